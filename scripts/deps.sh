@@ -1,0 +1,19 @@
+# Sourced by run.sh and test.sh: installs the Debian packages that are missing.
+
+runtime_packages="libqt6widgets6 libqt6gui6 qt6-qpa-plugins fonts-arphic-uming fonts-baekmuk fonts-dejavu-core"
+build_packages="cmake g++ make pkg-config qt6-base-dev libgl-dev"
+test_packages="libgtest-dev xvfb xauth x11-utils locales"
+
+install_missing() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
