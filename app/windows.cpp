@@ -1,0 +1,49 @@
+#include "windows.h"
+
+#include "ui/look.h"
+
+#include <QApplication>
+#include <QIcon>
+
+namespace {
+
+template <typename W>
+W *bringUp(QPointer<W> &window)
+{
+    if (!window) {
+        window = new W;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+} // namespace
+
+void Windows::showMain()
+{
+    if (mainWindow) {
+        bringUp(mainWindow);
+        return;
+    }
+    bringUp(mainWindow);
+    connect(mainWindow, &ui::MainWindow::commercialRatesRequested, this,
+            &Windows::showCommercialRates);
+    connect(mainWindow, &ui::MainWindow::fundRatesRequested, this, &Windows::showFundRates);
+    connect(mainWindow, &ui::MainWindow::prepaymentRequested, this, &Windows::showPrepayment);
+}
+
+void Windows::showCommercialRates() { bringUp(commercial); }
+void Windows::showFundRates() { bringUp(fund); }
+void Windows::showPrepayment() { bringUp(prepaymentWindow); }
+
+void prepareApplication()
+{
+    ui::registerFontSubstitutes();
+    QIcon icon;
+    for (int size : {16, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/yuegong/icon-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// Helpers for the window tests: find controls by name, type as a user does,
+// and answer warning boxes from a timer so that a modal box never hangs a test.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace uitest {
+
+template <typename W = QWidget>
+W *child(const QWidget *window, const char *name)
+{
+    W *w = window->findChild<W *>(QString::fromUtf8(name));
+    if (!w)
+        qFatal("no control named %s", name);
+    return w;
+}
+
+// Replaces the text of a field or an editable list by typing it.
+inline void type(QWidget *control, const QString &text)
+{
+    QWidget *target = control;
+    if (auto *list = qobject_cast<QComboBox *>(control))
+        target = list->lineEdit();
+    auto *edit = qobject_cast<QLineEdit *>(target);
+    edit->setFocus();
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+struct SeenWarning {
+    QString title, text;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    QString snapshot; // what `onShown` reported while the box was open
+};
+
+// Answers every modal message box with Yes, remembering what it showed.
+class WarningCatcher : public QObject
+{
+public:
+    WarningCatcher()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, this, [this] { answer(); });
+        timer.start();
+    }
+    std::function<QString()> onShown;
+    QList<SeenWarning> seen;
+
+private:
+    void answer()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                     onShown ? onShown() : QString()});
+        if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+            yes->click();
+        else
+            box->reject();
+    }
+    QTimer timer;
+};
+
+} // namespace uitest

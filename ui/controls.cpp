@@ -1,0 +1,80 @@
+#include "controls.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace ui {
+
+QLineEdit *textField(QWidget *parent, const char *name, QRect twipsGeometry,
+                     Qt::Alignment alignment, const QColor &base)
+{
+    auto *field = place<QLineEdit>(parent, name, twipsGeometry);
+    field->setAlignment(alignment | Qt::AlignVCenter);
+    if (base.isValid())
+        setRoleColour(field, QPalette::Base, base);
+    return field;
+}
+
+QComboBox *dropDown(QWidget *parent, const char *name, QRect twipsGeometry,
+                    const QStringList &items, const QColor &base)
+{
+    auto *list = place<QComboBox>(parent, name, twipsGeometry);
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->setCompleter(nullptr);
+    list->setMaxVisibleItems(8);
+    list->addItems(items);
+    list->setCurrentIndex(-1);
+    list->clearEditText();
+    setRoleColour(list, QPalette::Base, base);
+    return list;
+}
+
+QWidget *rule(QWidget *parent, const char *name, QLine twipsLine, const QColor &colour)
+{
+    const QPoint a(twips(twipsLine.x1()), twips(twipsLine.y1()));
+    const QPoint b(twips(twipsLine.x2()), twips(twipsLine.y2()));
+    auto *line = new QWidget(parent);
+    line->setObjectName(QString::fromUtf8(name));
+    const bool horizontal = a.y() == b.y();
+    line->setGeometry(horizontal ? QRect(a.x(), a.y() - 1, b.x() - a.x(), 2)
+                                 : QRect(a.x() - 1, a.y(), 2, b.y() - a.y()));
+    line->setAutoFillBackground(true);
+    setRoleColour(line, QPalette::Window, colour);
+    return line;
+}
+
+QStringList numberItems(int first, int last)
+{
+    QStringList items;
+    for (int i = first; i <= last; ++i)
+        items << QString::number(i);
+    return items;
+}
+
+QStringList presetRates()
+{
+    return {"5.75", "6.39", "5.81", "6.84", "6.04",  "7.11", "7.20", "7.38", "7.56", "7.83",
+            "8.61", "6.65", "7.74", "8.51", "6.579", "7.47", "8.22", "6.35", "7.47", "8.22",
+            "5.23", "7.92", "5.04", "6.12", "6.73",  "4.28", "5.94", "6.53", "4.16", "5.05"};
+}
+
+} // namespace ui
+
+namespace ui {
+
+void setUpWindow(QWidget *window, const char *name, const char *caption, QRect twipsClient,
+                 Border border, Qt::WindowFlags buttons)
+{
+    window->setObjectName(QString::fromUtf8(name));
+    window->setWindowTitle(QString::fromUtf8(caption));
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | buttons);
+    const QRect client = twipsRect(twipsClient.x(), twipsClient.y(), twipsClient.width(),
+                                   twipsClient.height());
+    window->setGeometry(client);
+    if (border == Border::fixed)
+        window->setFixedSize(client.size());
+}
+
+} // namespace ui

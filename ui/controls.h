@@ -1,0 +1,59 @@
+#pragma once
+
+// Builders for the controls every window is made of: each gets its name as
+// objectName and its place in twips.
+
+#include "look.h"
+
+#include <QLine>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <utility>
+
+class QComboBox;
+class QLineEdit;
+
+namespace ui {
+
+template <typename W, typename... Args>
+W *place(QWidget *parent, const char *name, QRect twipsGeometry, Args &&...args)
+{
+    auto *w = new W(std::forward<Args>(args)..., parent);
+    w->setObjectName(QString::fromUtf8(name));
+    w->setGeometry(twipsRect(twipsGeometry.x(), twipsGeometry.y(), twipsGeometry.width(),
+                             twipsGeometry.height()));
+    return w;
+}
+
+// A single-line text field; a null base keeps the toolkit's field background.
+QLineEdit *textField(QWidget *parent, const char *name, QRect twipsGeometry,
+                     Qt::Alignment alignment, const QColor &base = {});
+
+// An editable drop-down list: text is used exactly as typed (no completion)
+// and never added to the items; nothing is selected at start.
+QComboBox *dropDown(QWidget *parent, const char *name, QRect twipsGeometry,
+                    const QStringList &items, const QColor &base);
+
+// A straight rule 2 px wide from one point to another, in twips.
+QWidget *rule(QWidget *parent, const char *name, QLine twipsLine, const QColor &colour);
+
+// The whole numbers first..last as plain digits.
+QStringList numberItems(int first, int last);
+
+// The rates offered by the rate drop-down lists, in their order.
+QStringList presetRates();
+
+} // namespace ui
+
+namespace ui {
+
+enum class Border { fixed, sizeable };
+
+// Names, captions and places a top-level window by its client area; `buttons`
+// are the caption buttons beyond the close box.
+void setUpWindow(QWidget *window, const char *name, const char *caption, QRect twipsClient,
+                 Border border, Qt::WindowFlags buttons = {});
+
+} // namespace ui

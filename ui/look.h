@@ -1,0 +1,47 @@
+#pragma once
+
+// Units, fonts and colours shared by the windows.
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QRect>
+
+namespace ui {
+
+// Layout is given in twips; Qt lays out in device-independent pixels, 15
+// twips each, so high-DPI scaling scales a whole window alike.
+constexpr int twips(int t) { return (t + 7) / 15; }
+constexpr QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twips(left), twips(top), twips(width), twips(height));
+}
+
+// The desktop colours the windows name by their Windows system colour index.
+enum class SystemColour { highlight = 13, buttonFace = 15, inactiveCaptionText = 19 };
+QColor systemColour(SystemColour which);
+
+// Font families by the names the layout uses; registerFontSubstitutes() maps
+// them to faces Debian ships.
+inline constexpr const char *songTi = "宋体";
+inline constexpr const char *newSongTi = "新宋体";
+inline constexpr const char *arialBlack = "Arial Black";
+inline constexpr const char *gulim = "Gulim";
+
+// Sizes in points at 96 dpi, kept as pixels (9 pt is 12 px) so that the
+// bitmap-sized CJK faces look the same at any logical DPI.
+QFont layoutFont(const char *family, double points, bool bold = false);
+
+// Once, before the first window is built.
+void registerFontSubstitutes();
+
+// Sets one colour role of a widget's palette.
+template <typename W>
+void setRoleColour(W *widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette p = widget->palette();
+    p.setColor(role, colour);
+    widget->setPalette(p);
+}
+
+} // namespace ui

@@ -1,0 +1,208 @@
+#include "prepaymentwindow.h"
+
+#include "controls.h"
+#include "warningbox.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace ui {
+
+namespace {
+
+const QColor inputBase(0xFF, 0xFF, 0xC0);
+const QColor resultBase(0xFF, 0xFF, 0xFF);
+const QColor rowBlue(0x00, 0x00, 0xC0);
+
+QLabel *label(QWidget *parent, const char *name, const char *text, QRect geometry)
+{
+    auto *l = place<QLabel>(parent, name, geometry, QString::fromUtf8(text));
+    l->setFont(layoutFont(songTi, 9, true));
+    return l;
+}
+
+// The first label of an input row is blue; the rest take the window's colour.
+QLabel *rowLabel(QWidget *parent, const char *name, const char *text, QRect geometry)
+{
+    auto *l = label(parent, name, text, geometry);
+    setRoleColour(l, QPalette::WindowText, rowBlue);
+    return l;
+}
+
+QLineEdit *resultField(QWidget *parent, const char *name, int top, const QColor &base)
+{
+    return textField(parent, name, QRect(2640, top, 1335, 270), Qt::AlignRight, base);
+}
+
+std::string text(const QLineEdit *field) { return field->text().toStdString(); }
+std::string text(const QComboBox *list) { return list->currentText().toStdString(); }
+
+} // namespace
+
+PrepaymentWindow::PrepaymentWindow()
+{
+    setUpWindow(this, "Form3", "【提前还款计算】V1.2【柯澜斋】", QRect(7395, 1080, 4875, 8670),
+                Border::fixed);
+    setAutoFillBackground(true);
+    setRoleColour(this, QPalette::Window, systemColour(SystemColour::inactiveCaptionText));
+    setRoleColour(this, QPalette::WindowText, systemColour(SystemColour::highlight));
+
+    createInputs();
+    createChoices();
+    createResults();
+    setTabOrder();
+    ui.loan->setFocus();
+}
+
+void PrepaymentWindow::createInputs()
+{
+    rowLabel(this, "Label1(0)", "【1】贷款总额：", {240, 120, 1575, 255});
+    ui.loan = textField(this, "loan", {1920, 120, 1095, 270}, Qt::AlignRight, inputBase);
+    label(this, "Label5(1)", "元", {3120, 120, 255, 255});
+
+    rowLabel(this, "Label2(0)", "【2】贷款利率：", {240, 520, 1575, 255});
+    ui.Comrate = dropDown(this, "Comrate", {1920, 480, 1095, 300}, presetRates(), inputBase);
+    // Gulim stands in for the vertical-writing face, in which "%" is upright anyway.
+    label(this, "Label5(3)", "%", {3120, 480, 375, 375})->setFont(layoutFont(gulim, 12, true));
+
+    rowLabel(this, "Label1(1)", "【3】原贷款期限：", {240, 930, 1695, 255});
+    ui.yeartime = dropDown(this, "yeartime", {1920, 840, 1095, 300}, numberItems(1, 52), inputBase);
+    label(this, "Label5(2)", "年", {3120, 960, 255, 255});
+
+    rowLabel(this, "Label2(1)", "【4】第一次还款时间：", {240, 1320, 2055, 255});
+    ui.ytime1 = dropDown(this, "ytime1", {2520, 1320, 975, 300}, numberItems(1996, 2012), inputBase);
+    label(this, "Label3(0)", "年", {3480, 1320, 375, 255})->setAlignment(Qt::AlignCenter);
+    ui.monthtime1 = dropDown(this, "monthtime1", {3840, 1320, 615, 300}, numberItems(1, 12), inputBase);
+    label(this, "Label4(0)", "月", {4440, 1320, 255, 255});
+
+    rowLabel(this, "Label2(2)", "【5】计划提前还款时间：", {240, 1680, 2295, 255});
+    ui.planyear = dropDown(this, "planyear", {2520, 1680, 975, 300}, numberItems(2000, 2039), inputBase);
+    label(this, "Label3(1)", "年", {3480, 1680, 375, 255})->setAlignment(Qt::AlignCenter);
+    ui.planmonth = dropDown(this, "planmonth", {3840, 1680, 615, 300}, numberItems(1, 12), inputBase);
+    label(this, "Label4(1)", "月", {4440, 1680, 255, 255});
+}
+
+void PrepaymentWindow::createChoices()
+{
+    const QFont bold = layoutFont(songTi, 9, true);
+    auto frame = [&](const char *name, const char *title, QRect geometry) {
+        auto *box = place<QGroupBox>(this, name, geometry, QString::fromUtf8(title));
+        box->setFont(bold);
+        return box;
+    };
+    // Option buttons keep the toolkit's font, not the frame's.
+    auto option = [&](QGroupBox *box, const char *name, const char *text, QRect geometry) {
+        auto *button = place<QRadioButton>(box, name, geometry, QString::fromUtf8(text));
+        button->setFont(QFont());
+        return button;
+    };
+
+    QGroupBox *frame1 = frame("Frame1", "【6】还款方式", {600, 2040, 3855, 1095});
+    ui.Option1 = option(frame1, "Option1", "一次提前还清", {120, 360, 1455, 255});
+    ui.Option2 = option(frame1, "Option2", "部分提前还款", {120, 720, 1695, 255});
+    ui.huankuan = textField(frame1, "huankuan", {1560, 720, 1215, 270}, Qt::AlignLeft, inputBase);
+    ui.huankuan->setFont(QFont());
+    label(frame1, "Label5(0)", "元", {2880, 720, 255, 255})->setFont(QFont());
+    ui.Option2->setChecked(true);
+
+    QGroupBox *frame2 = frame("Frame2", "【7】处理方式", {600, 3240, 3855, 1095});
+    ui.Option3 = option(frame2, "Option3", "缩短还款年限，月还款额基本不变。", {120, 360, 3615, 255});
+    ui.Option4 = option(frame2, "Option4", "减少月还款额，还款期不变。", {120, 720, 3015, 255});
+    ui.Option3->setChecked(true);
+
+    ui.Command1 = place<QPushButton>(this, "Command1", {1560, 4440, 1815, 375}, QString::fromUtf8("【开始计算】"));
+    ui.Command1->setFont(bold);
+    ui.Command1->setAutoDefault(true);
+    connect(ui.Command1, &QPushButton::clicked, this, &PrepaymentWindow::calculate);
+
+    rule(this, "Line1", QLine(0, 4920, 5400, 4920), systemColour(SystemColour::highlight));
+}
+
+void PrepaymentWindow::createResults()
+{
+    label(this, "Label6(0)", "【1】原月还款额：", {480, 5160, 1815, 255});
+    ui.yuekuan = resultField(this, "yuekuan", 5160, resultBase);
+    label(this, "Label5(4)", "元", {4080, 5160, 255, 255});
+
+    label(this, "Label6(1)", "【2】原最后还款期：", {480, 5520, 1935, 255});
+    ui.lastdate = resultField(this, "lastdate", 5520, resultBase);
+
+    label(this, "Label6(2)", "【3】已还款总额：", {480, 5880, 1695, 255});
+    ui.allpayed = resultField(this, "allpayed", 5880, resultBase);
+    label(this, "Label5(5)", "元", {4080, 5880, 255, 255});
+
+    label(this, "Label6(3)", "已还本金：", {1200, 6240, 1095, 255});
+    ui.huanben = resultField(this, "huanben", 6240, resultBase);
+    label(this, "Label5(6)", "元", {4080, 6240, 255, 255});
+
+    label(this, "Label6(8)", "已还利息：", {1200, 6600, 975, 255});
+    ui.huanli = resultField(this, "huanli", 6600, QColor());
+    label(this, "Label5(10)", "元", {4080, 6600, 255, 255});
+
+    label(this, "Label6(4)", "【5】该月一次还款额：", {480, 6960, 2055, 255});
+    ui.Text8 = resultField(this, "Text8", 6960, resultBase);
+    label(this, "Label5(7)", "元", {4080, 6960, 255, 255});
+
+    label(this, "Label6(5)", "【6】下月起月还款额：", {480, 7320, 2175, 255});
+    ui.Text9 = resultField(this, "Text9", 7320, resultBase);
+    label(this, "Label5(8)", "元", {4080, 7320, 255, 255});
+
+    label(this, "Label6(6)", "【7】节省利息支出：", {480, 7680, 1935, 255});
+    ui.Text10 = resultField(this, "Text10", 7680, resultBase);
+    label(this, "Label5(9)", "元", {4080, 7680, 255, 255});
+
+    label(this, "Label6(7)", "【8】新的最后还款期：", {480, 8040, 2175, 255});
+    ui.text11 = resultField(this, "text11", 8040, resultBase);
+}
+
+void PrepaymentWindow::setTabOrder()
+{
+    QWidget *const order[] = {ui.loan,     ui.Comrate,  ui.ytime1,   ui.monthtime1, ui.planyear,
+                              ui.planmonth, ui.Option1, ui.Option2,  ui.huankuan,   ui.Option3,
+                              ui.Option4,  ui.Command1, ui.yuekuan,  ui.lastdate,   ui.allpayed,
+                              ui.huanben,  ui.Text8,    ui.Text9,    ui.Text10,     ui.text11,
+                              ui.yeartime, ui.huanli};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+core::PrepaymentInput PrepaymentWindow::input() const
+{
+    core::PrepaymentInput in{text(ui.loan),   text(ui.yeartime),  text(ui.Comrate),
+                             text(ui.ytime1), text(ui.monthtime1), text(ui.planyear),
+                             text(ui.planmonth), text(ui.huankuan), {}};
+    if (ui.Option1->isChecked())
+        in.mode = core::PrepayMode::payoff;
+    else if (ui.Option3->isChecked())
+        in.mode = core::PrepayMode::shortenTerm;
+    else
+        in.mode = core::PrepayMode::lowerPayment;
+    return in;
+}
+
+void PrepaymentWindow::calculate()
+{
+    showResult(core::calcPrepayment(input()));
+}
+
+void PrepaymentWindow::showResult(const core::PrepaymentResult &result)
+{
+    if (result.warning)
+        showWarning(this, *result.warning);
+    if (result.stop)
+        return;
+    const std::pair<QLineEdit *, const std::string *> writes[] = {
+        {ui.yuekuan, &result.yuekuan}, {ui.lastdate, &result.lastdate},
+        {ui.allpayed, &result.allpayed}, {ui.huanben, &result.huanben},
+        {ui.huanli, &result.huanli},   {ui.Text8, &result.Text8},
+        {ui.Text9, &result.Text9},     {ui.Text10, &result.Text10},
+        {ui.text11, &result.text11}};
+    for (const auto &[field, value] : writes)
+        field->setText(QString::fromStdString(*value));
+}
+
+} // namespace ui
