@@ -1,9 +1,45 @@
 #include "controls.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QProxyStyle>
+#include <QStyleOptionGroupBox>
 
 namespace ui {
+
+namespace {
+
+class WholeCaptionStyle : public QProxyStyle
+{
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                         SubControl part, const QWidget *widget) const override
+    {
+        QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+        const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+        if (control == CC_GroupBox && part == SC_GroupBoxLabel && box && widget) {
+            QFont bold = widget->font();
+            bold.setBold(true);
+            const int needed = QFontMetrics(bold).horizontalAdvance(box->text) + 4;
+            rect.setWidth(std::max(rect.width(), needed));
+        }
+        return rect;
+    }
+};
+
+} // namespace
+
+QGroupBox *frame(QWidget *parent, const char *name, const char *caption, QRect twipsGeometry,
+                 const QFont &font)
+{
+    auto *box = place<QGroupBox>(parent, name, twipsGeometry, QString::fromUtf8(caption));
+    box->setFont(font);
+    auto *style = new WholeCaptionStyle;
+    style->setParent(box);
+    box->setStyle(style);
+    return box;
+}
 
 QLineEdit *textField(QWidget *parent, const char *name, QRect twipsGeometry,
                      Qt::Alignment alignment, const QColor &base)

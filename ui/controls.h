@@ -13,6 +13,7 @@
 #include <utility>
 
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 
 namespace ui {
@@ -35,6 +36,11 @@ QLineEdit *textField(QWidget *parent, const char *name, QRect twipsGeometry,
 // and never added to the items; nothing is selected at start.
 QComboBox *dropDown(QWidget *parent, const char *name, QRect twipsGeometry,
                     const QStringList &items, const QColor &base);
+
+// A captioned frame. Its caption keeps room for its whole text: the CJK faces
+// are emboldened by the rasterizer, wider than their metrics say.
+QGroupBox *frame(QWidget *parent, const char *name, const char *caption, QRect twipsGeometry,
+                 const QFont &font);
 
 // A straight rule 2 px wide from one point to another, in twips.
 QWidget *rule(QWidget *parent, const char *name, QLine twipsLine, const QColor &colour);

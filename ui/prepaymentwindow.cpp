@@ -89,11 +89,6 @@ void PrepaymentWindow::createInputs()
 void PrepaymentWindow::createChoices()
 {
     const QFont bold = layoutFont(songTi, 9, true);
-    auto frame = [&](const char *name, const char *title, QRect geometry) {
-        auto *box = place<QGroupBox>(this, name, geometry, QString::fromUtf8(title));
-        box->setFont(bold);
-        return box;
-    };
     // Option buttons keep the toolkit's font, not the frame's.
     auto option = [&](QGroupBox *box, const char *name, const char *text, QRect geometry) {
         auto *button = place<QRadioButton>(box, name, geometry, QString::fromUtf8(text));
@@ -101,7 +96,7 @@ void PrepaymentWindow::createChoices()
         return button;
     };
 
-    QGroupBox *frame1 = frame("Frame1", "【6】还款方式", {600, 2040, 3855, 1095});
+    QGroupBox *frame1 = frame(this, "Frame1", "【6】还款方式", {600, 2040, 3855, 1095}, bold);
     ui.Option1 = option(frame1, "Option1", "一次提前还清", {120, 360, 1455, 255});
     ui.Option2 = option(frame1, "Option2", "部分提前还款", {120, 720, 1695, 255});
     ui.huankuan = textField(frame1, "huankuan", {1560, 720, 1215, 270}, Qt::AlignLeft, inputBase);
@@ -109,7 +104,7 @@ void PrepaymentWindow::createChoices()
     label(frame1, "Label5(0)", "元", {2880, 720, 255, 255})->setFont(QFont());
     ui.Option2->setChecked(true);
 
-    QGroupBox *frame2 = frame("Frame2", "【7】处理方式", {600, 3240, 3855, 1095});
+    QGroupBox *frame2 = frame(this, "Frame2", "【7】处理方式", {600, 3240, 3855, 1095}, bold);
     ui.Option3 = option(frame2, "Option3", "缩短还款年限，月还款额基本不变。", {120, 360, 3615, 255});
     ui.Option4 = option(frame2, "Option4", "减少月还款额，还款期不变。", {120, 720, 3015, 255});
     ui.Option3->setChecked(true);

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Starts the real program on its own X display with a window manager, checks
+# that its main window appears with its caption and client size, closes it as
+# a user would and expects the program to end by itself, with status 0.
+#   tests/smoke.sh PATH/TO/yuegong
+set -u
+program=${1:?usage: smoke.sh PATH/TO/yuegong}
+caption='【月供宝盒】V1.0 【柯澜斋】'
+fail() { echo "smoke: $*" >&2; exit 1; }
+
+numberfile=$(mktemp)
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 5>"$numberfile" 2>/dev/null & xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -f "$numberfile"' EXIT
+for _ in $(seq 100); do [ -s "$numberfile" ] && break; sleep 0.1; done
+number=$(head -n 1 "$numberfile")
+[ -n "$number" ] || fail "Xvfb did not start"
+export DISPLAY=:$number
+unset QT_QPA_PLATFORM
+app=
+openbox >/dev/null 2>&1 & wm=$!
+trap 'kill $app $wm $xvfb 2>/dev/null; rm -f "$numberfile"' EXIT
+sleep 0.3
+
+"$program" & app=$!
+id=
+for _ in $(seq 100); do
+    id=$(xwininfo -name "$caption" 2>/dev/null | awk '/Window id:/ {print $4}')
+    [ -n "$id" ] && break
+    kill -0 $app 2>/dev/null || fail "the program ended before its window appeared"
+    sleep 0.1
+done
+[ -n "$id" ] || fail "no window captioned $caption"
+size=$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[ "$size" = 496x538 ] || fail "client size $size, not 496x538"
+
+wmctrl -i -c "$id" || fail "could not close the window"
+for _ in $(seq 100); do
+    kill -0 $app 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 $app 2>/dev/null && fail "still running after its window was closed"
+wait $app
+status=$?
+[ $status -eq 0 ] || fail "ended with status $status"
+echo "smoke: window $size appeared and the program ended when it was closed"
