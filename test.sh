@@ -28,3 +28,10 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== fuzzing (bounded)"
+runs=-1
+[ "${CI:-}" = true ] && runs=1000000
+CXX=clang++ cmake -S . -B build-fuzz -DYUEGONG_FUZZ=ON -Dfuzz_time=20 -Dfuzz_runs=$runs
+cmake --build build-fuzz -j "$jobs"
+ctest --test-dir build-fuzz --output-on-failure -j "$jobs"

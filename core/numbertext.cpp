@@ -1,5 +1,6 @@
 #include "numbertext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -105,13 +106,15 @@ double readNumber(std::string_view text)
         const char *e = p;
         while (e < last && *e != 'e' && *e != 'E')
             ++e;
+        // Any exponent beyond this decides alone; clamping keeps the sum below exact.
+        constexpr long long clamp = 1'000'000'000'000;
         long long exponent = 0;
         if (e < last) {
             const char *q = e + 1 + (e[1] == '+');
             const auto er = std::from_chars(q, last, exponent);
             if (er.ec == std::errc::result_out_of_range)
-                exponent = (*q == '-') ? std::numeric_limits<long long>::min() / 2
-                                       : std::numeric_limits<long long>::max() / 2;
+                exponent = (*q == '-') ? -clamp : clamp;
+            exponent = std::clamp(exponent, -clamp, clamp);
         }
         if (p < e && firstDigitPower + exponent > 0)
             value = std::numeric_limits<double>::infinity();

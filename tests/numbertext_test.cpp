@@ -69,6 +69,16 @@ TEST(ReadNumber, BeyondTheRangeOfADoubleIsInfinite)
     EXPECT_EQ(readNumber("1e-99999999999999999999999"), 0);
     EXPECT_EQ(readNumber(std::string(400, '9')), inf);
     EXPECT_EQ(readNumber("0.0e999999"), 0);
+}
+
+// Found by fuzzing: the exponent's value plus the count of digits before the
+// point overflowed a 64-bit integer.
+TEST(ReadNumber, ExponentAtTheLimitOfA64BitInteger)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(readNumber(std::string(346, '1') + "e9223372036854775807"), inf);
+    EXPECT_EQ(readNumber("0." + std::string(400, '0') + "1e-9223372036854775808"), 0);
+    EXPECT_EQ(readNumber("5e9223372036854775807"), inf);
     EXPECT_TRUE(std::signbit(readNumber("-1e-400")));
 }
 

@@ -1,0 +1,114 @@
+#pragma once
+
+// What must hold for any input, whatever the fuzzer feeds in. A broken rule
+// aborts, so that libFuzzer keeps the input that broke it.
+
+#include "core/loancalc.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fuzz {
+
+[[noreturn]] inline void broken(const char *rule, std::string_view text)
+{
+    std::fprintf(stderr, "broken: %s: \"%.*s\"\n", rule, static_cast<int>(text.size()),
+                 text.data());
+    std::abort();
+}
+
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// -?[0-9]*\.[0-9]{2}
+inline void checkMoney(std::string_view t)
+{
+    std::size_t i = 0;
+    if (i < t.size() && t[i] == '-')
+        ++i;
+    while (i < t.size() && isDigit(t[i]))
+        ++i;
+    if (t.size() != i + 3 || t[i] != '.' || !isDigit(t[i + 1]) || !isDigit(t[i + 2]))
+        broken("money text", t);
+    if (t == "-.00")
+        broken("negative zero", t);
+}
+
+// -?[0-9]+(\.[0-9]+)? with no trailing zero in the fraction
+inline void checkNumber(std::string_view t)
+{
+    std::size_t i = 0;
+    if (i < t.size() && t[i] == '-')
+        ++i;
+    const std::size_t digits = i;
+    while (i < t.size() && isDigit(t[i]))
+        ++i;
+    if (i == digits)
+        broken("number text", t);
+    if (i < t.size()) {
+        if (t[i] != '.' || i + 1 == t.size() || t.back() == '0')
+            broken("number text", t);
+        for (++i; i < t.size(); ++i)
+            if (!isDigit(t[i]))
+                broken("number text", t);
+    }
+}
+
+// number年number月
+inline void checkDate(std::string_view t)
+{
+    const std::string_view year = "年", month = "月";
+    const auto y = t.find(year);
+    if (y == std::string_view::npos || !t.ends_with(month))
+        broken("date text", t);
+    checkNumber(t.substr(0, y));
+    checkNumber(t.substr(y + year.size(), t.size() - y - year.size() - month.size()));
+}
+
+inline void checkWarning(const core::Warning &w)
+{
+    static const std::vector<std::pair<std::string, std::string>> known{
+        {"【柯澜斋】请确认！", "【提示】你的数据不完整！"},
+        {"【柯澜斋】请确认！", "【提示】你的数据超出计算范围！"},
+        {"【柯澜斋】提示！", "您的数据不完整！"},
+        {"【柯澜斋】提示！", "您的数据超出计算范围！"},
+        {"【柯澜斋】提示！", "您的年份填写有错误！"},
+    };
+    for (const auto &[title, message] : known)
+        if (w.title == title && w.message == message)
+            return;
+    broken("unknown warning", w.title + w.message);
+}
+
+// The input split at '|' into `count` field texts; missing fields are empty.
+inline std::vector<std::string> fields(std::string_view data, std::size_t count)
+{
+    std::vector<std::string> out(count);
+    std::size_t f = 0;
+    for (char c : data) {
+        if (c == '|' && f + 1 < count)
+            ++f;
+        else
+            out[f].push_back(c);
+    }
+    return out;
+}
+
+// A call that takes longer than this is a hang in the making.
+class Deadline
+{
+public:
+    ~Deadline()
+    {
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500))
+            broken("took over 500 ms", "");
+    }
+
+private:
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+} // namespace fuzz
