@@ -1,7 +1,9 @@
 #include "loancalc.h"
 
 #include "numbertext.h"
+#include "textformat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -52,6 +54,20 @@ std::string dateText(Date d)
     return numberText(d.year) + "年" + numberText(d.month) + "月";
 }
 
+// "【第" month "月】" payment "元\r\n", built in one allocation: a schedule
+// has hundreds of them.
+std::string scheduleLine(double month, double payment)
+{
+    std::string line;
+    line.reserve(48);
+    line.append("【第");
+    appendNumberText(line, month);
+    line.append("月】");
+    appendMoneyText(line, payment);
+    line.append("元\r\n");
+    return line;
+}
+
 } // namespace
 
 InstalmentResult calcEqualInstalment(std::string_view amount, std::string_view rate,
@@ -86,13 +102,14 @@ PrincipalResult calcEqualPrincipal(std::string_view amount, std::string_view rat
     const float mr = Rf / 1200.0f;
 
     PrincipalResult result;
+    result.lines.reserve(static_cast<std::size_t>(std::max(n, 0.0)));
     for (double i = 1; i <= n; ++i) {
         const double a = P / n;
         const double repaid = ((i - 1) * P) / n;
         const double payment = a + mr * (P - repaid);
         if (!std::isfinite(payment))
             return {loanOutOfRange(), {}, {}, {}};
-        result.lines.push_back("【第" + numberText(i) + "月】" + moneyText(payment) + "元\r\n");
+        result.lines.push_back(scheduleLine(i, payment));
     }
     const double interest = (n + 1) * (mr * (P * 0.5));
     const double total = interest + P;

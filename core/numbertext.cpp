@@ -1,8 +1,12 @@
 #include "numbertext.h"
+#include "textformat.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -14,22 +18,70 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The 15 significant digits of |value| and the power of ten of the first one.
 struct Decimal15 {
-    std::string digits; // exactly 15 digits, the first non-zero unless value is 0
+    std::array<char, 15> digits; // the first non-zero unless the value is 0
     int exponent = 0;   // |value| = d.dddddddddddddd x 10^exponent
 };
 
+__extension__ typedef unsigned __int128 Wide;
+
+// Exact for magnitudes in [1e-7, 1e15), where |value| x 10^(14 - exponent)
+// fits 128 bits even when the first guess of the exponent is one too low: the value's 53-bit mantissa times a power of ten, shifted
+// back with rounding half to even, as std::to_chars rounds.
+constexpr auto powersOfTen = [] {
+    std::array<Wide, 23> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}();
+
+bool decimal15Exact(double magnitude, Decimal15 &d)
+{
+    if (!(magnitude >= 1e-7 && magnitude < 1e15))
+        return false;
+    // magnitude = mantissa x 2^-shift, all normal numbers here
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int binaryExponent = static_cast<int>(bits >> 52) - 1022; // as frexp gives it
+    const int shift = 53 - binaryExponent;
+    // floor(log10(magnitude)) is this or one more.
+    int exponent = ((binaryExponent - 1) * 78913) >> 18;
+    constexpr std::uint64_t limit = 1'000'000'000'000'000; // 10^15
+    for (;;) {
+        const Wide scaled = mantissa * powersOfTen[14 - exponent];
+        Wide rounded = scaled >> shift;
+        const Wide rest = scaled - (rounded << shift);
+        const Wide half = Wide(1) << (shift - 1);
+        if (rest > half || (rest == half && (rounded & 1)))
+            ++rounded;
+        if (rounded >= limit) {
+            ++exponent;
+            continue;
+        }
+        char buf[20];
+        std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(rounded));
+        std::copy_n(buf, 15, d.digits.begin());
+        d.exponent = exponent;
+        return true;
+    }
+}
+
 Decimal15 decimal15(double value)
 {
+    const double magnitude = std::fabs(value);
+    Decimal15 d;
+    d.digits.fill('0');
+    if (decimal15Exact(magnitude, d))
+        return d;
     char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
-                                   std::chars_format::scientific, 14);
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
     const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
     const auto e = text.find('e');
-    Decimal15 d;
-    d.digits.reserve(15);
-    for (char c : text.substr(0, e))
-        if (isDigit(c))
-            d.digits.push_back(c);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < e; ++i)
+        if (text[i] != '.')
+            d.digits[n++] = text[i];
     std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(),
                     d.exponent);
     return d;
@@ -122,42 +174,52 @@ double readNumber(std::string_view text)
     return negative ? -value : value;
 }
 
-std::string moneyText(double value)
+void appendMoneyText(std::string &out, double value)
 {
     if (!std::isfinite(value))
-        return {};
+        return;
     const Decimal15 d = decimal15(value);
-    int whole = 0;
-    std::string grid = placeDigits(d, 3, whole);
-    // Round half away from zero at the third decimal, then drop it.
-    const bool up = grid.back() >= '5';
-    grid.pop_back();
-    if (up) {
-        std::size_t at = grid.size();
-        while (at > 0 && grid[at - 1] == '9')
-            grid[--at] = '0';
-        if (at == 0)
-            grid.insert(grid.begin(), '1'), ++whole;
-        else
-            ++grid[at - 1];
+    // The amount in fen, as digits: every digit from 10^exponent down to
+    // 10^-2, zero-filled past the 15th, rounded half away from zero by the
+    // next one. Three leading zeros take a carry and keep two decimals.
+    const int kept = d.exponent + 3;
+    if (kept < 0) {
+        out.append(".00"); // below a tenth of a fen
+        return;
     }
-    std::size_t firstNonZero = 0;
-    while (firstNonZero < static_cast<std::size_t>(whole) && grid[firstNonZero] == '0')
-        ++firstNonZero;
-    std::string out;
-    const bool zero = grid.find_first_not_of('0') == std::string::npos;
+    char fen[3 + 320];
+    const std::size_t size = 3 + static_cast<std::size_t>(kept);
+    std::fill(fen, fen + size, '0');
+    std::copy_n(d.digits.begin(), std::min(kept, 15), fen + 3);
+    if (kept < 15 && d.digits[static_cast<std::size_t>(kept)] >= '5') {
+        std::size_t at = size;
+        while (fen[--at] == '9')
+            fen[at] = '0';
+        ++fen[at];
+    }
+    const std::size_t integerEnd = size - 2;
+    std::size_t first = 0;
+    while (first < integerEnd && fen[first] == '0')
+        ++first;
+    const bool zero = first == integerEnd && fen[integerEnd] == '0' && fen[integerEnd + 1] == '0';
     if (value < 0 && !zero)
         out.push_back('-');
-    out.append(grid, firstNonZero, static_cast<std::size_t>(whole) - firstNonZero);
+    out.append(fen + first, fen + integerEnd);
     out.push_back('.');
-    out.append(grid, static_cast<std::size_t>(whole), 2);
-    return out;
+    out.append(fen + integerEnd, 2);
 }
 
-std::string numberText(double value)
+void appendNumberText(std::string &out, double value)
 {
     if (!std::isfinite(value))
-        return {};
+        return;
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        // Whole numbers of up to 15 digits are their own 15-digit form.
+        char buf[24];
+        const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+        out.append(buf, res.ptr);
+        return;
+    }
     const Decimal15 d = decimal15(value);
     const int fraction = d.exponent < 14 ? 14 - d.exponent : 0;
     int whole = 0;
@@ -168,7 +230,6 @@ std::string numberText(double value)
     std::size_t begin = 0;
     while (begin + 1 < static_cast<std::size_t>(whole) && grid[begin] == '0')
         ++begin;
-    std::string out;
     if (value < 0 && grid.find_first_not_of('0') != std::string::npos)
         out.push_back('-');
     out.append(grid, begin, static_cast<std::size_t>(whole) - begin);
@@ -176,6 +237,19 @@ std::string numberText(double value)
         out.push_back('.');
         out.append(grid, static_cast<std::size_t>(whole), end - static_cast<std::size_t>(whole));
     }
+}
+
+std::string moneyText(double value)
+{
+    std::string out;
+    appendMoneyText(out, value);
+    return out;
+}
+
+std::string numberText(double value)
+{
+    std::string out;
+    appendNumberText(out, value);
     return out;
 }
 

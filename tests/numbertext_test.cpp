@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cstdint>
+#include <random>
+#include <vector>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -177,6 +181,33 @@ TEST(NumberText, PlainDecimalForm)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(numberText(c.value), c.text);
+    }
+}
+
+// numberText's 15 digits are worked out in integers for common magnitudes;
+// they must be the digits std::to_chars rounds to, ties to even included.
+TEST(NumberText, FifteenDigitsAgreeWithToChars)
+{
+    std::mt19937_64 random(20261222);
+    std::vector<double> values;
+    for (int i = 0; i < 200000; ++i) {
+        const double mantissa = std::uniform_real_distribution<double>(1, 10)(random);
+        values.push_back(mantissa * std::pow(10.0, static_cast<int>(random() % 26) - 10));
+    }
+    // Exact halves at the 16th digit: M / 2^j whose digits end in 5.
+    for (int j = 1; j <= 4; ++j)
+        for (int i = 0; i < 20000; ++i) {
+            const std::uint64_t m = 2 * (random() % 400000000000000) + 1;
+            values.push_back(std::ldexp(static_cast<double>(m), -j));
+        }
+    for (double v : values) {
+        char buf[40];
+        const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14).ptr;
+        double expected = 0, actual = 0;
+        std::from_chars(buf, end, expected);
+        const std::string text = numberText(v);
+        std::from_chars(text.data(), text.data() + text.size(), actual);
+        ASSERT_EQ(actual, expected) << std::string(buf, end) << " shown as " << text;
     }
 }
 

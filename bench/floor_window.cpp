@@ -1,0 +1,43 @@
+// The floor of the start-up measurement: one window of the main window's size
+// with about forty controls of the same kinds, and nothing else.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle("floor");
+    window.setGeometry(235, 73, 496, 538);
+    QFont song("AR PL UMing CN");
+    song.setPixelSize(12);
+    song.setBold(true);
+
+    QStringList items;
+    for (int i = 0; i < 30; ++i)
+        items << QString::number(4.0 + i * 0.13, 'f', 2);
+    for (int i = 0; i < 2; ++i) {
+        auto *list = new QComboBox(&window);
+        list->setEditable(true);
+        list->addItems(items);
+        list->setGeometry(112, 48 + i * 250, 64, 20);
+    }
+    for (int i = 0; i < 8; ++i)
+        (new QLineEdit(&window))->setGeometry(112 + (i % 2) * 248, 24 + (i / 2) * 48, 81, 20);
+    for (int i = 0; i < 6; ++i)
+        (new QPushButton(QString("【按钮%1】").arg(i), &window))
+            ->setGeometry(64 + (i % 2) * 248, 136 + (i / 2) * 80, 110, 25);
+    for (int i = 0; i < 22; ++i) {
+        auto *label = new QLabel(QString("【%1】标签文字").arg(i), &window);
+        label->setFont(song);
+        label->setGeometry(8 + (i % 2) * 248, 16 + (i / 2) * 40, 100, 17);
+    }
+    (new QPlainTextEdit(&window))->setGeometry(288, 256, 177, 225);
+    window.show();
+    return app.exec();
+}
