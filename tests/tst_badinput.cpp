@@ -1,0 +1,143 @@
+#include "uitest.h"
+
+#include "app/windows.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <memory>
+
+using namespace uitest;
+
+namespace {
+
+// Pastes a text into a field or an editable list, as a user would.
+void paste(QWidget *control, const QString &text)
+{
+    QWidget *target = control;
+    if (auto *list = qobject_cast<QComboBox *>(control))
+        target = list->lineEdit();
+    QApplication::clipboard()->setText(text);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    auto *edit = qobject_cast<QLineEdit *>(target);
+    QVERIFY(edit && !edit->text().isEmpty()); // the paste arrived
+}
+
+} // namespace
+
+class TestBadInput : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Windows> windows;
+    std::unique_ptr<WarningCatcher> warnings;
+
+    // Every field of both calculating windows gets the text; each calculate
+    // button is pressed and must answer well within a blink.
+    void pasteEverywhereAndPress(const QString &text)
+    {
+        windows->showPrepayment();
+        QWidget *const calculators[] = {windows->main(), windows->prepayment()};
+        for (QWidget *window : calculators) {
+            for (QWidget *field : window->findChildren<QWidget *>()) {
+                if (field->objectName().isEmpty() || field->objectName().startsWith("qt_"))
+                    continue;
+                if (qobject_cast<QLineEdit *>(field) || qobject_cast<QComboBox *>(field))
+                    paste(field, text);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+            for (const char *name : {"Command1", "Command3"}) {
+                auto *button = window->findChild<QPushButton *>(name);
+                if (!button)
+                    continue;
+                QElapsedTimer timer;
+                timer.start();
+                button->click();
+                QVERIFY2(timer.elapsed() < 100,
+                         qPrintable(QString("%1 took %2 ms").arg(name).arg(timer.elapsed())));
+            }
+        }
+        for (QLineEdit *field : windows->prepayment()->findChildren<QLineEdit *>())
+            QVERIFY(!field->text().contains("inf") && !field->text().contains("nan"));
+        for (QLineEdit *field : windows->main()->findChildren<QLineEdit *>())
+            QVERIFY(!field->text().contains("inf") && !field->text().contains("nan"));
+    }
+
+private slots:
+    void initTestCase() { prepareApplication(); }
+    void init()
+    {
+        windows = std::make_unique<Windows>();
+        windows->showMain();
+        QVERIFY(QTest::qWaitForWindowExposed(windows->main()));
+        warnings = std::make_unique<WarningCatcher>();
+    }
+    void cleanup()
+    {
+        warnings.reset();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->close();
+        QTest::qWait(0);
+        windows.reset();
+    }
+
+    void hostileTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("100 000 digits") << QString(100000, '9');
+        QTest::newRow("100 000 mixed") << QString("1e9-,.%").repeated(100000 / 7);
+        QTest::newRow("a number then 100 000 blanks") << "600" + QString(100000, ' ');
+        QTest::newRow("control characters") << QString::fromUtf8("6\x01\x02\x7f\r0\x1b[0m\t0");
+        QTest::newRow("right-to-left") << QString::fromUtf8("\u202e600\u202c \u05d0\u05d1 \u0661\u0662");
+        QTest::newRow("combining marks") << QString::fromUtf8("6\u03010\u03080.5\u20dd");
+        QTest::newRow("full-width digits") << QString::fromUtf8("\uff16\uff10\uff10");
+        QTest::newRow("huge exponent") << "1e400";
+        QTest::newRow("tiny exponent") << "1e-400";
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + "5";
+    }
+    void hostileTexts()
+    {
+        QFETCH(QString, text);
+        pasteEverywhereAndPress(text);
+    }
+
+    void schedulePastedOverStaysResponsive()
+    {
+        auto *list = child<QPlainTextEdit>(windows->main(), "eachmonth");
+        QApplication::clipboard()->setText(QString("【第1月】1.00元\n").repeated(20000));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier);
+        type(child(windows->main(), "loan"), "1000000");
+        type(child(windows->main(), "comb1"), "5.94");
+        type(child(windows->main(), "allyear"), "100");
+        QElapsedTimer timer;
+        timer.start();
+        child<QPushButton>(windows->main(), "Command1")->click();
+        QVERIFY(timer.elapsed() < 100);
+        QCOMPARE(list->blockCount(), 1200 + 1);
+    }
+
+    // Hundreds of windows made and destroyed leave nothing behind; the
+    // sanitizer build's leak check sees to the memory.
+    void openAndCloseRepeatedly()
+    {
+        const int before = QApplication::topLevelWidgets().size();
+        for (int i = 0; i < 300; ++i) {
+            windows->showPrepayment();
+            windows->showCommercialRates();
+            windows->showFundRates();
+            windows->prepayment()->close();
+            windows->commercialRates()->close();
+            windows->fundRates()->close();
+            QTest::qWait(0);
+            QVERIFY(!windows->prepayment() && !windows->commercialRates() && !windows->fundRates());
+        }
+        QCOMPARE(QApplication::topLevelWidgets().size(), before);
+    }
+};
+
+QTEST_MAIN(TestBadInput)
+#include "tst_badinput.moc"
