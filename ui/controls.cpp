@@ -1,9 +1,14 @@
 #include "controls.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QFocusEvent>
 #include <QProxyStyle>
+#include <QRadioButton>
 #include <QStyleOptionGroupBox>
 
 namespace ui {
@@ -28,7 +33,51 @@ public:
     }
 };
 
+class ChosenOptionFocus : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *option = qobject_cast<QRadioButton *>(watched);
+        if (!option || event->type() != QEvent::FocusIn || option->isChecked())
+            return false;
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
+            return false;
+        for (QRadioButton *sibling : option->parentWidget()->findChildren<QRadioButton *>())
+            if (sibling->isChecked()) {
+                sibling->setFocus(reason);
+                return true;
+            }
+        return false;
+    }
+};
+
 } // namespace
+
+void nameByLabel(QLabel *label, QWidget *field)
+{
+    label->setBuddy(field);
+    if (auto *list = qobject_cast<QComboBox *>(field))
+        list->lineEdit()->setAccessibleName(label->text());
+}
+
+void nameField(QWidget *field, const QString &name)
+{
+    field->setAccessibleName(name);
+    if (auto *list = qobject_cast<QComboBox *>(field))
+        list->lineEdit()->setAccessibleName(name);
+}
+
+void tabToChosenOption(QWidget *optionGroup)
+{
+    auto *filter = new ChosenOptionFocus(optionGroup);
+    for (QRadioButton *option : optionGroup->findChildren<QRadioButton *>())
+        option->installEventFilter(filter);
+}
 
 QGroupBox *frame(QWidget *parent, const char *name, const char *caption, QRect twipsGeometry,
                  const QFont &font)
@@ -99,6 +148,22 @@ QStringList presetRates()
 
 namespace ui {
 
+QRect keepOnScreen(QRect client)
+{
+    const QScreen *screen = QGuiApplication::screenAt(client.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return client;
+    const QRect area = screen->availableGeometry();
+    if (area.contains(client))
+        return client;
+    // Keep the size; a window larger than the area keeps its top-left corner in it.
+    client.moveLeft(std::max(area.left(), std::min(client.left(), area.right() + 1 - client.width())));
+    client.moveTop(std::max(area.top(), std::min(client.top(), area.bottom() + 1 - client.height())));
+    return client;
+}
+
 void setUpWindow(QWidget *window, const char *name, const char *caption, QRect twipsClient,
                  Border border, Qt::WindowFlags buttons)
 {
@@ -106,8 +171,8 @@ void setUpWindow(QWidget *window, const char *name, const char *caption, QRect t
     window->setWindowTitle(QString::fromUtf8(caption));
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | buttons);
-    const QRect client = twipsRect(twipsClient.x(), twipsClient.y(), twipsClient.width(),
-                                   twipsClient.height());
+    const QRect client = keepOnScreen(twipsRect(twipsClient.x(), twipsClient.y(),
+                                                twipsClient.width(), twipsClient.height()));
     window->setGeometry(client);
     if (border == Border::fixed)
         window->setFixedSize(client.size());

@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 
 namespace ui {
@@ -42,6 +43,15 @@ QComboBox *dropDown(QWidget *parent, const char *name, QRect twipsGeometry,
 QGroupBox *frame(QWidget *parent, const char *name, const char *caption, QRect twipsGeometry,
                  const QFont &font);
 
+// Names a field for screen readers by its row label (its buddy), or by a
+// text; an editable list's own line edit gets the same name.
+void nameByLabel(QLabel *label, QWidget *field);
+void nameField(QWidget *field, const QString &name);
+
+// Tabbing into a group of option buttons lands on the chosen one, as on
+// Windows; Qt would stop at whichever comes first in the tab order.
+void tabToChosenOption(QWidget *optionGroup);
+
 // A straight rule 2 px wide from one point to another, in twips.
 QWidget *rule(QWidget *parent, const char *name, QLine twipsLine, const QColor &colour);
 
@@ -56,6 +66,10 @@ QStringList presetRates();
 namespace ui {
 
 enum class Border { fixed, sizeable };
+
+// A client area moved, at its own size, into the available area of its screen
+// when part of it would lie outside; otherwise unchanged.
+QRect keepOnScreen(QRect client);
 
 // Names, captions and places a top-level window by its client area; `buttons`
 // are the caption buttons beyond the close box.

@@ -30,6 +30,17 @@ QFont layoutFont(const char *family, double points, bool bold)
     return font;
 }
 
+QPixmap sharpPixmap(const QString &resource)
+{
+    if (qApp->devicePixelRatio() <= 1)
+        return QPixmap(resource);
+    QString doubled = resource;
+    doubled.insert(doubled.lastIndexOf('.'), "@2x");
+    QPixmap pixmap(doubled);
+    pixmap.setDevicePixelRatio(2);
+    return pixmap;
+}
+
 void registerFontSubstitutes()
 {
     const QStringList song{"AR PL UMing CN", "AR PL UMing TW", "Noto Serif CJK SC"};

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QPixmap>
 #include <QRect>
 
 namespace ui {
@@ -31,6 +32,10 @@ inline constexpr const char *gulim = "Gulim";
 // Sizes in points at 96 dpi, kept as pixels (9 pt is 12 px) so that the
 // bitmap-sized CJK faces look the same at any logical DPI.
 QFont layoutFont(const char *family, double points, bool bold = false);
+
+// A picture from the resources, from its double-size drawing ("name@2x.png")
+// on a screen that scales by more than 1, so that it stays sharp.
+QPixmap sharpPixmap(const QString &resource);
 
 // Once, before the first window is built.
 void registerFontSubstitutes();

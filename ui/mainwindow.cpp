@@ -37,11 +37,12 @@ QLabel *label(QWidget *parent, const char *name, const char *text, QRect geometr
 
 QLabel *picture(QWidget *parent, const char *name, const char *resource, QPoint twipsAt)
 {
-    const QPixmap pixmap(QString::fromUtf8(resource));
+    const QPixmap pixmap = sharpPixmap(QString::fromUtf8(resource));
     auto *image = new QLabel(parent);
     image->setObjectName(QString::fromUtf8(name));
     image->setPixmap(pixmap);
-    image->setGeometry(QRect(QPoint(twips(twipsAt.x()), twips(twipsAt.y())), pixmap.size()));
+    image->setGeometry(QRect(QPoint(twips(twipsAt.x()), twips(twipsAt.y())),
+                             pixmap.deviceIndependentSize().toSize()));
     return image;
 }
 
@@ -73,6 +74,7 @@ MainWindow::MainWindow()
     createColumnB();
     createCredits();
     setTabOrder();
+    nameFields();
     ui.eachmonth->setFocus();
 }
 
@@ -166,6 +168,19 @@ void MainWindow::createCredits()
     label(this, "Label10", "柯澜斋家庭理财工作室", {120, 7680, 3135, 255}, font);
     label(this, "Label11", "柯澜制作", {3360, 7680, 735, 255}, font);
     label(this, "Label12", "yuegong.example.org", {4200, 7680, 3015, 255}, font);
+}
+
+// A screen reader reads a field by its row label.
+void MainWindow::nameFields()
+{
+    const std::pair<const char *, QWidget *> buddies[] = {
+        {"Label1", ui.loan},          {"Label2", ui.comb1},        {"Label4", ui.allyear},
+        {"Label8(5)", ui.allpay01},   {"Label8(4)", ui.allrates01}, {"Label8(3)", ui.eachmonth01},
+        {"Label8(0)", ui.allpay},     {"Label8(1)", ui.allrates},   {"Label8(2)", ui.eachmonth}};
+    for (const auto &[label, field] : buddies)
+        nameByLabel(findChild<QLabel *>(label), field);
+    findChild<QLabel *>("Image4")->setAccessibleName("图片：黄昏的树林");
+    findChild<QLabel *>("Image2")->setAccessibleName("图片：蓝天白云");
 }
 
 void MainWindow::setTabOrder()

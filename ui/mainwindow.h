@@ -30,6 +30,7 @@ private:
     void createColumnB();
     void createCredits();
     void setTabOrder();
+    void nameFields();
     void calculateEqualInstalment();
     void calculateEqualPrincipal();
 

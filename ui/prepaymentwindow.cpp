@@ -55,6 +55,7 @@ PrepaymentWindow::PrepaymentWindow()
     createChoices();
     createResults();
     setTabOrder();
+    nameFields();
     ui.loan->setFocus();
 }
 
@@ -108,6 +109,8 @@ void PrepaymentWindow::createChoices()
     ui.Option3 = option(frame2, "Option3", "缩短还款年限，月还款额基本不变。", {120, 360, 3615, 255});
     ui.Option4 = option(frame2, "Option4", "减少月还款额，还款期不变。", {120, 720, 3015, 255});
     ui.Option3->setChecked(true);
+    tabToChosenOption(frame1);
+    tabToChosenOption(frame2);
 
     ui.Command1 = place<QPushButton>(this, "Command1", {1560, 4440, 1815, 375}, QString::fromUtf8("【开始计算】"));
     ui.Command1->setFont(bold);
@@ -163,6 +166,24 @@ void PrepaymentWindow::setTabOrder()
                               ui.yeartime, ui.huanli};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+// A screen reader reads a field by its row label; the date rows have two.
+void PrepaymentWindow::nameFields()
+{
+    const std::pair<const char *, QWidget *> buddies[] = {
+        {"Label1(0)", ui.loan},     {"Label2(0)", ui.Comrate},  {"Label1(1)", ui.yeartime},
+        {"Label2(1)", ui.ytime1},   {"Label2(2)", ui.planyear}, {"Label6(0)", ui.yuekuan},
+        {"Label6(1)", ui.lastdate}, {"Label6(2)", ui.allpayed}, {"Label6(3)", ui.huanben},
+        {"Label6(8)", ui.huanli},   {"Label6(4)", ui.Text8},    {"Label6(5)", ui.Text9},
+        {"Label6(6)", ui.Text10},   {"Label6(7)", ui.text11}};
+    for (const auto &[label, field] : buddies)
+        nameByLabel(findChild<QLabel *>(label), field);
+    nameField(ui.ytime1, "【4】第一次还款时间：年");
+    nameField(ui.monthtime1, "【4】第一次还款时间：月");
+    nameField(ui.planyear, "【5】计划提前还款时间：年");
+    nameField(ui.planmonth, "【5】计划提前还款时间：月");
+    nameField(ui.huankuan, "部分提前还款：金额（元）");
 }
 
 core::PrepaymentInput PrepaymentWindow::input() const

@@ -26,6 +26,7 @@ private:
     void createChoices();
     void createResults();
     void setTabOrder();
+    void nameFields();
     void calculate();
     void showResult(const core::PrepaymentResult &result);
 

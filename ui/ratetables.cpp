@@ -94,7 +94,7 @@ QStringList periodLines(const QString &period, const QFontMetrics &metrics)
 
 } // namespace
 
-QImage renderRateTable(const RateTable &table, QSize pictureSize)
+QImage renderRateTable(const RateTable &table, QSize pictureSize, qreal devicePixelRatio)
 {
     QFont font = layoutFont(songTi, 9);
     font.setStyleStrategy(QFont::NoAntialias);
@@ -110,7 +110,8 @@ QImage renderRateTable(const RateTable &table, QSize pictureSize)
     }
     const int width = columnWidths[0] + columnWidths[1] + columnWidths[2];
 
-    QImage image(pictureSize, QImage::Format_RGB32);
+    QImage image(pictureSize * devicePixelRatio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
     image.fill(ground);
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing, false);

@@ -23,7 +23,8 @@ const RateTable &fundRates();       // 公积金
 
 // The table drawn centred on a picture of the given size: light-grey ground,
 // 1 px grid, white title cell, grey head cells, 12 px Song text unsmoothed.
-QImage renderRateTable(const RateTable &table, QSize pictureSize);
+// Drawn at `devicePixelRatio` device pixels per pixel, to stay sharp when scaled.
+QImage renderRateTable(const RateTable &table, QSize pictureSize, qreal devicePixelRatio = 1);
 
 // The table as text for a screen reader: title, head, then one line a row.
 QString rateTableDescription(const RateTable &table);

@@ -18,7 +18,7 @@ RateWindow::RateWindow(const Layout &layout, const RateTable &table, Qt::WindowF
     image1 = new QLabel(this);
     image1->setObjectName("Image1");
     image1->setGeometry(QRect(QPoint(0, 0), layout.pictureSize));
-    image1->setPixmap(QPixmap::fromImage(renderRateTable(table, layout.pictureSize)));
+    image1->setPixmap(QPixmap::fromImage(renderRateTable(table, layout.pictureSize, devicePixelRatioF())));
     image1->setAccessibleName(table.title);
     image1->setAccessibleDescription(rateTableDescription(table));
 }
