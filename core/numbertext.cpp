@@ -48,7 +48,9 @@ bool decimal15Exact(double magnitude, Decimal15 &d)
     int exponent = ((binaryExponent - 1) * 78913) >> 18;
     constexpr std::uint64_t limit = 1'000'000'000'000'000; // 10^15
     for (;;) {
-        const Wide scaled = mantissa * powersOfTen[14 - exponent];
+        if (exponent > 14)
+            return false; // rounded up to 10^15: beyond the range above
+        const Wide scaled = mantissa * powersOfTen[static_cast<std::size_t>(14 - exponent)];
         Wide rounded = scaled >> shift;
         const Wide rest = scaled - (rounded << shift);
         const Wide half = Wide(1) << (shift - 1);

@@ -211,6 +211,16 @@ TEST(NumberText, FifteenDigitsAgreeWithToChars)
     }
 }
 
+// Found by fuzzing: just below 10^15 the 15 digits round up to 10^15, and
+// the integer path indexed its table of powers at -1.
+TEST(Writers, FifteenNinesRoundUpToTheNextPower)
+{
+    EXPECT_EQ(numberText(999999999999999.9), "1000000000000000");
+    EXPECT_EQ(moneyText(999999999999999.9), "1000000000000000.00");
+    EXPECT_EQ(moneyText(-999999999999999.9), "-1000000000000000.00");
+    EXPECT_EQ(numberText(9.999999999999999e-8), "0.0000001");
+}
+
 TEST(Writers, NonFiniteGivesEmptyText)
 {
     const double inf = std::numeric_limits<double>::infinity();
