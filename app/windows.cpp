@@ -46,4 +46,6 @@ void prepareApplication()
     for (int size : {16, 32, 48, 64})
         icon.addFile(QStringLiteral(":/yuegong/icon-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
+    // One id for the desktop entry, the icon and the window's class.
+    QGuiApplication::setDesktopFileName("org.example.yuegong");
 }
