@@ -1,6 +1,4 @@
-#include "uitest.h"
-
-#include "app/windows.h"
+#include "programtest.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -47,8 +45,9 @@ class TestAccessibility : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<Windows> windows;
-    std::unique_ptr<WarningCatcher> warnings;
+    std::unique_ptr<RunningProgram> program;
+    Windows *windows = nullptr;
+    WarningCatcher *warnings = nullptr;
 
     // Tabs through a window from its first control and names what gets the focus.
     static QStringList tabWalk(QWidget *window, int steps)
@@ -77,19 +76,11 @@ private slots:
     void initTestCase() { prepareApplication(); }
     void init()
     {
-        windows = std::make_unique<Windows>();
-        windows->showMain();
-        QVERIFY(QTest::qWaitForWindowExposed(windows->main()));
-        warnings = std::make_unique<WarningCatcher>();
+        program = std::make_unique<RunningProgram>();
+        windows = &program->windows;
+        warnings = &program->warnings;
     }
-    void cleanup()
-    {
-        warnings.reset();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            w->close();
-        QTest::qWait(0);
-        windows.reset();
-    }
+    void cleanup() { program.reset(); }
 
     void everyFocusableControlHasAName()
     {

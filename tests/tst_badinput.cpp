@@ -1,6 +1,4 @@
-#include "uitest.h"
-
-#include "app/windows.h"
+#include "programtest.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -31,8 +29,9 @@ class TestBadInput : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<Windows> windows;
-    std::unique_ptr<WarningCatcher> warnings;
+    std::unique_ptr<RunningProgram> program;
+    Windows *windows = nullptr;
+    WarningCatcher *warnings = nullptr;
 
     // Every field of both calculating windows gets the text; each calculate
     // button is pressed and must answer well within a blink.
@@ -70,19 +69,11 @@ private slots:
     void initTestCase() { prepareApplication(); }
     void init()
     {
-        windows = std::make_unique<Windows>();
-        windows->showMain();
-        QVERIFY(QTest::qWaitForWindowExposed(windows->main()));
-        warnings = std::make_unique<WarningCatcher>();
+        program = std::make_unique<RunningProgram>();
+        windows = &program->windows;
+        warnings = &program->warnings;
     }
-    void cleanup()
-    {
-        warnings.reset();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            w->close();
-        QTest::qWait(0);
-        windows.reset();
-    }
+    void cleanup() { program.reset(); }
 
     void hostileTexts_data()
     {

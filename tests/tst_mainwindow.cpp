@@ -1,6 +1,4 @@
-#include "uitest.h"
-
-#include "app/windows.h"
+#include "programtest.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -12,8 +10,9 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<Windows> windows;
-    std::unique_ptr<WarningCatcher> warnings;
+    std::unique_ptr<RunningProgram> program;
+    Windows *windows = nullptr;
+    WarningCatcher *warnings = nullptr;
 
     QWidget *main() const { return windows->main(); }
     QString text(const char *name) const
@@ -42,19 +41,11 @@ private slots:
     void initTestCase() { prepareApplication(); }
     void init()
     {
-        windows = std::make_unique<Windows>();
-        windows->showMain();
-        QVERIFY(QTest::qWaitForWindowExposed(main()));
-        warnings = std::make_unique<WarningCatcher>();
+        program = std::make_unique<RunningProgram>();
+        windows = &program->windows;
+        warnings = &program->warnings;
     }
-    void cleanup()
-    {
-        warnings.reset();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            w->close();
-        settle();
-        windows.reset();
-    }
+    void cleanup() { program.reset(); }
 
     void startsAsLaidOut()
     {
@@ -97,15 +88,7 @@ private slots:
                                    "Command2",  "allpay",   "allrates",   "loan",
                                    "Command3",  "allpay01", "allrates01", "eachmonth01",
                                    "Command4",  "Command5"};
-        QStringList order;
-        QWidget *start = child(main(), "eachmonth");
-        QWidget *w = start;
-        do {
-            if (expected.contains(w->objectName()) && !order.contains(w->objectName()))
-                order << w->objectName();
-            w = w->nextInFocusChain();
-        } while (w != start);
-        QCOMPARE(order, expected);
+        QCOMPARE(focusChain(child(main(), "eachmonth"), expected), expected);
     }
 
     void equalInstalment_data()

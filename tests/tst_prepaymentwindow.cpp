@@ -123,15 +123,7 @@ private slots:
                                    "Option4", "Command1", "yuekuan", "lastdate",   "allpayed",
                                    "huanben", "Text8",   "Text9",    "Text10",     "text11",
                                    "yeartime", "huanli"};
-        QStringList order;
-        QWidget *start = child(window.get(), "loan");
-        QWidget *w = start;
-        do {
-            if (expected.contains(w->objectName()) && !order.contains(w->objectName()))
-                order << w->objectName();
-            w = w->nextInFocusChain();
-        } while (w != start);
-        QCOMPARE(order, expected);
+        QCOMPARE(focusChain(child(window.get(), "loan"), expected), expected);
     }
 
     void freshPressWarnsAndWritesNothing()

@@ -1,6 +1,4 @@
-#include "uitest.h"
-
-#include "app/windows.h"
+#include "programtest.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -15,7 +13,8 @@ class TestScaling : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<Windows> windows;
+    std::unique_ptr<RunningProgram> program;
+    Windows *windows = nullptr;
     qreal factor = 1;
 
     QList<QWidget *> allWindows()
@@ -35,17 +34,10 @@ private slots:
     }
     void init()
     {
-        windows = std::make_unique<Windows>();
-        windows->showMain();
-        QVERIFY(QTest::qWaitForWindowExposed(windows->main()));
+        program = std::make_unique<RunningProgram>();
+        windows = &program->windows;
     }
-    void cleanup()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            w->close();
-        QTest::qWait(0);
-        windows.reset();
-    }
+    void cleanup() { program.reset(); }
 
     void layoutIsTheSameInLogicalPixels()
     {
