@@ -9,6 +9,13 @@ using namespace uitest;
 
 namespace {
 
+// A press must answer within a blink; instrumented builds run several times slower.
+#ifdef YUEGONG_INSTRUMENTED
+constexpr qint64 pressBudget = 500;
+#else
+constexpr qint64 pressBudget = 100;
+#endif
+
 // Pastes a text into a field or an editable list, as a user would.
 void paste(QWidget *control, const QString &text)
 {
@@ -33,6 +40,24 @@ class TestBadInput : public QObject
     Windows *windows = nullptr;
     WarningCatcher *warnings = nullptr;
 
+    // Milliseconds from the press until the fields are written or a warning
+    // is up; the time a warning stays open is the user's, not the press's.
+    qint64 pressTime(QPushButton *button)
+    {
+        QElapsedTimer timer;
+        qint64 warnedAt = -1;
+        warnings->onShown = [&] {
+            if (warnedAt < 0)
+                warnedAt = timer.elapsed();
+            return QString();
+        };
+        timer.start();
+        button->click();
+        const qint64 total = timer.elapsed();
+        warnings->onShown = nullptr;
+        return warnedAt >= 0 ? warnedAt : total;
+    }
+
     // Every field of both calculating windows gets the text; each calculate
     // button is pressed and must answer well within a blink.
     void pasteEverywhereAndPress(const QString &text)
@@ -52,11 +77,9 @@ class TestBadInput : public QObject
                 auto *button = window->findChild<QPushButton *>(name);
                 if (!button)
                     continue;
-                QElapsedTimer timer;
-                timer.start();
-                button->click();
-                QVERIFY2(timer.elapsed() < 100,
-                         qPrintable(QString("%1 took %2 ms").arg(name).arg(timer.elapsed())));
+                const qint64 ms = pressTime(button);
+                QVERIFY2(ms < pressBudget,
+                         qPrintable(QString("%1 took %2 ms").arg(name).arg(ms)));
             }
         }
         for (QLineEdit *field : windows->prepayment()->findChildren<QLineEdit *>())
@@ -104,10 +127,7 @@ private slots:
         type(child(windows->main(), "loan"), "1000000");
         type(child(windows->main(), "comb1"), "5.94");
         type(child(windows->main(), "allyear"), "100");
-        QElapsedTimer timer;
-        timer.start();
-        child<QPushButton>(windows->main(), "Command1")->click();
-        QVERIFY(timer.elapsed() < 100);
+        QVERIFY(pressTime(child<QPushButton>(windows->main(), "Command1")) < pressBudget);
         QCOMPARE(list->blockCount(), 1200 + 1);
     }
 
