@@ -19,14 +19,11 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // The 15 significant digits of |value| and the power of ten of the first one.
 struct Decimal15 {
     std::array<char, 15> digits; // the first non-zero unless the value is 0
-    int exponent = 0;   // |value| = d.dddddddddddddd x 10^exponent
+    int exponent = 0;            // |value| = d.dddddddddddddd x 10^exponent
 };
 
 __extension__ typedef unsigned __int128 Wide;
 
-// Exact for magnitudes in [1e-7, 1e15), where |value| x 10^(14 - exponent)
-// fits 128 bits even when the first guess of the exponent is one too low: the value's 53-bit mantissa times a power of ten, shifted
-// back with rounding half to even, as std::to_chars rounds.
 constexpr auto powersOfTen = [] {
     std::array<Wide, 23> p{};
     p[0] = 1;
@@ -35,6 +32,11 @@ constexpr auto powersOfTen = [] {
     return p;
 }();
 
+// The 15 digits in integers, far faster than std::to_chars with a precision:
+// the value's 53-bit mantissa times a power of ten, shifted back with
+// rounding half to even, as std::to_chars rounds. Exact for magnitudes in
+// [1e-7, 1e15), where that product fits 128 bits even when the first guess
+// of the exponent is one too low; others return false.
 bool decimal15Exact(double magnitude, Decimal15 &d)
 {
     if (!(magnitude >= 1e-7 && magnitude < 1e15))

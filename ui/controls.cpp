@@ -1,14 +1,14 @@
 #include "controls.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QFocusEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFocusEvent>
 #include <QProxyStyle>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyleOptionGroupBox>
 
 namespace ui {
