@@ -92,8 +92,9 @@ int main(int argc, char *argv[])
         free(e);
     }
     const double wait_until = start + map_ms + 500;
+    const struct timespec tick = {0, 1000000};
     while (now_ms() < wait_until)
-        usleep(1000);
+        nanosleep(&tick, NULL);
     const long kb = rss_kb(pid);
     kill(pid, SIGTERM);
     waitpid(pid, NULL, 0);

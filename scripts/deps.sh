@@ -2,7 +2,7 @@
 
 runtime_packages="libqt6widgets6 libqt6gui6 qt6-qpa-plugins fonts-arphic-uming fonts-baekmuk fonts-dejavu-core"
 build_packages="cmake g++ make pkg-config qt6-base-dev libgl-dev"
-test_packages="libgtest-dev clang libclang-rt-14-dev xvfb xauth x11-utils openbox wmctrl locales dpkg-dev desktop-file-utils appstream"
+test_packages="libgtest-dev libbenchmark-dev libxcb1-dev libxcb-damage0-dev clang libclang-rt-14-dev xvfb xauth x11-utils openbox wmctrl locales dpkg-dev desktop-file-utils appstream"
 
 install_missing() {
     local missing=()
