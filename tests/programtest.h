@@ -33,4 +33,25 @@ public:
     WarningCatcher warnings;
 };
 
+// A test class over the running program: each test function gets it afresh.
+class ProgramTest : public QObject
+{
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<RunningProgram> program;
+    Windows *windows = nullptr;
+    WarningCatcher *warnings = nullptr;
+
+private slots:
+    void initTestCase() { prepareApplication(); }
+    void init()
+    {
+        program = std::make_unique<RunningProgram>();
+        windows = &program->windows;
+        warnings = &program->warnings;
+    }
+    void cleanup() { program.reset(); }
+};
+
 } // namespace uitest

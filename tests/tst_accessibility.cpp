@@ -41,13 +41,9 @@ QWidget *focused()
 
 } // namespace
 
-class TestAccessibility : public QObject
+class TestAccessibility : public ProgramTest
 {
     Q_OBJECT
-
-    std::unique_ptr<RunningProgram> program;
-    Windows *windows = nullptr;
-    WarningCatcher *warnings = nullptr;
 
     // Tabs through a window from its first control and names what gets the focus.
     static QStringList tabWalk(QWidget *window, int steps)
@@ -73,14 +69,6 @@ class TestAccessibility : public QObject
     }
 
 private slots:
-    void initTestCase() { prepareApplication(); }
-    void init()
-    {
-        program = std::make_unique<RunningProgram>();
-        windows = &program->windows;
-        warnings = &program->warnings;
-    }
-    void cleanup() { program.reset(); }
 
     void everyFocusableControlHasAName()
     {

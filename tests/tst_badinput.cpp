@@ -32,13 +32,9 @@ void paste(QWidget *control, const QString &text)
 
 } // namespace
 
-class TestBadInput : public QObject
+class TestBadInput : public ProgramTest
 {
     Q_OBJECT
-
-    std::unique_ptr<RunningProgram> program;
-    Windows *windows = nullptr;
-    WarningCatcher *warnings = nullptr;
 
     // Milliseconds from the press until the fields are written or a warning
     // is up; the time a warning stays open is the user's, not the press's.
@@ -89,14 +85,6 @@ class TestBadInput : public QObject
     }
 
 private slots:
-    void initTestCase() { prepareApplication(); }
-    void init()
-    {
-        program = std::make_unique<RunningProgram>();
-        windows = &program->windows;
-        warnings = &program->warnings;
-    }
-    void cleanup() { program.reset(); }
 
     void hostileTexts_data()
     {

@@ -6,13 +6,9 @@
 
 using namespace uitest;
 
-class TestMainWindow : public QObject
+class TestMainWindow : public ProgramTest
 {
     Q_OBJECT
-
-    std::unique_ptr<RunningProgram> program;
-    Windows *windows = nullptr;
-    WarningCatcher *warnings = nullptr;
 
     QWidget *main() const { return windows->main(); }
     QString text(const char *name) const
@@ -38,14 +34,6 @@ class TestMainWindow : public QObject
     static void settle() { QTest::qWait(0); } // runs the deferred deletes of closed windows
 
 private slots:
-    void initTestCase() { prepareApplication(); }
-    void init()
-    {
-        program = std::make_unique<RunningProgram>();
-        windows = &program->windows;
-        warnings = &program->warnings;
-    }
-    void cleanup() { program.reset(); }
 
     void startsAsLaidOut()
     {

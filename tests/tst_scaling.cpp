@@ -9,13 +9,10 @@ using namespace uitest;
 
 // Run with QT_SCALE_FACTOR set (1.5 and 2): every window scales as a whole,
 // its pictures and icon drawn for the scale.
-class TestScaling : public QObject
+class TestScaling : public ProgramTest
 {
     Q_OBJECT
-
-    std::unique_ptr<RunningProgram> program;
-    Windows *windows = nullptr;
-    qreal factor = 1;
+    const qreal factor = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
 
     QList<QWidget *> allWindows()
     {
@@ -27,17 +24,6 @@ class TestScaling : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        prepareApplication();
-        factor = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
-    }
-    void init()
-    {
-        program = std::make_unique<RunningProgram>();
-        windows = &program->windows;
-    }
-    void cleanup() { program.reset(); }
 
     void layoutIsTheSameInLogicalPixels()
     {
