@@ -44,7 +44,7 @@ void prepareApplication()
     ui::registerFontSubstitutes();
     QIcon icon;
     for (int size : {16, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/yuegong/icon-%1.png").arg(size), QSize(size, size));
+        icon.addPixmap(QPixmap::fromImage(ui::resourceImage(QStringLiteral(":/yuegong/icon-%1.argb").arg(size))));
     QApplication::setWindowIcon(icon);
     // One id for the desktop entry, the icon and the window's class.
     QGuiApplication::setDesktopFileName("org.example.yuegong");

@@ -6,6 +6,7 @@
 import math
 import os
 import random
+import struct
 
 from PIL import Image, ImageDraw, ImageFilter
 
@@ -93,13 +94,29 @@ def icon(size):
     return img.resize((size, size), Image.LANCZOS)
 
 
+def save_raw(img, path):
+    """The picture as the program loads it without a decoder: width and
+    height as 32-bit little-endian numbers, then premultiplied ARGB32 pixels
+    in little-endian byte order (B, G, R, A)."""
+    img = img.convert("RGBA")
+    out = bytearray(struct.pack("<II", img.width, img.height))
+    for r, g, b, a in img.getdata():
+        out += bytes((b * a // 255, g * a // 255, r * a // 255, a))
+    with open(path, "wb") as f:
+        f.write(out)
+
+
 def main():
+    # PNG for the desktop (installed icons, viewing); raw for the program.
     for size in (16, 32, 48, 64, 128, 256):
         icon(size).save(os.path.join(HERE, f"icon-{size}.png"))
-    dusk(1).save(os.path.join(HERE, "image4.png"))
-    dusk(2).save(os.path.join(HERE, "image4@2x.png"))
-    clouds(1).save(os.path.join(HERE, "image2.png"))
-    clouds(2).save(os.path.join(HERE, "image2@2x.png"))
+    for size in (16, 32, 48, 64):
+        save_raw(icon(size), os.path.join(HERE, f"icon-{size}.argb"))
+    for name, draw in (("image4", dusk), ("image2", clouds)):
+        for scale, suffix in ((1, ""), (2, "@2x")):
+            picture = draw(scale)
+            picture.save(os.path.join(HERE, f"{name}{suffix}.png"))
+            save_raw(picture, os.path.join(HERE, f"{name}{suffix}.argb"))
 
 
 if __name__ == "__main__":

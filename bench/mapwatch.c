@@ -1,12 +1,14 @@
 /* Starts a program and times, from its exec, the mapping of its first
  * top-level window (the X server's MapNotify) and its first paint into it
  * (the first Damage report after the map); then, 500 ms after the map, reads
- * its resident memory. Prints "map_ms paint_ms rss_kb" and ends the program.
+ * its resident memory. Prints "map_ms paint_ms rss_kb cpu_ms", the last the
+ * CPU time the program had used at its first paint, and ends the program.
  *   mapwatch PROGRAM [ARGS...]     (on a display without a window manager) */
 #define _POSIX_C_SOURCE 200809L
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
+#include <dirent.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,6 +22,34 @@ static double now_ms(void)
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+/* CPU time the process has run so far, all its threads, from the scheduler's
+ * own nanosecond counts: steadier than wall time on a busy machine. */
+static double cpu_ms(pid_t pid)
+{
+    char path[64];
+    double ns = 0;
+    snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
+    DIR *tasks = opendir(path);
+    if (!tasks)
+        return -1;
+    struct dirent *t;
+    while ((t = readdir(tasks))) {
+        if (t->d_name[0] == '.')
+            continue;
+        char stat[320];
+        snprintf(stat, sizeof stat, "/proc/%d/task/%s/schedstat", (int)pid, t->d_name);
+        FILE *f = fopen(stat, "r");
+        unsigned long long run = 0;
+        if (f) {
+            if (fscanf(f, "%llu", &run) == 1)
+                ns += (double)run;
+            fclose(f);
+        }
+    }
+    closedir(tasks);
+    return ns / 1e6;
 }
 
 static long rss_kb(pid_t pid)
@@ -67,7 +97,7 @@ int main(int argc, char *argv[])
     }
 
     xcb_window_t mapped = XCB_NONE;
-    double map_ms = -1, paint_ms = -1;
+    double map_ms = -1, paint_ms = -1, paint_cpu_ms = -1;
     xcb_generic_event_t *e;
     while (paint_ms < 0 && (e = xcb_wait_for_event(c))) {
         const uint8_t type = e->response_type & 0x7f;
@@ -86,8 +116,10 @@ int main(int argc, char *argv[])
             }
         } else if (type == damage->first_event + XCB_DAMAGE_NOTIFY && mapped != XCB_NONE) {
             xcb_damage_notify_event_t *de = (xcb_damage_notify_event_t *)e;
-            if (de->drawable == mapped)
+            if (de->drawable == mapped) {
                 paint_ms = now_ms() - start;
+                paint_cpu_ms = cpu_ms(pid);
+            }
         }
         free(e);
     }
@@ -101,6 +133,6 @@ int main(int argc, char *argv[])
     xcb_disconnect(c);
     if (paint_ms < 0)
         return 1;
-    printf("%.2f %.2f %ld\n", map_ms, paint_ms, kb);
+    printf("%.2f %.2f %ld %.2f\n", map_ms, paint_ms, kb, paint_cpu_ms);
     return 0;
 }

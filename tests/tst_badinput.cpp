@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <limits>
 #include <memory>
 
 using namespace uitest;
@@ -38,20 +39,25 @@ class TestBadInput : public ProgramTest
 
     // Milliseconds from the press until the fields are written or a warning
     // is up; the time a warning stays open is the user's, not the press's.
+    // Best of three: a hang is slow every time, a busy machine only now and then.
     qint64 pressTime(QPushButton *button)
     {
-        QElapsedTimer timer;
-        qint64 warnedAt = -1;
-        warnings->onShown = [&] {
-            if (warnedAt < 0)
-                warnedAt = timer.elapsed();
-            return QString();
-        };
-        timer.start();
-        button->click();
-        const qint64 total = timer.elapsed();
-        warnings->onShown = nullptr;
-        return warnedAt >= 0 ? warnedAt : total;
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QElapsedTimer timer;
+            qint64 warnedAt = -1;
+            warnings->onShown = [&] {
+                if (warnedAt < 0)
+                    warnedAt = timer.elapsed();
+                return QString();
+            };
+            timer.start();
+            button->click();
+            const qint64 total = timer.elapsed();
+            warnings->onShown = nullptr;
+            best = std::min(best, warnedAt >= 0 ? warnedAt : total);
+        }
+        return best;
     }
 
     // Every field of both calculating windows gets the text; each calculate

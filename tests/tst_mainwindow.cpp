@@ -1,5 +1,7 @@
 #include "programtest.h"
 
+#include "ui/look.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <memory>
@@ -61,6 +63,16 @@ private slots:
         QCOMPARE(child<QLabel>(main(), "Image2")->size(), QSize(140, 98));
         QCOMPARE(child(main(), "eachmonth")->geometry(), QRect(288, 256, 177, 225));
         QCOMPARE(child(main(), "Line2")->geometry().height(), 392);
+    }
+
+    void picturesAreCompiledIn()
+    {
+        // the first colour of draw.py's dusk sky, and a transparent icon corner
+        const QImage dusk = child<QLabel>(main(), "Image4")->pixmap().toImage();
+        QCOMPARE(QColor(dusk.pixel(0, 0)), QColor(52, 48, 128));
+        const QImage icon = QApplication::windowIcon().pixmap(QSize(16, 16), 1.0).toImage();
+        QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+        QVERIFY(ui::resourceImage(":/yuegong/no-such-picture.argb").isNull());
     }
 
     void resizingMovesNothing()

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPalette>
 #include <QPixmap>
 #include <QRect>
@@ -33,7 +34,12 @@ inline constexpr const char *gulim = "Gulim";
 // bitmap-sized CJK faces look the same at any logical DPI.
 QFont layoutFont(const char *family, double points, bool bold = false);
 
-// A picture from the resources, from its double-size drawing ("name@2x.png")
+// A picture compiled in as raw pixels (assets/draw.py writes them): a
+// 32-bit little-endian width and height, then B, G, R, A bytes, premultiplied.
+// Nothing to decode at start-up. A malformed one gives a null image.
+QImage resourceImage(const QString &resource);
+
+// A picture from the resources, from its double-size drawing ("name@2x.argb")
 // on a screen that scales by more than 1, so that it stays sharp.
 QPixmap sharpPixmap(const QString &resource);
 

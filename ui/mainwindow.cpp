@@ -102,7 +102,7 @@ void MainWindow::createInputs()
     ui.Command4 = button(this, "Command4", "【积金利率查询】", {3360, 960, 1695, 375}, QFont());
     connect(ui.Command2, &QPushButton::clicked, this, &MainWindow::commercialRatesRequested);
     connect(ui.Command4, &QPushButton::clicked, this, &MainWindow::fundRatesRequested);
-    picture(this, "Image4", ":/yuegong/image4.png", {5280, 240});
+    picture(this, "Image4", ":/yuegong/image4.argb", {5280, 240});
 
     rule(this, "Line1(0)", QLine(0, 1560, 7800, 1560), navy);
     rule(this, "Line2", QLine(3720, 1560, 3720, 7440), darkGreen);
@@ -133,7 +133,7 @@ void MainWindow::createColumnA()
 
     ui.Command5 = button(this, "Command5", "【提前还款计算】", {960, 4800, 2055, 375});
     connect(ui.Command5, &QPushButton::clicked, this, &MainWindow::prepaymentRequested);
-    picture(this, "Image2", ":/yuegong/image2.png", {960, 5400});
+    picture(this, "Image2", ":/yuegong/image2.argb", {960, 5400});
 }
 
 void MainWindow::createColumnB()
