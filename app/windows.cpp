@@ -24,11 +24,10 @@ W *bringUp(QPointer<W> &window)
 
 void Windows::showMain()
 {
-    if (mainWindow) {
-        bringUp(mainWindow);
-        return;
-    }
+    const bool made = !mainWindow;
     bringUp(mainWindow);
+    if (!made)
+        return;
     connect(mainWindow, &ui::MainWindow::commercialRatesRequested, this,
             &Windows::showCommercialRates);
     connect(mainWindow, &ui::MainWindow::fundRatesRequested, this, &Windows::showFundRates);
@@ -43,8 +42,10 @@ void prepareApplication()
 {
     ui::registerFontSubstitutes();
     QIcon icon;
-    for (int size : {16, 32, 48, 64})
-        icon.addPixmap(QPixmap::fromImage(ui::resourceImage(QStringLiteral(":/yuegong/icon-%1.argb").arg(size))));
+    for (int size : {16, 32, 48, 64}) {
+        const QString resource = QStringLiteral(":/yuegong/icon-%1.argb").arg(size);
+        icon.addPixmap(QPixmap::fromImage(ui::resourceImage(resource)));
+    }
     QApplication::setWindowIcon(icon);
     // One id for the desktop entry, the icon and the window's class.
     QGuiApplication::setDesktopFileName("org.example.yuegong");

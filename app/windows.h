@@ -1,5 +1,16 @@
 #pragma once
 
+// How the program runs. main() prepares the application (font substitutes,
+// icon, desktop id) and asks Windows for the main window; nothing else runs
+// until the user acts. The main window's three window buttons only emit
+// signals, which Windows answers by making or raising the rate windows and the
+// prepayment window. Each calculate button (Command3 and Command1 in the main
+// window, Command1 in the prepayment window) reads its window's field texts,
+// hands them to one core function (core/loancalc.h) and either shows the
+// warning the result names (ui/warningbox.h) or writes the result texts into
+// its fields. The core keeps nothing between calls; the windows keep only
+// what their fields show. The program ends when its last window closes.
+
 #include "ui/mainwindow.h"
 #include "ui/prepaymentwindow.h"
 #include "ui/ratewindow.h"
