@@ -47,6 +47,6 @@ void prepareApplication()
         icon.addPixmap(QPixmap::fromImage(ui::resourceImage(resource)));
     }
     QApplication::setWindowIcon(icon);
-    // One id for the desktop entry, the icon and the window's class.
+    // The desktop entry's id, so that a desktop matches the windows to it.
     QGuiApplication::setDesktopFileName("org.example.yuegong");
 }
