@@ -1,7 +1,6 @@
 #include "loancalc.h"
 
 #include "numbertext.h"
-#include "textformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,7 +122,7 @@ PrincipalResult calcEqualPrincipal(std::string_view amount, std::string_view rat
 // Step by step:
 //  r = R / 1200, n = 12 T, M the equal instalment; original last date
 //  (Y1 + T, M1 - 1); k months paid before the planned month, from d = PY - Y1
-//  (d = 0: PM - M1; d = 1 and d > 1: counted through the years between);
+//  (d = 0: PM - M1; d >= 1: counted through the years between);
 //  S = k M; principal B = sum over i = 1 .. k of (1+r)^(i-1) M - (1+r)^(i-1) (r P);
 //  interest S - B.
 //  payoff: due = (1 + r)(P - B), next = 0, saved = n M - S - due, ends (PY, PM).
@@ -170,9 +169,7 @@ PrepaymentResult calcPrepayment(const PrepaymentInput &input)
     double k = 0;
     if (d == 0)
         k = PM - M1;
-    else if (d == 1)
-        k = (PM - 1) + ((12 - M1) + 1);
-    else if (d > 1)
+    else if (d >= 1)
         k = 12 * ((PY - Y1) - 1) + ((PM - 1) + ((12 - M1) + 1));
     else
         result.warning = yearOrder();

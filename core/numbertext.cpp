@@ -1,5 +1,4 @@
 #include "numbertext.h"
-#include "textformat.h"
 
 #include <algorithm>
 #include <array>

@@ -26,4 +26,9 @@ std::string moneyText(double value);
 // exponent; magnitudes beyond 15 digits are zero-filled. Not finite: empty.
 std::string numberText(double value);
 
+// The same two, appending to a text instead of making one: the schedule
+// builds hundreds of lines from them.
+void appendMoneyText(std::string &out, double value);
+void appendNumberText(std::string &out, double value);
+
 } // namespace core

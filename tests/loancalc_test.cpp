@@ -31,6 +31,8 @@ struct InstalmentCase {
 
 TEST(EqualInstalment, WorkedExamples)
 {
+    // The documented worked example (600 at 6 over 1 year); the rest by hand
+    // from the formula above calcEqualInstalment.
     const InstalmentCase cases[] = {
         {"600 at 6 over 1 year", "600", "6", "1", "51.64", "619.68", "19.68"},
         {"100 at 5.94 over 1 year", "100", "5.94", "1", "8.60", "103.25", "3.25"},
@@ -91,6 +93,8 @@ std::vector<std::string> scheduleLines(const std::vector<std::string> &payments)
 
 TEST(EqualPrincipal, WorkedExamples)
 {
+    // The two documented worked examples; the others by hand from the formula
+    // above calcEqualPrincipal.
     const PrincipalCase cases[] = {
         {"600 at 6 over a quarter", "600", "6", "0.25", {"203.00", "202.00", "201.00"}, "6.00",
          "606.00"},
@@ -173,6 +177,8 @@ std::vector<std::string> nineTexts(const PrepaymentResult &r)
 TEST(Prepayment, Results)
 {
     const std::string M = "51.64", end = "2006年2月";
+    // The documented worked example in its three modes; the rest by hand from
+    // the steps above calcPrepayment.
     const PrepaymentCase cases[] = {
         {"worked example, pay off", loan600("2005", "9", "100", PrepayMode::payoff), false,
          {M, end, "309.84", "295.51", "14.33", "306.01", ".00", "3.83", "2005年9月"}},
@@ -222,6 +228,7 @@ TEST(Prepayment, Results)
 TEST(Prepayment, DegenerateDivisors)
 {
     const std::string M = "51.64", end = "2006年2月", paid = "309.84", B = "295.51", I = "14.33";
+    // By hand from the steps above calcPrepayment, one case per degenerate branch.
     const PrepaymentCase cases[] = {
         // the extra amount clears the loan: the pay-off results, in either partial mode
         {"extra clears the loan, shorten", loan600("2005", "9", "400", PrepayMode::shortenTerm),
@@ -307,10 +314,18 @@ TEST(Prepayment, StoppingWarnings)
     }
 }
 
-TEST(Prepayment, SamePressTwiceGivesTheSameTexts)
+// A calculation that kept anything from the call before would answer the
+// first input differently once another one, of another mode, came between.
+TEST(Prepayment, NothingLeaksBetweenCalls)
 {
-    const auto input = loan600("2005", "9", "100", PrepayMode::lowerPayment);
-    EXPECT_EQ(nineTexts(calcPrepayment(input)), nineTexts(calcPrepayment(input)));
+    const auto first = loan600("2005", "9", "100", PrepayMode::lowerPayment);
+    const auto other = loan600("2005", "4", "300", PrepayMode::shortenTerm);
+    const auto before = nineTexts(calcPrepayment(first));
+    const auto between = nineTexts(calcPrepayment(other));
+    EXPECT_NE(before, between);
+    EXPECT_EQ(nineTexts(calcPrepayment(first)), before);
+    calcPrepayment(loan600("2005", "9", "", PrepayMode::payoff));
+    EXPECT_EQ(nineTexts(calcPrepayment(first)), before);
 }
 
 } // namespace

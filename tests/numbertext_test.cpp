@@ -25,6 +25,7 @@ struct ReadCase {
 
 TEST(ReadNumber, LeadingNumberRule)
 {
+    // Each case by hand from the rule in numbertext.h; doubles as printed by std::to_chars.
     const ReadCase cases[] = {
         {"plain", "5.94", 5.94},
         {"percent sign ends it", "5.94%", 5.94},
@@ -112,6 +113,7 @@ struct WriteCase {
 
 TEST(MoneyText, TwoDecimalsNoLeadingZero)
 {
+    // By hand: the 15-digit decimal form of each value, rounded to hundredths.
     const WriteCase cases[] = {
         {51.63985782424942, "51.64"},
         {0.5, ".50"},
@@ -133,6 +135,7 @@ TEST(MoneyText, TwoDecimalsNoLeadingZero)
 
 TEST(MoneyText, HalfCentRoundsAwayFromZeroOnTheDecimalForm)
 {
+    // By hand: the 15-digit form (1.005 is 1.00500000000000), then half away from zero.
     const WriteCase cases[] = {
         {1.005, "1.01"},  // the double lies just below 1.005
         {0.125, ".13"},
@@ -161,6 +164,7 @@ TEST(MoneyText, HugeValuesKeepEveryDigit)
 
 TEST(NumberText, PlainDecimalForm)
 {
+    // By hand: the shortest plain decimal of each value's 15-digit form.
     const WriteCase cases[] = {
         {1, "1"},
         {12, "12"},
