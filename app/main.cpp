@@ -6,7 +6,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     prepareApplication();
-    Windows windows;
+    app::WindowKeeper windows;
     windows.showMain();
     return app.exec();
 }

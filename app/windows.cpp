@@ -7,36 +7,44 @@
 
 namespace {
 
+// Makes the window if it is not there, then shows it in front. Returns
+// whether it was made just now.
 template <typename W>
-W *bringUp(QPointer<W> &window)
+bool bringUp(QPointer<W> &window)
 {
-    if (!window) {
+    const bool made = !window;
+    if (made) {
         window = new W;
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // A tool window would not count as one of the program's windows otherwise.
+        window->setAttribute(Qt::WA_QuitOnClose);
     }
     window->show();
     window->raise();
     window->activateWindow();
-    return window;
+    return made;
 }
 
 } // namespace
 
-void Windows::showMain()
+namespace app {
+
+void WindowKeeper::showMain()
 {
-    const bool made = !mainWindow;
-    bringUp(mainWindow);
-    if (!made)
+    if (!bringUp(mainWindow))
         return;
     connect(mainWindow, &ui::MainWindow::commercialRatesRequested, this,
-            &Windows::showCommercialRates);
-    connect(mainWindow, &ui::MainWindow::fundRatesRequested, this, &Windows::showFundRates);
-    connect(mainWindow, &ui::MainWindow::prepaymentRequested, this, &Windows::showPrepayment);
+            &WindowKeeper::showCommercialRates);
+    connect(mainWindow, &ui::MainWindow::fundRatesRequested, this, &WindowKeeper::showFundRates);
+    connect(mainWindow, &ui::MainWindow::prepaymentRequested, this,
+            &WindowKeeper::showPrepayment);
 }
 
-void Windows::showCommercialRates() { bringUp(commercial); }
-void Windows::showFundRates() { bringUp(fund); }
-void Windows::showPrepayment() { bringUp(prepaymentWindow); }
+void WindowKeeper::showCommercialRates() { bringUp(commercial); }
+void WindowKeeper::showFundRates() { bringUp(fund); }
+void WindowKeeper::showPrepayment() { bringUp(prepaymentWindow); }
+
+} // namespace app
 
 void prepareApplication()
 {

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws the program's icon set and its two pictures (Debian's python3-pil).
 
-    /usr/bin/python3 assets/draw.py      # rewrites the PNG files beside this script
+    /usr/bin/python3 assets/draw.py   # rewrites the .png and .argb files beside this script
 """
 import math
 import os

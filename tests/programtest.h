@@ -7,6 +7,7 @@
 
 #include "app/windows.h"
 
+#include <QRegularExpression>
 #include <memory>
 
 namespace uitest {
@@ -29,7 +30,7 @@ public:
     RunningProgram(const RunningProgram &) = delete;
     RunningProgram &operator=(const RunningProgram &) = delete;
 
-    Windows windows;
+    app::WindowKeeper windows;
     WarningCatcher warnings;
 };
 
@@ -40,13 +41,15 @@ class ProgramTest : public QObject
 
 protected:
     std::unique_ptr<RunningProgram> program;
-    Windows *windows = nullptr;
+    app::WindowKeeper *windows = nullptr;
     WarningCatcher *warnings = nullptr;
 
 private slots:
     void initTestCase() { prepareApplication(); }
     void init()
     {
+        // Every window built here carries its pictures: a missing one warns.
+        QTest::failOnWarning(QRegularExpression("^(no picture|picture .* is malformed)"));
         program = std::make_unique<RunningProgram>();
         windows = &program->windows;
         warnings = &program->warnings;

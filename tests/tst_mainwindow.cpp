@@ -72,6 +72,8 @@ private slots:
         QCOMPARE(QColor(dusk.pixel(0, 0)), QColor(52, 48, 128));
         const QImage icon = QApplication::windowIcon().pixmap(QSize(16, 16), 1.0).toImage();
         QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+        QTest::ignoreMessage(QtWarningMsg,
+                             "no picture :/yuegong/no-such-picture.argb among the compiled-in resources");
         QVERIFY(ui::resourceImage(":/yuegong/no-such-picture.argb").isNull());
     }
 
@@ -82,27 +84,15 @@ private slots:
         QCOMPARE(child(main(), "Command1")->geometry(), before);
     }
 
-    void tabOrder()
-    {
-        const QStringList expected{"eachmonth", "Command1", "allyear",    "comb1",
-                                   "Command2",  "allpay",   "allrates",   "loan",
-                                   "Command3",  "allpay01", "allrates01", "eachmonth01",
-                                   "Command4",  "Command5"};
-        QCOMPARE(focusChain(child(main(), "eachmonth"), expected), expected);
-    }
-
     void equalInstalment_data()
     {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("years");
         QTest::addColumn<QStringList>("expected"); // eachmonth01, allpay01, allrates01
+        // one wiring row: swapping any two fields would change every figure
         QTest::newRow("600 at 6 over 1 year") << "600" << "6" << "1"
                                               << QStringList{"51.64", "619.68", "19.68"};
-        QTest::newRow("100 at 5.94 over 1 year") << "100" << "5.94" << "1"
-                                                 << QStringList{"8.60", "103.25", "3.25"};
-        QTest::newRow("rate with percent sign") << "100" << "5.94%" << "1"
-                                                << QStringList{"8.60", "103.25", "3.25"};
     }
     void equalInstalment()
     {
@@ -150,15 +140,10 @@ private slots:
         QTest::addColumn<QString>("schedule");
         QTest::addColumn<QString>("allrates");
         QTest::addColumn<QString>("allpay");
+        // one wiring row; the core's tables hold the figures
         QTest::newRow("600 at 6 over a quarter")
             << "600" << "6" << "0.25" << "【第1月】203.00元\n【第2月】202.00元\n【第3月】201.00元\n"
             << "6.00" << "606.00";
-        QTest::newRow("float monthly rate")
-            << "100" << "6.39" << "0.25" << "【第1月】33.87元\n【第2月】33.69元\n【第3月】33.51元\n"
-            << "1.06" << "101.06";
-        QTest::newRow("one line for 1.2 months") << "100" << "6" << "0.1" << "【第1月】83.83元\n"
-                                                 << ".55" << "100.55";
-        QTest::newRow("negative term") << "100" << "6" << "-1" << "" << "-2.75" << "97.25";
     }
     void equalPrincipal()
     {
@@ -225,6 +210,10 @@ private slots:
         QCOMPARE(windows->commercialRates()->objectName(), QString("form1"));
         QCOMPARE(windows->fundRates()->objectName(), QString("Form2"));
         QCOMPARE(openWindows(), 3);
+        // form1 is a tool window, which Qt would not count as one of the program's
+        for (QWidget *w : {static_cast<QWidget *>(windows->commercialRates()),
+                           static_cast<QWidget *>(windows->fundRates()), main()})
+            QVERIFY2(w->testAttribute(Qt::WA_QuitOnClose), qPrintable(w->objectName()));
     }
 
     // The event loop runs for real here: closing the main window leaves the

@@ -19,7 +19,7 @@ private slots:
     void windowsStayOnASmallScreen()
     {
         QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 640, 480));
-        Windows windows;
+        app::WindowKeeper windows;
         windows.showMain();
         windows.showPrepayment();
         windows.showCommercialRates();

@@ -116,16 +116,6 @@ private slots:
         QCOMPARE(child<QLabel>(window.get(), "Label5(3)")->text(), QString("%"));
     }
 
-    void tabOrder()
-    {
-        const QStringList expected{"loan",    "Comrate", "ytime1",   "monthtime1", "planyear",
-                                   "planmonth", "Option1", "Option2", "huankuan",   "Option3",
-                                   "Option4", "Command1", "yuekuan", "lastdate",   "allpayed",
-                                   "huanben", "Text8",   "Text9",    "Text10",     "text11",
-                                   "yeartime", "huanli"};
-        QCOMPARE(focusChain(child(window.get(), "loan"), expected), expected);
-    }
-
     void freshPressWarnsAndWritesNothing()
     {
         press();

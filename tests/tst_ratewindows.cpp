@@ -73,7 +73,6 @@ private slots:
         QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!(window->windowFlags() & Qt::WindowMinimizeButtonHint));
         QCOMPARE(window->palette().color(QPalette::Window), background);
-        QVERIFY(window->testAttribute(Qt::WA_QuitOnClose));
 
         auto *image = child<QLabel>(window.get(), "Image1");
         QCOMPARE(image->geometry(), QRect(QPoint(0, 0), picture));
@@ -139,7 +138,7 @@ private slots:
     }
 
     // The lists of rates are the long-term column of the commercial table,
-    // less one of the two 7.83 rows and row 23.
+    // less one of the two 7.83 rows (index 10) and the 23rd row (index 22).
     void presetRatesComeFromTheCommercialTable()
     {
         QStringList column;

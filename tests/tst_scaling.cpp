@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <memory>
 
 using namespace uitest;
@@ -21,6 +23,20 @@ class TestScaling : public ProgramTest
         windows->showFundRates();
         return {windows->main(), windows->prepayment(), windows->commercialRates(),
                 windows->fundRates()};
+    }
+
+    // The style draws a frame's caption into its label rectangle, clipped:
+    // what counts is that rectangle, not the frame's width.
+    static int captionRoom(QGroupBox *box)
+    {
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        option.textAlignment = box->alignment();
+        return box->style()
+            ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box)
+            .width();
     }
 
 private slots:
@@ -46,7 +62,7 @@ private slots:
                 else if (auto *button = qobject_cast<QAbstractButton *>(w))
                     text = button->text(), room -= qobject_cast<QPushButton *>(w) ? 4 : 18;
                 else if (auto *box = qobject_cast<QGroupBox *>(w))
-                    text = box->title(), room -= 8;
+                    text = box->title(), room = captionRoom(box);
                 if (text.isEmpty())
                     continue;
                 const int needed = QFontMetrics(w->font(), w).horizontalAdvance(text);

@@ -38,19 +38,6 @@ inline void type(QWidget *control, const QString &text)
         QTest::keyClicks(edit, text);
 }
 
-// The named controls in the order Tab visits them, from `start` round to it.
-inline QStringList focusChain(QWidget *start, const QStringList &names)
-{
-    QStringList order;
-    QWidget *w = start;
-    do {
-        if (names.contains(w->objectName()) && !order.contains(w->objectName()))
-            order << w->objectName();
-        w = w->nextInFocusChain();
-    } while (w != start);
-    return order;
-}
-
 struct SeenWarning {
     QString title, text;
     QMessageBox::Icon icon;

@@ -3,12 +3,11 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStyleOptionGroupBox>
 
 namespace ui {
@@ -57,6 +56,25 @@ protected:
 };
 
 } // namespace
+
+QLabel *label(QWidget *parent, const char *name, const char *text, QRect twipsGeometry,
+              const QFont &font, const QColor &colour)
+{
+    auto *l = place<QLabel>(parent, name, twipsGeometry, QString::fromUtf8(text));
+    l->setFont(font);
+    if (colour.isValid())
+        setRoleColour(l, QPalette::WindowText, colour);
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const char *text, QRect twipsGeometry,
+                    const QFont &font)
+{
+    auto *b = place<QPushButton>(parent, name, twipsGeometry, QString::fromUtf8(text));
+    b->setFont(font);
+    b->setAutoDefault(true);
+    return b;
+}
 
 void nameByLabel(QLabel *label, QWidget *field)
 {
@@ -135,47 +153,6 @@ QStringList numberItems(int first, int last)
     for (int i = first; i <= last; ++i)
         items << QString::number(i);
     return items;
-}
-
-QStringList presetRates()
-{
-    return {"5.75", "6.39", "5.81", "6.84", "6.04",  "7.11", "7.20", "7.38", "7.56", "7.83",
-            "8.61", "6.65", "7.74", "8.51", "6.579", "7.47", "8.22", "6.35", "7.47", "8.22",
-            "5.23", "7.92", "5.04", "6.12", "6.73",  "4.28", "5.94", "6.53", "4.16", "5.05"};
-}
-
-} // namespace ui
-
-namespace ui {
-
-QRect keepOnScreen(QRect client)
-{
-    const QScreen *screen = QGuiApplication::screenAt(client.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return client;
-    const QRect area = screen->availableGeometry();
-    if (area.contains(client))
-        return client;
-    // Keep the size; a window larger than the area keeps its top-left corner in it.
-    client.moveLeft(std::max(area.left(), std::min(client.left(), area.right() + 1 - client.width())));
-    client.moveTop(std::max(area.top(), std::min(client.top(), area.bottom() + 1 - client.height())));
-    return client;
-}
-
-void setUpWindow(QWidget *window, const char *name, const char *caption, QRect twipsClient,
-                 Border border, Qt::WindowFlags buttons)
-{
-    window->setObjectName(QString::fromUtf8(name));
-    window->setWindowTitle(QString::fromUtf8(caption));
-    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | buttons);
-    const QRect client = keepOnScreen(twipsRect(twipsClient.x(), twipsClient.y(),
-                                                twipsClient.width(), twipsClient.height()));
-    window->setGeometry(client);
-    if (border == Border::fixed)
-        window->setFixedSize(client.size());
 }
 
 } // namespace ui

@@ -16,6 +16,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace ui {
 
@@ -43,9 +44,25 @@ QComboBox *dropDown(QWidget *parent, const char *name, QRect twipsGeometry,
 QGroupBox *frame(QWidget *parent, const char *name, const char *caption, QRect twipsGeometry,
                  const QFont &font);
 
-// Names a field for screen readers by its row label (its buddy), or by a
-// text; an editable list's own line edit gets the same name.
+// A label in `font`; a null colour keeps the window's text colour.
+QLabel *label(QWidget *parent, const char *name, const char *text, QRect twipsGeometry,
+              const QFont &font = layoutFont(songTi, 9, true), const QColor &colour = {});
+
+// A push button that Return presses too, as on Windows.
+QPushButton *button(QWidget *parent, const char *name, const char *text, QRect twipsGeometry,
+                    const QFont &font = layoutFont(songTi, 9, true));
+
+// A row: its label names the field for screen readers (the label is the
+// field's buddy; an editable list's own line edit gets the name too).
 void nameByLabel(QLabel *label, QWidget *field);
+template <typename Field>
+Field *labelled(QLabel *label, Field *field)
+{
+    nameByLabel(label, field);
+    return field;
+}
+
+// Names a field for screen readers by a text, where no one label says it all.
 void nameField(QWidget *field, const QString &name);
 
 // Tabbing into a group of option buttons lands on the chosen one, as on
@@ -57,23 +74,5 @@ QWidget *rule(QWidget *parent, const char *name, QLine twipsLine, const QColor &
 
 // The whole numbers first..last as plain digits.
 QStringList numberItems(int first, int last);
-
-// The rates offered by the rate drop-down lists, in their order.
-QStringList presetRates();
-
-} // namespace ui
-
-namespace ui {
-
-enum class Border { fixed, sizeable };
-
-// A client area moved, at its own size, into the available area of its screen
-// when part of it would lie outside; otherwise unchanged.
-QRect keepOnScreen(QRect client);
-
-// Names, captions and places a top-level window by its client area; `buttons`
-// are the caption buttons beyond the close box.
-void setUpWindow(QWidget *window, const char *name, const char *caption, QRect twipsClient,
-                 Border border, Qt::WindowFlags buttons = {});
 
 } // namespace ui

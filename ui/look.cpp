@@ -64,14 +64,24 @@ QFont layoutFont(const char *family, double points, bool bold)
 QImage resourceImage(const QString &resource)
 {
     const QResource file(resource);
+    if (!file.isValid()) {
+        qWarning("no picture %s among the compiled-in resources", qPrintable(resource));
+        return {};
+    }
     const QByteArray bytes = file.uncompressedData();
     quint32 size[2] = {0, 0};
-    if (bytes.size() < qsizetype(sizeof size))
+    if (bytes.size() < qsizetype(sizeof size)) {
+        qWarning("picture %s is malformed: %lld bytes", qPrintable(resource), qlonglong(bytes.size()));
         return {};
+    }
     std::memcpy(size, bytes.constData(), sizeof size);
     const auto width = qFromLittleEndian(size[0]), height = qFromLittleEndian(size[1]);
-    if (width > 4096 || height > 4096 || bytes.size() != qsizetype(sizeof size + 4 * width * height))
+    if (width > 4096 || height > 4096 ||
+        bytes.size() != qsizetype(sizeof size + 4 * qsizetype(width) * height)) {
+        qWarning("picture %s is malformed: %u x %u in %lld bytes", qPrintable(resource), width,
+                 height, qlonglong(bytes.size()));
         return {};
+    }
     QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
     const uchar *pixels = reinterpret_cast<const uchar *>(bytes.constData()) + sizeof size;
     for (int y = 0; y < image.height(); ++y) {

@@ -23,6 +23,18 @@ constexpr QRect twipsRect(int left, int top, int width, int height)
 enum class SystemColour { highlight = 13, buttonFace = 15, inactiveCaptionText = 19 };
 QColor systemColour(SystemColour which);
 
+// The fixed colours of the layout, shared by the windows.
+namespace colour {
+inline const QColor mainGround{0xE0, 0xE0, 0xE0};  // the main window
+inline const QColor inputGround{0xFF, 0xFF, 0xC0}; // every input field
+inline const QColor listGround{0xFF, 0xE0, 0xC0};  // the month list
+inline const QColor resultGround{0xFF, 0xFF, 0xFF}; // the prepayment results
+inline const QColor navy{0x00, 0x00, 0x80};
+inline const QColor darkGreen{0x00, 0x40, 0x00};
+inline const QColor red{0xFF, 0x00, 0x00};
+inline const QColor rowBlue{0x00, 0x00, 0xC0};
+} // namespace colour
+
 // Font families by the names the layout uses; registerFontSubstitutes() maps
 // them to faces Debian ships.
 inline constexpr const char *songTi = "宋体";
@@ -36,7 +48,8 @@ QFont layoutFont(const char *family, double points, bool bold = false);
 
 // A picture compiled in as raw pixels (assets/draw.py writes them): a
 // 32-bit little-endian width and height, then B, G, R, A bytes, premultiplied.
-// Nothing to decode at start-up. A malformed one gives a null image.
+// Nothing to decode at start-up. A missing or malformed one gives a null
+// image and a warning naming it.
 QImage resourceImage(const QString &resource);
 
 // A picture from the resources, from its double-size drawing ("name@2x.argb")

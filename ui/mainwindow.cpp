@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 
 #include "controls.h"
+#include "ratetables.h"
+#include "windowsetup.h"
 #include "core/loancalc.h"
 #include "warningbox.h"
 
@@ -15,27 +17,8 @@ namespace ui {
 
 namespace {
 
-const QColor background(0xE0, 0xE0, 0xE0);
-const QColor inputBase(0xFF, 0xFF, 0xC0);
-const QColor listBase(0xFF, 0xE0, 0xC0);
-const QColor navy(0x00, 0x00, 0x80);
-const QColor darkGreen(0x00, 0x40, 0x00);
-const QColor red(0xFF, 0x00, 0x00);
-
-// Labels are bold Song in the highlight colour unless told otherwise; a null
-// colour keeps the default text colour.
-QLabel *label(QWidget *parent, const char *name, const char *text, QRect geometry,
-              const QFont &font = layoutFont(songTi, 9, true),
-              const QColor &colour = systemColour(SystemColour::highlight))
-{
-    auto *l = place<QLabel>(parent, name, geometry, QString::fromUtf8(text));
-    l->setFont(font);
-    if (colour.isValid())
-        setRoleColour(l, QPalette::WindowText, colour);
-    return l;
-}
-
-QLabel *picture(QWidget *parent, const char *name, const char *resource, QPoint twipsAt)
+QLabel *picture(QWidget *parent, const char *name, const char *resource, QPoint twipsAt,
+                const char *description)
 {
     const QPixmap pixmap = sharpPixmap(QString::fromUtf8(resource));
     auto *image = new QLabel(parent);
@@ -43,21 +26,30 @@ QLabel *picture(QWidget *parent, const char *name, const char *resource, QPoint 
     image->setPixmap(pixmap);
     image->setGeometry(QRect(QPoint(twips(twipsAt.x()), twips(twipsAt.y())),
                              pixmap.deviceIndependentSize().toSize()));
+    image->setAccessibleName(QString::fromUtf8(description));
     return image;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const char *text, QRect geometry,
-                    const QFont &font = layoutFont(songTi, 9, true))
-{
-    auto *b = place<QPushButton>(parent, name, geometry, QString::fromUtf8(text));
-    b->setFont(font);
-    b->setAutoDefault(true);
-    return b;
-}
+// One result row of a column: its label, the field it names, and 【元】.
+struct ResultRow {
+    const char *labelName, *text;
+    QRect labelGeometry;
+    const char *fieldName;
+    QPoint fieldAt;
+    const char *unitName;
+    QPoint unitAt;
+};
 
-QLineEdit *resultField(QWidget *parent, const char *name, QPoint twipsAt)
+QLineEdit *resultRow(QWidget *parent, const ResultRow &row)
 {
-    return textField(parent, name, QRect(twipsAt, QSize(1215, 320)), Qt::AlignRight);
+    const QColor highlight = systemColour(SystemColour::highlight);
+    QLabel *rowLabel = label(parent, row.labelName, row.text, row.labelGeometry,
+                             layoutFont(songTi, 9, true), highlight);
+    auto *field = labelled(rowLabel, textField(parent, row.fieldName,
+                                               QRect(row.fieldAt, QSize(1215, 320)), Qt::AlignRight));
+    label(parent, row.unitName, "【元】", QRect(row.unitAt, QSize(615, 255)),
+          layoutFont(songTi, 9, true), highlight);
+    return field;
 }
 
 } // namespace
@@ -67,122 +59,114 @@ MainWindow::MainWindow()
     setUpWindow(this, "eachmonthtext", "【月供宝盒】V1.0 【柯澜斋】", QRect(3525, 1095, 7440, 8070),
                 Border::sizeable, Qt::WindowMinimizeButtonHint);
     setAutoFillBackground(true);
-    setRoleColour(this, QPalette::Window, background);
+    setRoleColour(this, QPalette::Window, colour::mainGround);
 
     createInputs();
     createColumnA();
     createColumnB();
     createCredits();
     setTabOrder();
-    nameFields();
     ui.eachmonth->setFocus();
 }
 
 void MainWindow::createInputs()
 {
     auto rowLabel = [this](const char *name, const char *text, QRect geometry) {
-        label(this, name, text, geometry, layoutFont(songTi, 9, true), navy)
-            ->setAlignment(Qt::AlignCenter);
+        QLabel *l = label(this, name, text, geometry, layoutFont(songTi, 9, true), colour::navy);
+        l->setAlignment(Qt::AlignCenter);
+        return l;
     };
-    rowLabel("Label1", "【1】贷款金额", {120, 360, 1455, 255});
-    ui.loan = textField(this, "loan", {1680, 360, 1095, 300}, Qt::AlignRight, inputBase);
-    label(this, "Label5", "【元】", {2760, 360, 615, 255}, QFont(), QColor());
+    QLabel *loanLabel = rowLabel("Label1", "【1】贷款金额", {120, 360, 1455, 255});
+    ui.loan = labelled(loanLabel,
+                       textField(this, "loan", {1680, 360, 1095, 300}, Qt::AlignRight,
+                                 colour::inputGround));
+    label(this, "Label5", "【元】", {2760, 360, 615, 255}, QFont());
 
-    rowLabel("Label2", "【2】年利率", {120, 720, 1335, 375});
-    ui.comb1 = dropDown(this, "comb1", {1680, 720, 957, 300}, presetRates(), inputBase);
+    QLabel *comb1Label = rowLabel("Label2", "【2】年利率", {120, 720, 1335, 375});
+    ui.comb1 = labelled(comb1Label,
+                        dropDown(this, "comb1", {1680, 720, 957, 300}, presetRates(),
+                                 colour::inputGround));
     QFont heavy = layoutFont(arialBlack, 12);
     heavy.setWeight(QFont::Black);
-    label(this, "Label6", "%", {2760, 720, 375, 375}, heavy, red);
+    label(this, "Label6", "%", {2760, 720, 375, 375}, heavy, colour::red);
 
-    rowLabel("Label4", "【3】还款年数", {120, 1080, 1455, 255});
-    ui.allyear = textField(this, "allyear", {1680, 1080, 975, 300}, Qt::AlignHCenter, inputBase);
-    label(this, "Label7", "【年】", {2760, 1200, 615, 255}, QFont(), QColor());
+    QLabel *allyearLabel = rowLabel("Label4", "【3】还款年数", {120, 1080, 1455, 255});
+    ui.allyear = labelled(allyearLabel,
+                          textField(this, "allyear", {1680, 1080, 975, 300}, Qt::AlignHCenter,
+                                    colour::inputGround));
+    label(this, "Label7", "【年】", {2760, 1200, 615, 255}, QFont());
 
     ui.Command2 = button(this, "Command2", "【商业利率查询】", {3360, 480, 1695, 375}, QFont());
     ui.Command4 = button(this, "Command4", "【积金利率查询】", {3360, 960, 1695, 375}, QFont());
     connect(ui.Command2, &QPushButton::clicked, this, &MainWindow::commercialRatesRequested);
     connect(ui.Command4, &QPushButton::clicked, this, &MainWindow::fundRatesRequested);
-    picture(this, "Image4", ":/yuegong/image4.argb", {5280, 240});
+    picture(this, "Image4", ":/yuegong/image4.argb", {5280, 240}, "图片：黄昏的树林");
 
-    rule(this, "Line1(0)", QLine(0, 1560, 7800, 1560), navy);
-    rule(this, "Line2", QLine(3720, 1560, 3720, 7440), darkGreen);
-    rule(this, "Line1(1)", QLine(0, 7440, 7800, 7440), navy);
+    rule(this, "Line1(0)", QLine(0, 1560, 7800, 1560), colour::navy);
+    rule(this, "Line2", QLine(3720, 1560, 3720, 7440), colour::darkGreen);
+    rule(this, "Line1(1)", QLine(0, 7440, 7800, 7440), colour::navy);
 }
 
 void MainWindow::createColumnA()
 {
+    const QColor highlight = systemColour(SystemColour::highlight);
     QFont heading = layoutFont(songTi, 10.5, true);
     heading.setUnderline(true);
 
-    label(this, "Label3(1)", "【A】等额本息还款法", {240, 1680, 3015, 255}, heading)
+    label(this, "Label3(1)", "【A】等额本息还款法", {240, 1680, 3015, 255}, heading, highlight)
         ->setAlignment(Qt::AlignCenter);
     ui.Command3 = button(this, "Command3", "【开始计算】", {1080, 2040, 1335, 375});
     connect(ui.Command3, &QPushButton::clicked, this, &MainWindow::calculateEqualInstalment);
 
-    label(this, "Label8(5)", "【1】还款总额", {120, 2760, 1455, 255});
-    ui.allpay01 = resultField(this, "allpay01", {1680, 2760});
-    label(this, "Label9(3)", "【元】", {3000, 2760, 615, 255});
-
-    label(this, "Label8(4)", "【2】支付利息款", {120, 3480, 1575, 255});
-    ui.allrates01 = resultField(this, "allrates01", {1680, 3480});
-    label(this, "Label9(2)", "【元】", {3000, 3480, 615, 255});
-
-    label(this, "Label8(3)", "【3】月还金额", {120, 4200, 1455, 255});
-    ui.eachmonth01 = resultField(this, "eachmonth01", {1680, 4080});
-    label(this, "Label9(4)", "【元】", {3000, 4200, 615, 255});
+    ui.allpay01 = resultRow(this, {"Label8(5)", "【1】还款总额", {120, 2760, 1455, 255},
+                                   "allpay01", {1680, 2760}, "Label9(3)", {3000, 2760}});
+    ui.allrates01 = resultRow(this, {"Label8(4)", "【2】支付利息款", {120, 3480, 1575, 255},
+                                     "allrates01", {1680, 3480}, "Label9(2)", {3000, 3480}});
+    ui.eachmonth01 = resultRow(this, {"Label8(3)", "【3】月还金额", {120, 4200, 1455, 255},
+                                      "eachmonth01", {1680, 4080}, "Label9(4)", {3000, 4200}});
 
     ui.Command5 = button(this, "Command5", "【提前还款计算】", {960, 4800, 2055, 375});
     connect(ui.Command5, &QPushButton::clicked, this, &MainWindow::prepaymentRequested);
-    picture(this, "Image2", ":/yuegong/image2.argb", {960, 5400});
+    picture(this, "Image2", ":/yuegong/image2.argb", {960, 5400}, "图片：蓝天白云");
 }
 
 void MainWindow::createColumnB()
 {
+    const QColor highlight = systemColour(SystemColour::highlight);
     QFont heading = layoutFont(songTi, 10.5, true);
     heading.setUnderline(true);
-    label(this, "Label3(0)", "【B】等额本金还款法", {3960, 1680, 3015, 255}, heading)
+    label(this, "Label3(0)", "【B】等额本金还款法", {3960, 1680, 3015, 255}, heading, highlight)
         ->setAlignment(Qt::AlignCenter);
     ui.Command1 = button(this, "Command1", "【开始计算】", {4680, 2040, 1335, 375});
     connect(ui.Command1, &QPushButton::clicked, this, &MainWindow::calculateEqualPrincipal);
 
-    label(this, "Label8(0)", "【1】还款总额", {3840, 2640, 1455, 255});
-    ui.allpay = resultField(this, "allpay", {5400, 2520});
-    label(this, "Label9(0)", "【元】", {6720, 2640, 615, 255});
+    ui.allpay = resultRow(this, {"Label8(0)", "【1】还款总额", {3840, 2640, 1455, 255},
+                                 "allpay", {5400, 2520}, "Label9(0)", {6720, 2640}});
+    ui.allrates = resultRow(this, {"Label8(1)", "【2】支付利息款", {3840, 3120, 1575, 255},
+                                   "allrates", {5400, 3120}, "Label9(1)", {6720, 3120}});
 
-    label(this, "Label8(1)", "【2】支付利息款", {3840, 3120, 1575, 255});
-    ui.allrates = resultField(this, "allrates", {5400, 3120});
-    label(this, "Label9(1)", "【元】", {6720, 3120, 615, 255});
-
-    label(this, "Label8(2)", "【3】月还金额", {3840, 3600, 1455, 255});
-    ui.eachmonth = place<QPlainTextEdit>(this, "eachmonth", {4320, 3840, 2655, 3375});
+    QLabel *listLabel = label(this, "Label8(2)", "【3】月还金额", {3840, 3600, 1455, 255},
+                              layoutFont(songTi, 9, true), highlight);
+    ui.eachmonth =
+        labelled(listLabel, place<QPlainTextEdit>(this, "eachmonth", {4320, 3840, 2655, 3375}));
     ui.eachmonth->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ui.eachmonth->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui.eachmonth->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     ui.eachmonth->setTabChangesFocus(true);
-    setRoleColour(ui.eachmonth, QPalette::Base, listBase);
+    setRoleColour(ui.eachmonth, QPalette::Base, colour::listGround);
 }
 
 void MainWindow::createCredits()
 {
     const QFont font = layoutFont(newSongTi, 9, true);
-    label(this, "Label10", "柯澜斋家庭理财工作室", {120, 7680, 3135, 255}, font);
-    label(this, "Label11", "柯澜制作", {3360, 7680, 735, 255}, font);
-    label(this, "Label12", "yuegong.example.org", {4200, 7680, 3015, 255}, font);
+    const QColor highlight = systemColour(SystemColour::highlight);
+    label(this, "Label10", "柯澜斋家庭理财工作室", {120, 7680, 3135, 255}, font, highlight);
+    label(this, "Label11", "柯澜制作", {3360, 7680, 735, 255}, font, highlight);
+    label(this, "Label12", "yuegong.example.org", {4200, 7680, 3015, 255}, font, highlight);
 }
 
-// A screen reader reads a field by its row label.
-void MainWindow::nameFields()
-{
-    const std::pair<const char *, QWidget *> buddies[] = {
-        {"Label1", ui.loan},          {"Label2", ui.comb1},        {"Label4", ui.allyear},
-        {"Label8(5)", ui.allpay01},   {"Label8(4)", ui.allrates01}, {"Label8(3)", ui.eachmonth01},
-        {"Label8(0)", ui.allpay},     {"Label8(1)", ui.allrates},   {"Label8(2)", ui.eachmonth}};
-    for (const auto &[label, field] : buddies)
-        nameByLabel(findChild<QLabel *>(label), field);
-    findChild<QLabel *>("Image4")->setAccessibleName("图片：黄昏的树林");
-    findChild<QLabel *>("Image2")->setAccessibleName("图片：蓝天白云");
-}
-
+// The order starts at the month list and runs through column B before A on
+// purpose: it is the calculator's own order, which its users know.
 void MainWindow::setTabOrder()
 {
     QWidget *const order[] = {ui.eachmonth, ui.Command1,   ui.allyear,    ui.comb1,

@@ -30,7 +30,6 @@ private:
     void createColumnB();
     void createCredits();
     void setTabOrder();
-    void nameFields();
     void calculateEqualInstalment();
     void calculateEqualPrincipal();
 

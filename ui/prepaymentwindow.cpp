@@ -1,6 +1,8 @@
 #include "prepaymentwindow.h"
 
 #include "controls.h"
+#include "ratetables.h"
+#include "windowsetup.h"
 #include "warningbox.h"
 
 #include <QComboBox>
@@ -14,28 +16,32 @@ namespace ui {
 
 namespace {
 
-const QColor inputBase(0xFF, 0xFF, 0xC0);
-const QColor resultBase(0xFF, 0xFF, 0xFF);
-const QColor rowBlue(0x00, 0x00, 0xC0);
-
-QLabel *label(QWidget *parent, const char *name, const char *text, QRect geometry)
-{
-    auto *l = place<QLabel>(parent, name, geometry, QString::fromUtf8(text));
-    l->setFont(layoutFont(songTi, 9, true));
-    return l;
-}
-
 // The first label of an input row is blue; the rest take the window's colour.
 QLabel *rowLabel(QWidget *parent, const char *name, const char *text, QRect geometry)
 {
-    auto *l = label(parent, name, text, geometry);
-    setRoleColour(l, QPalette::WindowText, rowBlue);
-    return l;
+    return label(parent, name, text, geometry, layoutFont(songTi, 9, true), colour::rowBlue);
 }
 
-QLineEdit *resultField(QWidget *parent, const char *name, int top, const QColor &base)
+// One result row: its label, the field it names, and its unit if it has one.
+struct ResultRow {
+    const char *labelName, *text;
+    int labelLeft, labelWidth;
+    const char *fieldName;
+    int top;
+    const char *unitName = nullptr;
+    QColor ground = colour::resultGround; // null: the theme's field colour
+};
+
+QLineEdit *resultRow(QWidget *parent, const ResultRow &row)
 {
-    return textField(parent, name, QRect(2640, top, 1335, 270), Qt::AlignRight, base);
+    QLabel *rowLabel = label(parent, row.labelName, row.text,
+                             QRect(row.labelLeft, row.top, row.labelWidth, 255));
+    auto *field = labelled(rowLabel, textField(parent, row.fieldName,
+                                               QRect(2640, row.top, 1335, 270), Qt::AlignRight,
+                                               row.ground));
+    if (row.unitName)
+        label(parent, row.unitName, "元", QRect(4080, row.top, 255, 255));
+    return field;
 }
 
 std::string text(const QLineEdit *field) { return field->text().toStdString(); }
@@ -55,35 +61,48 @@ PrepaymentWindow::PrepaymentWindow()
     createChoices();
     createResults();
     setTabOrder();
-    nameFields();
     ui.loan->setFocus();
 }
 
 void PrepaymentWindow::createInputs()
 {
-    rowLabel(this, "Label1(0)", "【1】贷款总额：", {240, 120, 1575, 255});
-    ui.loan = textField(this, "loan", {1920, 120, 1095, 270}, Qt::AlignRight, inputBase);
+    QLabel *loanLabel = rowLabel(this, "Label1(0)", "【1】贷款总额：", {240, 120, 1575, 255});
+    ui.loan = labelled(loanLabel, textField(this, "loan", {1920, 120, 1095, 270}, Qt::AlignRight,
+                                            colour::inputGround));
     label(this, "Label5(1)", "元", {3120, 120, 255, 255});
 
-    rowLabel(this, "Label2(0)", "【2】贷款利率：", {240, 520, 1575, 255});
-    ui.Comrate = dropDown(this, "Comrate", {1920, 480, 1095, 300}, presetRates(), inputBase);
+    QLabel *rateLabel = rowLabel(this, "Label2(0)", "【2】贷款利率：", {240, 520, 1575, 255});
+    ui.Comrate = labelled(rateLabel, dropDown(this, "Comrate", {1920, 480, 1095, 300},
+                                              presetRates(), colour::inputGround));
     // Gulim stands in for the vertical-writing face, in which "%" is upright anyway.
-    label(this, "Label5(3)", "%", {3120, 480, 375, 375})->setFont(layoutFont(gulim, 12, true));
+    label(this, "Label5(3)", "%", {3120, 480, 375, 375}, layoutFont(gulim, 12, true));
 
-    rowLabel(this, "Label1(1)", "【3】原贷款期限：", {240, 930, 1695, 255});
-    ui.yeartime = dropDown(this, "yeartime", {1920, 840, 1095, 300}, numberItems(1, 52), inputBase);
+    QLabel *termLabel = rowLabel(this, "Label1(1)", "【3】原贷款期限：", {240, 930, 1695, 255});
+    ui.yeartime = labelled(termLabel, dropDown(this, "yeartime", {1920, 840, 1095, 300},
+                                               numberItems(1, 52), colour::inputGround));
     label(this, "Label5(2)", "年", {3120, 960, 255, 255});
 
-    rowLabel(this, "Label2(1)", "【4】第一次还款时间：", {240, 1320, 2055, 255});
-    ui.ytime1 = dropDown(this, "ytime1", {2520, 1320, 975, 300}, numberItems(1996, 2012), inputBase);
+    // The date rows have two fields, each named by the row and its own unit.
+    QLabel *firstLabel =
+        rowLabel(this, "Label2(1)", "【4】第一次还款时间：", {240, 1320, 2055, 255});
+    ui.ytime1 = labelled(firstLabel, dropDown(this, "ytime1", {2520, 1320, 975, 300},
+                                              numberItems(1996, 2012), colour::inputGround));
+    nameField(ui.ytime1, "【4】第一次还款时间：年");
     label(this, "Label3(0)", "年", {3480, 1320, 375, 255})->setAlignment(Qt::AlignCenter);
-    ui.monthtime1 = dropDown(this, "monthtime1", {3840, 1320, 615, 300}, numberItems(1, 12), inputBase);
+    ui.monthtime1 = dropDown(this, "monthtime1", {3840, 1320, 615, 300}, numberItems(1, 12),
+                             colour::inputGround);
+    nameField(ui.monthtime1, "【4】第一次还款时间：月");
     label(this, "Label4(0)", "月", {4440, 1320, 255, 255});
 
-    rowLabel(this, "Label2(2)", "【5】计划提前还款时间：", {240, 1680, 2295, 255});
-    ui.planyear = dropDown(this, "planyear", {2520, 1680, 975, 300}, numberItems(2000, 2039), inputBase);
+    QLabel *planLabel =
+        rowLabel(this, "Label2(2)", "【5】计划提前还款时间：", {240, 1680, 2295, 255});
+    ui.planyear = labelled(planLabel, dropDown(this, "planyear", {2520, 1680, 975, 300},
+                                               numberItems(2000, 2039), colour::inputGround));
+    nameField(ui.planyear, "【5】计划提前还款时间：年");
     label(this, "Label3(1)", "年", {3480, 1680, 375, 255})->setAlignment(Qt::AlignCenter);
-    ui.planmonth = dropDown(this, "planmonth", {3840, 1680, 615, 300}, numberItems(1, 12), inputBase);
+    ui.planmonth = dropDown(this, "planmonth", {3840, 1680, 615, 300}, numberItems(1, 12),
+                            colour::inputGround);
+    nameField(ui.planmonth, "【5】计划提前还款时间：月");
     label(this, "Label4(1)", "月", {4440, 1680, 255, 255});
 }
 
@@ -100,7 +119,9 @@ void PrepaymentWindow::createChoices()
     QGroupBox *frame1 = frame(this, "Frame1", "【6】还款方式", {600, 2040, 3855, 1095}, bold);
     ui.Option1 = option(frame1, "Option1", "一次提前还清", {120, 360, 1455, 255});
     ui.Option2 = option(frame1, "Option2", "部分提前还款", {120, 720, 1695, 255});
-    ui.huankuan = textField(frame1, "huankuan", {1560, 720, 1215, 270}, Qt::AlignLeft, inputBase);
+    ui.huankuan = textField(frame1, "huankuan", {1560, 720, 1215, 270}, Qt::AlignLeft,
+                            colour::inputGround);
+    nameField(ui.huankuan, "部分提前还款：金额（元）");
     ui.huankuan->setFont(QFont());
     label(frame1, "Label5(0)", "元", {2880, 720, 255, 255})->setFont(QFont());
     ui.Option2->setChecked(true);
@@ -112,9 +133,7 @@ void PrepaymentWindow::createChoices()
     tabToChosenOption(frame1);
     tabToChosenOption(frame2);
 
-    ui.Command1 = place<QPushButton>(this, "Command1", {1560, 4440, 1815, 375}, QString::fromUtf8("【开始计算】"));
-    ui.Command1->setFont(bold);
-    ui.Command1->setAutoDefault(true);
+    ui.Command1 = button(this, "Command1", "【开始计算】", {1560, 4440, 1815, 375}, bold);
     connect(ui.Command1, &QPushButton::clicked, this, &PrepaymentWindow::calculate);
 
     rule(this, "Line1", QLine(0, 4920, 5400, 4920), systemColour(SystemColour::highlight));
@@ -122,41 +141,23 @@ void PrepaymentWindow::createChoices()
 
 void PrepaymentWindow::createResults()
 {
-    label(this, "Label6(0)", "【1】原月还款额：", {480, 5160, 1815, 255});
-    ui.yuekuan = resultField(this, "yuekuan", 5160, resultBase);
-    label(this, "Label5(4)", "元", {4080, 5160, 255, 255});
-
-    label(this, "Label6(1)", "【2】原最后还款期：", {480, 5520, 1935, 255});
-    ui.lastdate = resultField(this, "lastdate", 5520, resultBase);
-
-    label(this, "Label6(2)", "【3】已还款总额：", {480, 5880, 1695, 255});
-    ui.allpayed = resultField(this, "allpayed", 5880, resultBase);
-    label(this, "Label5(5)", "元", {4080, 5880, 255, 255});
-
-    label(this, "Label6(3)", "已还本金：", {1200, 6240, 1095, 255});
-    ui.huanben = resultField(this, "huanben", 6240, resultBase);
-    label(this, "Label5(6)", "元", {4080, 6240, 255, 255});
-
-    label(this, "Label6(8)", "已还利息：", {1200, 6600, 975, 255});
-    ui.huanli = resultField(this, "huanli", 6600, QColor());
-    label(this, "Label5(10)", "元", {4080, 6600, 255, 255});
-
-    label(this, "Label6(4)", "【5】该月一次还款额：", {480, 6960, 2055, 255});
-    ui.Text8 = resultField(this, "Text8", 6960, resultBase);
-    label(this, "Label5(7)", "元", {4080, 6960, 255, 255});
-
-    label(this, "Label6(5)", "【6】下月起月还款额：", {480, 7320, 2175, 255});
-    ui.Text9 = resultField(this, "Text9", 7320, resultBase);
-    label(this, "Label5(8)", "元", {4080, 7320, 255, 255});
-
-    label(this, "Label6(6)", "【7】节省利息支出：", {480, 7680, 1935, 255});
-    ui.Text10 = resultField(this, "Text10", 7680, resultBase);
-    label(this, "Label5(9)", "元", {4080, 7680, 255, 255});
-
-    label(this, "Label6(7)", "【8】新的最后还款期：", {480, 8040, 2175, 255});
-    ui.text11 = resultField(this, "text11", 8040, resultBase);
+    ui.yuekuan = resultRow(this, {"Label6(0)", "【1】原月还款额：",
+                                  480, 1815, "yuekuan", 5160, "Label5(4)"});
+    ui.lastdate = resultRow(this, {"Label6(1)", "【2】原最后还款期：", 480, 1935, "lastdate", 5520});
+    ui.allpayed = resultRow(this, {"Label6(2)", "【3】已还款总额：",
+                                   480, 1695, "allpayed", 5880, "Label5(5)"});
+    ui.huanben = resultRow(this, {"Label6(3)", "已还本金：", 1200, 1095, "huanben", 6240, "Label5(6)"});
+    ui.huanli = resultRow(this, {"Label6(8)", "已还利息：",
+                                 1200, 975, "huanli", 6600, "Label5(10)", QColor()});
+    ui.Text8 = resultRow(this, {"Label6(4)", "【5】该月一次还款额：", 480, 2055, "Text8", 6960, "Label5(7)"});
+    ui.Text9 = resultRow(this, {"Label6(5)", "【6】下月起月还款额：", 480, 2175, "Text9", 7320, "Label5(8)"});
+    ui.Text10 = resultRow(this, {"Label6(6)", "【7】节省利息支出：",
+                                 480, 1935, "Text10", 7680, "Label5(9)"});
+    ui.text11 = resultRow(this, {"Label6(7)", "【8】新的最后还款期：", 480, 2175, "text11", 8040});
 }
 
+// yeartime comes near the end and huanli last on purpose: the calculator's
+// own order, which its users know.
 void PrepaymentWindow::setTabOrder()
 {
     QWidget *const order[] = {ui.loan,     ui.Comrate,  ui.ytime1,   ui.monthtime1, ui.planyear,
@@ -166,24 +167,6 @@ void PrepaymentWindow::setTabOrder()
                               ui.yeartime, ui.huanli};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-}
-
-// A screen reader reads a field by its row label; the date rows have two.
-void PrepaymentWindow::nameFields()
-{
-    const std::pair<const char *, QWidget *> buddies[] = {
-        {"Label1(0)", ui.loan},     {"Label2(0)", ui.Comrate},  {"Label1(1)", ui.yeartime},
-        {"Label2(1)", ui.ytime1},   {"Label2(2)", ui.planyear}, {"Label6(0)", ui.yuekuan},
-        {"Label6(1)", ui.lastdate}, {"Label6(2)", ui.allpayed}, {"Label6(3)", ui.huanben},
-        {"Label6(8)", ui.huanli},   {"Label6(4)", ui.Text8},    {"Label6(5)", ui.Text9},
-        {"Label6(6)", ui.Text10},   {"Label6(7)", ui.text11}};
-    for (const auto &[label, field] : buddies)
-        nameByLabel(findChild<QLabel *>(label), field);
-    nameField(ui.ytime1, "【4】第一次还款时间：年");
-    nameField(ui.monthtime1, "【4】第一次还款时间：月");
-    nameField(ui.planyear, "【5】计划提前还款时间：年");
-    nameField(ui.planmonth, "【5】计划提前还款时间：月");
-    nameField(ui.huankuan, "部分提前还款：金额（元）");
 }
 
 core::PrepaymentInput PrepaymentWindow::input() const

@@ -26,7 +26,6 @@ private:
     void createChoices();
     void createResults();
     void setTabOrder();
-    void nameFields();
     void calculate();
     void showResult(const core::PrepaymentResult &result);
 

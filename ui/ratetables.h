@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace ui {
@@ -25,6 +26,9 @@ const RateTable &fundRates();       // 公积金
 // 1 px grid, white title cell, grey head cells, 12 px Song text unsmoothed.
 // Drawn at `devicePixelRatio` device pixels per pixel, to stay sharp when scaled.
 QImage renderRateTable(const RateTable &table, QSize pictureSize, qreal devicePixelRatio = 1);
+
+// The rates offered by the rate drop-down lists, in their order.
+QStringList presetRates();
 
 // The table as text for a screen reader: title, head, then one line a row.
 QString rateTableDescription(const RateTable &table);

@@ -1,6 +1,7 @@
 #include "ratewindow.h"
 
-#include "controls.h"
+#include "look.h"
+#include "windowsetup.h"
 #include "ratetables.h"
 
 #include <QLabel>
@@ -15,7 +16,7 @@ RateWindow::RateWindow(const Layout &layout, const RateTable &table, Qt::WindowF
     setRoleColour(this, QPalette::Window, layout.background);
     setFocusPolicy(Qt::NoFocus);
 
-    image1 = new QLabel(this);
+    auto *image1 = new QLabel(this);
     image1->setObjectName("Image1");
     image1->setGeometry(QRect(QPoint(0, 0), layout.pictureSize));
     image1->setPixmap(QPixmap::fromImage(renderRateTable(table, layout.pictureSize, devicePixelRatioF())));
@@ -29,8 +30,6 @@ CommercialRateWindow::CommercialRateWindow()
                   QSize(214, 634)},
                  commercialRates(), Qt::Tool)
 {
-    // A tool window would not count as the program's last window otherwise.
-    setAttribute(Qt::WA_QuitOnClose, true);
 }
 
 FundRateWindow::FundRateWindow()

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace ui {
 
 struct RateTable;
@@ -13,9 +11,6 @@ struct RateTable;
 class RateWindow : public QWidget
 {
     Q_OBJECT
-public:
-    QLabel *picture() const { return image1; }
-
 protected:
     struct Layout {
         const char *name, *caption;
@@ -24,9 +19,6 @@ protected:
         QSize pictureSize;
     };
     RateWindow(const Layout &layout, const RateTable &table, Qt::WindowFlags extraFlags = {});
-
-private:
-    QLabel *image1 = nullptr;
 };
 
 // form1: commercial bank rates.
