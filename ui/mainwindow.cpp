@@ -1,11 +1,13 @@
 #include "mainwindow.h"
 
 #include "controls.h"
+#include "planlink.h"
 #include "ratetables.h"
 #include "windowsetup.h"
 #include "core/loancalc.h"
 #include "warningbox.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,7 +68,13 @@ MainWindow::MainWindow()
     createColumnB();
     createCredits();
     setTabOrder();
+    connect(offerPlan(this, "还款计划表…"), &QAction::triggered, this, &MainWindow::planRequested);
     ui.eachmonth->setFocus();
+}
+
+MainWindow::Loan MainWindow::loan() const
+{
+    return {ui.loan->text(), ui.comb1->currentText(), ui.allyear->text()};
 }
 
 void MainWindow::createInputs()

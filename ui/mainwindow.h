@@ -19,10 +19,17 @@ class MainWindow : public QWidget
 public:
     MainWindow();
 
+    // The loan as its three fields show it, as typed.
+    struct Loan {
+        QString amount, rate, years;
+    };
+    Loan loan() const;
+
 signals:
     void commercialRatesRequested(); // Command2
     void fundRatesRequested();       // Command4
     void prepaymentRequested();      // Command5
+    void planRequested();            // Ctrl+T or the context menu
 
 private:
     void createInputs();

@@ -1,10 +1,12 @@
 #include "prepaymentwindow.h"
 
 #include "controls.h"
+#include "planlink.h"
 #include "ratetables.h"
 #include "windowsetup.h"
 #include "warningbox.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -61,6 +63,8 @@ PrepaymentWindow::PrepaymentWindow()
     createChoices();
     createResults();
     setTabOrder();
+    connect(offerPlan(this, "在还款计划表中查看…"), &QAction::triggered, this,
+            &PrepaymentWindow::planRequested);
     ui.loan->setFocus();
 }
 

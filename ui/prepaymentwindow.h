@@ -21,6 +21,9 @@ public:
 
     core::PrepaymentInput input() const;
 
+signals:
+    void planRequested(); // Ctrl+T or the context menu
+
 private:
     void createInputs();
     void createChoices();
