@@ -1,0 +1,58 @@
+#include "prepaymentplan.h"
+
+#include <charconv>
+#include <string>
+
+namespace core {
+
+namespace {
+
+// A year or month as the prepayment window's lists offer it: whole, unsigned.
+std::optional<int> wholeNumber(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > 9999)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+PlanInput planOfPrepayment(const PrepaymentInput &input)
+{
+    PlanInput plan;
+    plan.commercialAmount = input.loan;
+    plan.commercialRate = input.Comrate;
+    plan.years = input.yeartime;
+    plan.firstYear = input.ytime1;
+    plan.firstMonth = input.monthtime1;
+    plan.method = PlanMethod::equalInstalment;
+
+    const auto firstYear = wholeNumber(input.ytime1), firstMonth = wholeNumber(input.monthtime1);
+    const auto planYear = wholeNumber(input.planyear), planMonth = wholeNumber(input.planmonth);
+    if (!firstYear || !firstMonth || !planYear || !planMonth)
+        return plan;
+    const int paidBefore = 12 * (*planYear - *firstYear) + (*planMonth - *firstMonth);
+    if (paidBefore < 0)
+        return plan;
+    const std::string row = std::to_string(paidBefore + 1);
+    const bool payoff = input.mode == PrepayMode::payoff;
+    const auto strategy = input.mode == PrepayMode::lowerPayment ? PrepayStrategy::lowerPayment
+                                                                 : PrepayStrategy::shortenTerm;
+    // A pay-off's amount is whatever is left; "1" only gets it past the reader.
+    AdjustmentRead read =
+        readPrepayment(row, payoff ? std::string_view("1") : std::string_view(input.huankuan),
+                       strategy, LoanPart::commercial);
+    if (!read.adjustment)
+        return plan;
+    read.adjustment->wholeBalance = payoff;
+    plan.adjustments.push_back(*read.adjustment);
+    return plan;
+}
+
+} // namespace core
