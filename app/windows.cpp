@@ -48,5 +48,5 @@ void prepareApplication()
     }
     QApplication::setWindowIcon(icon);
     // The desktop entry's id, so that a desktop matches the windows to it.
-    QGuiApplication::setDesktopFileName("org.example.yuegong");
+    QGuiApplication::setDesktopFileName(YUEGONG_DESKTOP_ID);
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the .deb, checks what it depends on and what it holds, unpacks it
 # into a scratch root and starts the program from there under Xvfb.
-#   tests/package.sh BUILD_DIR
+#   tests/package.sh BUILD_DIR DESKTOP_ID
 set -euo pipefail
-build=$(cd "${1:?usage: package.sh BUILD_DIR}" && pwd)
+build=$(cd "${1:?usage: package.sh BUILD_DIR DESKTOP_ID}" && pwd)
+id=${2:?usage: package.sh BUILD_DIR DESKTOP_ID}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -22,7 +23,6 @@ fi
 
 root=$work/root
 dpkg -x "$deb" "$root"
-id=org.example.yuegong
 for f in usr/bin/yuegong usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
          usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$id.png; do
     [ -e "$root/$f" ] || fail "missing $f"
