@@ -1,5 +1,6 @@
 #include "windows.h"
 
+#include "startup.h"
 #include "ui/look.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ void Windows::showPrepayment() { bringUp(prepaymentWindow); }
 void prepareApplication()
 {
     ui::registerFontSubstitutes();
+    app::loadQtTranslation();
     QIcon icon;
     for (int size : {16, 32, 48, 64}) {
         const QString resource = QStringLiteral(":/yuegong/icon-%1.argb").arg(size);
