@@ -1,5 +1,6 @@
 #include "windows.h"
 
+#include "startup.h"
 #include "ui/look.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ void WindowKeeper::showPrepayment() { bringUp(prepaymentWindow); }
 void prepareApplication()
 {
     ui::registerFontSubstitutes();
+    app::loadQtTranslation();
     QIcon icon;
     for (int size : {16, 32, 48, 64}) {
         const QString resource = QStringLiteral(":/yuegong/icon-%1.argb").arg(size);
@@ -56,5 +58,5 @@ void prepareApplication()
     }
     QApplication::setWindowIcon(icon);
     // The desktop entry's id, so that a desktop matches the windows to it.
-    QGuiApplication::setDesktopFileName("org.example.yuegong");
+    QGuiApplication::setDesktopFileName(YUEGONG_DESKTOP_ID);
 }

@@ -13,12 +13,9 @@ watch=$build/bench/mapwatch
 floor=$build/bench/floor_window
 program=$build/app/yuegong
 
-numberfile=$(mktemp)
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 5>"$numberfile" 2>/dev/null & xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -f "$numberfile"' EXIT
-for _ in $(seq 100); do [ -s "$numberfile" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n 1 "$numberfile")
-unset QT_QPA_PLATFORM
+. "$(dirname "$0")/../scripts/xserver.sh"
+trap stop_x EXIT
+start_x
 
 out=$(mktemp -d)
 # One timed start; a start whose paint was not seen is tried again.

@@ -1,8 +1,14 @@
 # Sourced by run.sh and test.sh: installs the Debian packages that are missing.
 
-runtime_packages="libqt6widgets6 libqt6gui6 qt6-qpa-plugins fonts-arphic-uming fonts-baekmuk fonts-dejavu-core"
+runtime_packages="libqt6widgets6 libqt6gui6 qt6-qpa-plugins qt6-translations-l10n
+    fonts-arphic-uming fonts-baekmuk fonts-dejavu-core"
 build_packages="cmake g++ make pkg-config qt6-base-dev libgl-dev"
-test_packages="libgtest-dev libbenchmark-dev libxcb1-dev libxcb-damage0-dev clang libclang-rt-14-dev xvfb xauth x11-utils openbox wmctrl locales dpkg-dev desktop-file-utils appstream"
+# Unit and window tests with a comma-decimal locale, benchmarks, fuzzing; the
+# X server and window manager of the smoke test and the start-up measure; the
+# package test (CPack's Debian generator runs file and dpkg-shlibdeps).
+test_packages="libgtest-dev locales libbenchmark-dev libxcb1-dev libxcb-damage0-dev clang libclang-rt-14-dev
+    xvfb xauth x11-utils openbox wmctrl
+    dpkg-dev file desktop-file-utils appstream"
 
 install_missing() {
     local missing=()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the .deb, checks what it depends on and what it holds, unpacks it
 # into a scratch root and starts the program from there under Xvfb.
-#   tests/package.sh BUILD_DIR
+#   tests/package.sh BUILD_DIR DESKTOP_ID
 set -euo pipefail
-build=$(cd "${1:?usage: package.sh BUILD_DIR}" && pwd)
+build=$(cd "${1:?usage: package.sh BUILD_DIR DESKTOP_ID}" && pwd)
+id=${2:?usage: package.sh BUILD_DIR DESKTOP_ID}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -13,7 +14,8 @@ fail() { echo "package: $*" >&2; exit 1; }
 deb=$(ls "$work"/out/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "package: $(basename "$deb") depends on: $depends"
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-arphic-uming fonts-baekmuk; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-translations-l10n \
+              fonts-arphic-uming fonts-baekmuk; do
     grep -q "\b$needed\b" <<<"$depends" || fail "does not depend on $needed"
 done
 if grep -qE -- '-dev\b|cmake|g\+\+|libgtest|qt6-base-dev' <<<"$depends"; then
@@ -22,7 +24,6 @@ fi
 
 root=$work/root
 dpkg -x "$deb" "$root"
-id=org.example.yuegong
 for f in usr/bin/yuegong usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
          usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$id.png; do
     [ -e "$root/$f" ] || fail "missing $f"

@@ -1,25 +1,18 @@
 #!/usr/bin/env bash
 # Starts the real program on its own X display with a window manager, checks
 # that its main window appears with its caption and client size, closes it as
-# a user would and expects the program to end by itself, with status 0.
+# a user would once the window manager manages it, and expects the program to
+# end by itself, with status 0.
 #   tests/smoke.sh PATH/TO/yuegong
 set -u
 program=${1:?usage: smoke.sh PATH/TO/yuegong}
 caption='【月供宝盒】V1.0 【柯澜斋】'
 fail() { echo "smoke: $*" >&2; exit 1; }
 
-numberfile=$(mktemp)
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 5>"$numberfile" 2>/dev/null & xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -f "$numberfile"' EXIT
-for _ in $(seq 100); do [ -s "$numberfile" ] && break; sleep 0.1; done
-number=$(head -n 1 "$numberfile")
-[ -n "$number" ] || fail "Xvfb did not start"
-export DISPLAY=:$number
-unset QT_QPA_PLATFORM
+. "$(dirname "$0")/../scripts/xserver.sh"
 app=
-openbox >/dev/null 2>&1 & wm=$!
-trap 'kill $app $wm $xvfb 2>/dev/null; rm -f "$numberfile"' EXIT
-sleep 0.3
+trap 'kill $app 2>/dev/null; stop_x' EXIT
+start_x --window-manager || fail "no X display"
 
 "$program" & app=$!
 id=
@@ -33,6 +26,14 @@ done
 size=$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [ "$size" = 496x538 ] || fail "client size $size, not 496x538"
 
+# A close sent before the window manager has taken the window would be lost.
+managed() {
+    local listed
+    for listed in $(wmctrl -l | cut -d ' ' -f 1); do [ $((listed)) -eq $((id)) ] && return 0; done
+    return 1
+}
+for _ in $(seq 100); do managed && break; sleep 0.1; done
+managed || fail "the window manager did not take the window"
 wmctrl -i -c "$id" || fail "could not close the window"
 for _ in $(seq 100); do
     kill -0 $app 2>/dev/null || break

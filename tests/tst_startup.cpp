@@ -1,0 +1,97 @@
+#include "app/startup.h"
+#include "app/windows.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTest>
+#include <memory>
+
+// What start-up decides: Qt's own texts in Chinese, and the platform plugin.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { prepareApplication(); }
+
+    // Expected texts: those of qtbase_zh_CN.qm in Debian's Qt 6.4 (its Undo is 撤消).
+    void messageBoxButtonsAreChinese()
+    {
+        QMessageBox box(QMessageBox::Warning, "title", "text", QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), "是(&Y)");
+        QCOMPARE(box.button(QMessageBox::No)->text(), "否(&N)");
+    }
+
+    void fieldContextMenuIsChinese()
+    {
+        QLineEdit field;
+        const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QStringList texts;
+        for (const QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                texts << action->text().section('\t', 0, 0); // without the shortcut
+        }
+        QCOMPARE(texts, QStringList({"撤消(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)",
+                                     "删除", "全选"}));
+    }
+
+    void platform_data()
+    {
+        QTest::addColumn<QByteArray>("qpaPlatform");
+        QTest::addColumn<QByteArray>("waylandDisplay");
+        QTest::addColumn<QByteArray>("sessionType");
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<QByteArray>("expected");
+        // Each row: a desktop session as its variables describe it, and the choice by hand.
+        QTest::newRow("X11 session") << QByteArray() << QByteArray() << QByteArray("x11")
+                                     << QByteArray(":0") << QByteArray();
+        QTest::newRow("Wayland with XWayland") << QByteArray() << QByteArray("wayland-0")
+                                               << QByteArray("wayland") << QByteArray(":0")
+                                               << QByteArray("xcb");
+        QTest::newRow("Wayland socket only, with X") << QByteArray() << QByteArray("wayland-0")
+                                                     << QByteArray() << QByteArray(":1")
+                                                     << QByteArray("xcb");
+        QTest::newRow("Wayland session type only, with X")
+            << QByteArray() << QByteArray() << QByteArray("wayland") << QByteArray(":0")
+            << QByteArray("xcb");
+        QTest::newRow("Wayland without X") << QByteArray() << QByteArray("wayland-0")
+                                           << QByteArray("wayland") << QByteArray()
+                                           << QByteArray();
+        QTest::newRow("user chose wayland") << QByteArray("wayland") << QByteArray("wayland-0")
+                                            << QByteArray("wayland") << QByteArray(":0")
+                                            << QByteArray();
+    }
+    void platform()
+    {
+        QFETCH(QByteArray, qpaPlatform);
+        QFETCH(QByteArray, waylandDisplay);
+        QFETCH(QByteArray, sessionType);
+        QFETCH(QByteArray, display);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(app::platformFor({qpaPlatform, waylandDisplay, sessionType, display}), expected);
+    }
+
+    // The decision reaches the process environment, read from the right variables.
+    void choosePlatformSetsTheVariable()
+    {
+        const QByteArray given = qgetenv("QT_QPA_PLATFORM");
+        const auto chosenUnder = [](const char *name, const char *value) {
+            for (const char *other : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+                qunsetenv(other);
+            qputenv("DISPLAY", ":7");
+            qputenv(name, value);
+            app::choosePlatform();
+            return qgetenv("QT_QPA_PLATFORM");
+        };
+        QCOMPARE(chosenUnder("WAYLAND_DISPLAY", "wayland-0"), "xcb");
+        QCOMPARE(chosenUnder("XDG_SESSION_TYPE", "wayland"), "xcb");
+        QCOMPARE(chosenUnder("XDG_SESSION_TYPE", "x11"), "");
+        QCOMPARE(chosenUnder("QT_QPA_PLATFORM", "wayland"), "wayland");
+        qputenv("QT_QPA_PLATFORM", given);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
