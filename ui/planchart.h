@@ -1,0 +1,52 @@
+#pragma once
+
+// The plan as a picture: each period's principal and interest stacked as bars
+// on the left axis, the remaining balance as a line on the right one. Drawn
+// in the palette's colours only, so that a dark theme needs nothing of its own.
+
+#include "core/repaymentplan.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace ui {
+
+// What the chart shows, in words: the interest share of the first payment,
+// the total interest, the period in which principal first exceeds interest.
+QString planChartDescription(const core::PlanResult &plan);
+
+class PlanChart : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PlanChart(QWidget *parent = nullptr);
+
+    // Null, or a plan with an error, draws an empty chart.
+    void setPlan(std::shared_ptr<const core::PlanResult> plan);
+    // What hovering over row `index` (from 0) shows.
+    QString rowText(int index) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    struct Axis;
+    Axis paymentAxis() const;
+    Axis balanceAxis() const;
+    QRect plotArea(const Axis &left, const Axis &right) const;
+    int rowAt(QPoint pos) const;
+    void paintBars(QPainter &p, QRect plot, const Axis &left) const;
+    void paintBalance(QPainter &p, QRect plot, const Axis &right) const;
+    void paintAxes(QPainter &p, QRect plot, const Axis &left, const Axis &right) const;
+    void paintLegend(QPainter &p) const;
+
+    std::shared_ptr<const core::PlanResult> plan;
+    int hovered = -1;
+};
+
+} // namespace ui

@@ -1,0 +1,52 @@
+#pragma once
+
+// The repayment plan as a table: one row per period and a 合计 row last, over
+// the core's rows. A new plan resets the model once.
+
+#include "core/repaymentplan.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+// "2027年01月".
+QString planMonthText(int year, int month);
+// "1,234.56元".
+QString yuanText(core::Fen value);
+
+class PlanTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum class Column {
+        period, date, payment, principal, interest, prepaid, balance,
+        commercialPrincipal, commercialInterest, fundPrincipal, fundInterest
+    };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Null, or a plan with an error, shows nothing.
+    void setPlan(std::shared_ptr<const core::PlanResult> plan);
+    Column column(int section) const { return columns[std::size_t(section)]; }
+    // The texts that decide a column's width: its first row and its 合计 row
+    // (every amount is at most its sum; the balance is largest first).
+    QStringList widthSamples(int section) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    QString text(int row, Column column) const;
+
+    std::shared_ptr<const core::PlanResult> plan;
+    std::vector<Column> columns;
+};
+
+} // namespace ui

@@ -1,0 +1,94 @@
+#pragma once
+
+// The repayment plan window (还款计划表): a loan's every month, for a single
+// or a combined loan, recomputed by core::makePlan on every edit; shown as a
+// table, a chart and four summaries, copied or saved as CSV. Errors go to one
+// label (提示), never to a box.
+
+#include "core/repaymentplan.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class QVBoxLayout;
+
+namespace ui {
+
+class PlanChart;
+class PlanTableModel;
+
+// What another window asks the plan to show: a commercial loan, and when
+// given, its first payment and its prepayments or rate changes.
+struct PlanRequest {
+    QString commercialAmount, commercialRate, years;
+    QString firstYear, firstMonth; // empty: keep the window's
+    std::vector<core::Adjustment> adjustments;
+};
+
+class PlanWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    PlanWindow();
+
+    // Makes the plan that of the request: its commercial loan with no fund
+    // part, its adjustments; the method stays as chosen. Recomputes once.
+    void fill(const PlanRequest &request);
+    // The main window's loan: amount, rate and years.
+    void setLoan(const QString &commercialAmount, const QString &commercialRate,
+                 const QString &years);
+
+    const core::PlanResult &plan() const { return *current; }
+
+    // Writes the plan as CSV (UTF-8 with a BOM) through QSaveFile; a failure
+    // shows a warning box and leaves no file. False when nothing was written.
+    bool saveCsv(const QString &path);
+    // 还款计划表-<金额>元-<年数>年.csv
+    QString suggestedFileName() const;
+    // Asks where 另存为 CSV… saves, from a suggested path; empty cancels.
+    // A file dialog unless replaced (tests do).
+    std::function<QString(QWidget *parent, const QString &suggestedPath)> askSavePath;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *createInputs();
+    QWidget *createSummary();
+    QWidget *createTablePane();
+    void placeOnScreen();
+    void recompute();
+    void showSummary();
+    void fitColumns();
+    void copyTable();
+    void saveAs();
+
+    struct {
+        QLineEdit *commercialAmount, *fundAmount, *years, *firstYear, *firstMonth;
+        QComboBox *commercialRate, *fundRate;
+        QRadioButton *equalInstalment, *equalPrincipal;
+        QLabel *message;
+        QLineEdit *firstPayment, *totalPayment, *totalInterest, *lastMonth;
+        QTableView *table;
+        QPushButton *copy, *save;
+        PlanChart *chart;
+        // Where the prepayment and rate-change controls go, under the summaries.
+        QVBoxLayout *adjustmentSlot;
+    } ui{};
+    PlanTableModel *model = nullptr;
+    std::vector<core::Adjustment> adjustments;
+    std::shared_ptr<const core::PlanResult> current;
+    QString saveDirectory; // where the last save went, else the documents folder
+    bool filling = false;
+};
+
+} // namespace ui
