@@ -7,6 +7,25 @@
 
 namespace app {
 
+namespace {
+
+// Debian's qtbase_zh_CN writes Undo in the older form 撤消; the program's
+// own texts say 撤销. Installed after it, so asked first.
+class UndoWording : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        const bool field = qstrcmp(context, "QLineEdit") == 0 ||
+                           qstrcmp(context, "QWidgetTextControl") == 0;
+        return field && qstrcmp(source, "&Undo") == 0 ? QStringLiteral("撤销(&U)") : QString();
+    }
+};
+
+} // namespace
+
 SessionEnvironment SessionEnvironment::current()
 {
     return {qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_SESSION_TYPE"),
@@ -35,6 +54,7 @@ void loadQtTranslation()
     auto *translator = new QTranslator(QCoreApplication::instance());
     if (translator->load(QStringLiteral("qtbase_zh_CN"), folder)) {
         QCoreApplication::installTranslator(translator);
+        QCoreApplication::installTranslator(new UndoWording(QCoreApplication::instance()));
         return;
     }
     qWarning("Qt's Chinese translation qtbase_zh_CN.qm is not in %s; Qt's own texts stay English",

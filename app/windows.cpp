@@ -1,6 +1,8 @@
 #include "windows.h"
 
 #include "startup.h"
+
+#include "core/prepaymentplan.h"
 #include "ui/look.h"
 
 #include <QApplication>
@@ -8,10 +10,10 @@
 
 namespace {
 
-// Makes the window if it is not there, then shows it in front. Returns
-// whether it was made just now.
-template <typename W>
-bool bringUp(QPointer<W> &window)
+// Makes the window if it is not there, lets `prepare` fill a new one before
+// it shows, then shows it in front. Returns whether it was made just now.
+template <typename W, typename Prepare>
+bool bringUp(QPointer<W> &window, Prepare prepare)
 {
     const bool made = !window;
     if (made) {
@@ -19,11 +21,25 @@ bool bringUp(QPointer<W> &window)
         window->setAttribute(Qt::WA_DeleteOnClose);
         // A tool window would not count as one of the program's windows otherwise.
         window->setAttribute(Qt::WA_QuitOnClose);
+        prepare(window.data());
     }
     window->show();
     window->raise();
     window->activateWindow();
     return made;
+}
+
+template <typename W>
+bool bringUp(QPointer<W> &window)
+{
+    return bringUp(window, [](W *) {});
+}
+
+ui::PlanRequest requestOf(const core::PlanInput &plan)
+{
+    return {QString::fromStdString(plan.commercialAmount), QString::fromStdString(plan.commercialRate),
+            QString::fromStdString(plan.years), QString::fromStdString(plan.firstYear),
+            QString::fromStdString(plan.firstMonth), plan.adjustments};
 }
 
 } // namespace
@@ -39,11 +55,37 @@ void WindowKeeper::showMain()
     connect(mainWindow, &ui::MainWindow::fundRatesRequested, this, &WindowKeeper::showFundRates);
     connect(mainWindow, &ui::MainWindow::prepaymentRequested, this,
             &WindowKeeper::showPrepayment);
+    connect(mainWindow, &ui::MainWindow::planRequested, this, &WindowKeeper::showPlanFromMain);
 }
 
 void WindowKeeper::showCommercialRates() { bringUp(commercial); }
 void WindowKeeper::showFundRates() { bringUp(fund); }
-void WindowKeeper::showPrepayment() { bringUp(prepaymentWindow); }
+void WindowKeeper::showPrepayment()
+{
+    bringUp(prepaymentWindow, [this](ui::PrepaymentWindow *window) {
+        connect(window, &ui::PrepaymentWindow::planRequested, this,
+                &WindowKeeper::showPlanFromPrepayment);
+    });
+}
+
+void WindowKeeper::showPlanFromMain()
+{
+    bringUp(planWindow, [this](ui::PlanWindow *window) {
+        if (!mainWindow)
+            return;
+        const ui::MainWindow::Loan loan = mainWindow->loan();
+        window->setLoan(loan.amount, loan.rate, loan.years);
+    });
+}
+
+void WindowKeeper::showPlanFromPrepayment()
+{
+    if (!prepaymentWindow)
+        return;
+    const ui::PlanRequest request = requestOf(core::planOfPrepayment(prepaymentWindow->input()));
+    if (!bringUp(planWindow, [&](ui::PlanWindow *window) { window->fill(request); }))
+        planWindow->fill(request);
+}
 
 } // namespace app
 

@@ -10,8 +10,15 @@
 // the warning the result names (ui/warningbox.h) or writes the result texts
 // into its fields. The core keeps nothing between calls; the windows keep only
 // what their fields show. The program ends when its last window closes.
+//
+// The repayment plan window (ui/planwindow.h) is the one that computes as
+// the user types: each edit hands all its texts to core::makePlan
+// (core/repaymentplan.h) and shows the rows it returns, or its error. Ctrl+T
+// or a context-menu entry in the main or the prepayment window asks the
+// keeper for it; the keeper fills it from the asking window's fields.
 
 #include "ui/mainwindow.h"
+#include "ui/planwindow.h"
 #include "ui/prepaymentwindow.h"
 #include "ui/ratewindow.h"
 
@@ -32,17 +39,24 @@ public:
     void showCommercialRates();
     void showFundRates();
     void showPrepayment();
+    // Made from the main window's loan; a request while it is open only
+    // raises it.
+    void showPlanFromMain();
+    // Made or refilled from the prepayment window's loan and repayment.
+    void showPlanFromPrepayment();
 
     ui::MainWindow *main() const { return mainWindow; }
     ui::CommercialRateWindow *commercialRates() const { return commercial; }
     ui::FundRateWindow *fundRates() const { return fund; }
     ui::PrepaymentWindow *prepayment() const { return prepaymentWindow; }
+    ui::PlanWindow *plan() const { return planWindow; }
 
 private:
     QPointer<ui::MainWindow> mainWindow;
     QPointer<ui::CommercialRateWindow> commercial;
     QPointer<ui::FundRateWindow> fund;
     QPointer<ui::PrepaymentWindow> prepaymentWindow;
+    QPointer<ui::PlanWindow> planWindow;
 };
 
 } // namespace app

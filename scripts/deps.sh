@@ -7,7 +7,7 @@ build_packages="cmake g++ make pkg-config qt6-base-dev libgl-dev"
 # X server and window manager of the smoke test and the start-up measure; the
 # package test (CPack's Debian generator runs file and dpkg-shlibdeps).
 test_packages="libgtest-dev locales libbenchmark-dev libxcb1-dev libxcb-damage0-dev clang libclang-rt-14-dev
-    xvfb xauth x11-utils openbox wmctrl
+    xvfb xauth dbus x11-utils openbox wmctrl
     dpkg-dev file desktop-file-utils appstream"
 
 install_missing() {

@@ -16,7 +16,8 @@ class TestStartup : public QObject
 private slots:
     void initTestCase() { prepareApplication(); }
 
-    // Expected texts: those of qtbase_zh_CN.qm in Debian's Qt 6.4 (its Undo is 撤消).
+    // Expected texts: those of qtbase_zh_CN.qm in Debian's Qt 6.4, but for
+    // Undo, which it writes 撤消 and the program 撤销.
     void messageBoxButtonsAreChinese()
     {
         QMessageBox box(QMessageBox::Warning, "title", "text", QMessageBox::Yes | QMessageBox::No);
@@ -33,7 +34,7 @@ private slots:
             if (!action->isSeparator())
                 texts << action->text().section('\t', 0, 0); // without the shortcut
         }
-        QCOMPARE(texts, QStringList({"撤消(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)",
+        QCOMPARE(texts, QStringList({"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)",
                                      "删除", "全选"}));
     }
 

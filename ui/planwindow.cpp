@@ -3,6 +3,7 @@
 #include "controls.h"
 #include "planchart.h"
 #include "plantablemodel.h"
+#include "ratetables.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,0 +1,171 @@
+#include "programtest.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTableView>
+
+using namespace uitest;
+
+// The ways to the repayment plan window from the main and the prepayment
+// window, and its lifetime among the program's windows.
+class TestPlanLink : public ProgramTest
+{
+    Q_OBJECT
+
+    struct SeenMenu {
+        QStringList texts; // of its actions, separators as ""
+        QString shortcut;  // of the first
+    };
+
+    // Right-clicks `target` and picks the menu's first entry, the plan's.
+    static SeenMenu rightClickAndPickFirst(QWidget *target)
+    {
+        SeenMenu seen;
+        QTimer::singleShot(0, target, [&seen] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *a : menu->actions())
+                seen.texts << a->text();
+            seen.shortcut = menu->actions().value(0)->shortcut().toString(QKeySequence::PortableText);
+            menu->close();
+            menu->actions().value(0)->trigger();
+        });
+        const QPoint at = target->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+        return seen;
+    }
+    static QString fieldText(QWidget *window, const char *accessibleName)
+    {
+        for (auto *edit : window->findChildren<QLineEdit *>())
+            if (edit->accessibleName() == QString::fromUtf8(accessibleName))
+                return edit->text();
+        for (auto *list : window->findChildren<QComboBox *>())
+            if (list->accessibleName() == QString::fromUtf8(accessibleName))
+                return list->currentText();
+        qFatal("no field named %s", accessibleName);
+    }
+    void enterLoan(const QString &amount, const QString &rate, const QString &years)
+    {
+        type(child(windows->main(), "loan"), amount);
+        type(child(windows->main(), "comb1"), rate);
+        type(child(windows->main(), "allyear"), years);
+    }
+
+private slots:
+
+    void contextMenuAnywhereInTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("field");
+        QTest::newRow("background") << "eachmonthtext" << false;
+        QTest::newRow("label") << "Label8(5)" << false;
+        QTest::newRow("picture") << "Image4" << false;
+        QTest::newRow("result field") << "allpay01" << true;
+        QTest::newRow("input field") << "loan" << true;
+        QTest::newRow("month list") << "eachmonth" << true;
+    }
+    void contextMenuAnywhereInTheMainWindow()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, field);
+        QWidget *main = windows->main();
+        QWidget *widget = target == main->objectName() ? main : child(main, target.toUtf8());
+        if (auto *list = qobject_cast<QPlainTextEdit *>(widget))
+            widget = list->viewport(); // where a mouse click lands
+        enterLoan("1000000", "4.9", "30");
+        const SeenMenu seen = rightClickAndPickFirst(widget);
+        QCOMPARE(seen.texts.value(0), QString("还款计划表…"));
+        QCOMPARE(seen.shortcut, QString("Ctrl+T"));
+        if (field) {
+            QCOMPARE(seen.texts.value(1), QString()); // a separator, then the field's own
+            const QString all = seen.texts.join('|');
+            QVERIFY2(all.contains("复制(&C)") && all.contains("全选"), qPrintable(all));
+        } else {
+            QCOMPARE(seen.texts.size(), 1);
+        }
+        QTRY_VERIFY(windows->plan());
+        QCOMPARE(fieldText(windows->plan(), "商业贷款金额"), QString("1000000"));
+    }
+
+    // Ctrl+T from whichever control has the focus; the plan takes the main
+    // window's texts as they stand when it is made, and only then.
+    void shortcutMakesItOnceAndPrefillsIt()
+    {
+        QWidget *main = windows->main();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        enterLoan("1,000,000", "4.9%", "30"); // as typed: the plan's own rule reads them
+        child(main, "Command3")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
+        QPointer<QWidget> plan = windows->plan();
+        QVERIFY(plan);
+        QVERIFY(plan->isVisible());
+        QVERIFY(!plan->parentWidget());
+        QVERIFY(plan->windowTitle().contains("还款计划表"));
+        QCOMPARE(fieldText(plan, "商业贷款金额"), QString("1,000,000"));
+        QCOMPARE(fieldText(plan, "商业贷款年利率"), QString("4.9%"));
+        QCOMPARE(fieldText(plan, "还款年数"), QString("30"));
+        QCOMPARE(fieldText(plan, "公积金贷款金额"), QString());
+
+        // while open, a request raises it and changes nothing
+        type(child(main, "allyear"), "20");
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QTest::keyClick(child(main, "eachmonth"), Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(windows->plan(), plan.data());
+        QCOMPARE(fieldText(plan, "还款年数"), QString("30"));
+
+        // closed, it is destroyed; the next request makes it afresh
+        plan->close();
+        QTest::qWait(0);
+        QVERIFY(!plan);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QTest::keyClick(child(main, "loan"), Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(windows->plan());
+        QCOMPARE(fieldText(windows->plan(), "还款年数"), QString("20"));
+        QVERIFY(windows->plan()->testAttribute(Qt::WA_QuitOnClose));
+    }
+
+    // The prepayment window's loan, first payment and repayment, in the
+    // planned month's row; a second request refills the open window.
+    void fromThePrepaymentWindow()
+    {
+        windows->showPrepayment();
+        QWidget *form = windows->prepayment();
+        for (const auto &[name, text] : {std::pair{"loan", "600"}, {"Comrate", "6"}, {"yeartime", "1"},
+                                         {"ytime1", "2005"}, {"monthtime1", "3"},
+                                         {"planyear", "2005"}, {"planmonth", "9"},
+                                         {"huankuan", "100"}})
+            type(child(form, name), QString::fromUtf8(text));
+        const SeenMenu seen = rightClickAndPickFirst(child(form, "Label6(0)"));
+        QCOMPARE(seen.texts.value(0), QString("在还款计划表中查看…"));
+        QTRY_VERIFY(windows->plan());
+        QWidget *plan = windows->plan();
+        QCOMPARE(fieldText(plan, "商业贷款金额"), QString("600"));
+        QCOMPARE(fieldText(plan, "首次还款年份"), QString("2005"));
+        QCOMPARE(fieldText(plan, "首次还款月份"), QString("3"));
+        const core::PlanResult &result = windows->plan()->plan();
+        QCOMPARE(result.error, std::string());
+        QVERIFY(result.hasPrepayment);
+        QCOMPARE(result.rows.at(6).prepaid, core::Fen(10000));
+
+        // pay off instead, by the shortcut: the same window, refilled
+        QTest::mouseClick(child<QRadioButton>(form, "Option1"), Qt::LeftButton);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTest::keyClick(child(form, "loan"), Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(windows->plan(), plan);
+        QCOMPARE(windows->plan()->plan().rows.size(), std::size_t(7)); // paid off in row 7
+        QCOMPARE(windows->plan()->plan().rows.back().balance, core::Fen(0));
+    }
+};
+
+QTEST_MAIN(TestPlanLink)
+#include "tst_planlink.moc"
