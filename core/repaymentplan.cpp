@@ -621,6 +621,18 @@ FieldRead periodField(std::string_view text, std::string_view field)
 
 } // namespace
 
+NumberRead readAmount(std::string_view text, std::string_view field)
+{
+    auto r = amountField(text, field);
+    return {r.value, std::move(r.error)};
+}
+
+NumberRead readRate(std::string_view text, std::string_view field)
+{
+    auto r = rateField(text, field);
+    return {r.value, std::move(r.error)};
+}
+
 AdjustmentRead readPrepayment(std::string_view period, std::string_view amount,
                               PrepayStrategy strategy, LoanPart part)
 {
