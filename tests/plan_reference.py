@@ -293,6 +293,8 @@ CASES = [
     like("table: 1000 yuan over 3 months", c=("1000", "4.9"), years="0.25"),
     like("table: combined, a prepayment", c=("1000", "4.9"), f=("500", "3.1"), years="0.25",
          adj=[prepay(1, "300", "lower")]),
+    like("M not below the first interest when g is huge and B r ends in half a fen",
+         c=("1551615", "94"), years="100"),
     like("pure fund loan", c=("", ""), f=("600000", "3.1"), years="20"),
     # adjustments
     like("prepay 100,000 at 36, 缩短期限", adj=[prepay(36, "100000", "shorten")], rows=[36, 37]),

@@ -1,4 +1,5 @@
 #include "core/repaymentplan.h"
+#include "planchecks.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,13 @@ const std::vector<PlanCase> planCases = {
      {{1, 50359, 49822, 537, 30000, 70178}, {2, 35267, 35031, 236, 0, 35147},
       {3, 35265, 35147, 118, 0, 0}},
      {{true, 30000, ""}}, 1076, StrategyOutcome{830, 2027, 3}},
+    {"M not below the first interest when g is huge and B r ends in half a fen",
+     {"1551615", "94", "", "", "100", "2027", "1", PlanMethod::equalInstalment,
+      {}},
+     1200, 2126, 12, {14740343100, 155161500, 14585181600, 0}, {155161500, 14585181600, 0, 0},
+     {{1, 12154318, 0, 12154318, 0, 155161500}, {2, 12154318, 0, 12154318, 0, 155161500},
+      {1199, 12154318, 0, 12154318, 0, 155161500}, {1200, 167315818, 155161500, 12154318, 0, 0}},
+     {}, 14585181600, std::nullopt},
     {"pure fund loan",
      {"", "", "600000", "3.1", "20", "2027", "1", PlanMethod::equalInstalment,
       {}},
@@ -406,60 +414,14 @@ TEST(Plan, MalformedAdjustmentsChangeNothing)
 
 // ---- what holds for every plan ---------------------------------------------
 
-// Sums, balances and dates of a valid plan of the loans `commercial` and
-// `fund` (fen) over `months` from 2027-01.
+// A valid plan from 2027-01 that keeps every rule of planchecks.h.
 void expectConsistent(const PlanResult &r, Fen commercial, Fen fund, int months)
 {
-    ASSERT_EQ(r.error, "");
-    ASSERT_FALSE(r.rows.empty());
-    EXPECT_LE(static_cast<int>(r.rows.size()), months);
-    EXPECT_EQ(r.combined, commercial > 0 && fund > 0);
-    PlanRow sum;
-    Fen before[2] = {commercial, fund};
-    for (std::size_t k = 0; k < r.rows.size(); ++k) {
-        const PlanRow &row = r.rows[k];
-        SCOPED_TRACE("row " + std::to_string(k + 1));
-        ASSERT_EQ(row.period, static_cast<int>(k) + 1);
-        ASSERT_EQ(row.year * 12 + row.month - 1, 2027 * 12 + static_cast<int>(k));
-        ASSERT_EQ(row.payment, row.principal + row.interest);
-        const PartRow *parts[2] = {&row.commercial, &row.fund};
-        for (int p = 0; p < 2; ++p) {
-            ASSERT_GE(parts[p]->principal, 0);
-            ASSERT_GE(parts[p]->interest, 0);
-            ASSERT_GE(parts[p]->balance, 0);
-            ASSERT_EQ(before[p] - parts[p]->principal - parts[p]->prepaid, parts[p]->balance);
-            before[p] = parts[p]->balance;
-        }
-        ASSERT_EQ(row.principal, row.commercial.principal + row.fund.principal);
-        ASSERT_EQ(row.interest, row.commercial.interest + row.fund.interest);
-        ASSERT_EQ(row.prepaid, row.commercial.prepaid + row.fund.prepaid);
-        ASSERT_EQ(row.balance, row.commercial.balance + row.fund.balance);
-        ASSERT_TRUE(k + 1 == r.rows.size() || row.balance > 0);
-        sum.payment += row.payment;
-        sum.principal += row.principal;
-        sum.interest += row.interest;
-        sum.prepaid += row.prepaid;
-        for (auto [total, part] : {std::pair{&sum.commercial, parts[0]}, std::pair{&sum.fund, parts[1]}}) {
-            total->principal += part->principal;
-            total->interest += part->interest;
-            total->prepaid += part->prepaid;
-        }
+    EXPECT_EQ(planchecks::fault(r, commercial, fund, months), "");
+    if (!r.rows.empty()) {
+        EXPECT_EQ(r.rows[0].year, 2027);
+        EXPECT_EQ(r.rows[0].month, 1);
     }
-    EXPECT_EQ(r.rows.back().balance, 0);
-    EXPECT_EQ(sum, r.totals);
-    EXPECT_EQ(r.totals.commercial.principal + r.totals.commercial.prepaid, commercial);
-    EXPECT_EQ(r.totals.fund.principal + r.totals.fund.prepaid, fund);
-    EXPECT_EQ(r.lastYear, r.rows.back().year);
-    EXPECT_EQ(r.lastMonth, r.rows.back().month);
-    EXPECT_EQ(r.hasPrepayment, r.totals.prepaid > 0);
-    EXPECT_EQ(r.otherStrategy.has_value(), r.hasPrepayment);
-    Fen outcomePrepaid = 0;
-    for (const AdjustmentOutcome &o : r.adjustments) {
-        EXPECT_EQ(o.applied, o.reason.empty());
-        EXPECT_TRUE(o.applied || o.prepaid == 0);
-        outcomePrepaid += o.prepaid;
-    }
-    EXPECT_EQ(outcomePrepaid, r.totals.prepaid);
 }
 
 TEST(Plan, InvariantsOverAGrid)
