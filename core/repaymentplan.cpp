@@ -54,9 +54,9 @@ Digits readDigits(std::string_view text, bool percent)
         if (c == 0xEF && at(1) == 0xBC) { // U+FF00 .. U+FF3F
             const unsigned d = at(2);
             const char ascii = d >= 0x90 && d <= 0x99 ? static_cast<char>('0' + (d - 0x90))
-                               : d == 0x8E             ? '.'
-                               : d == 0x85             ? '%'
-                                                       : '\0';
+                               : d == 0x8E            ? '.'
+                               : d == 0x85            ? '%'
+                                                      : '\0';
             if (ascii != '\0') {
                 s.push_back(ascii);
                 i += 2;
@@ -188,8 +188,8 @@ FieldRead rateField(std::string_view text, std::string_view field)
 }
 
 // A whole number in [low, high]; anything else of the number rule is `range`.
-FieldRead integerField(std::string_view text, std::string_view field, std::int64_t low,
-                       std::int64_t high, std::string_view range)
+FieldRead integerField(std::string_view text, std::string_view field, std::int64_t low, std::int64_t high,
+                       std::string_view range)
 {
     const auto s = scaled(readDigits(text, false), 0, high);
     if (s.fault == Fault::none && s.value >= low)
@@ -237,7 +237,7 @@ FieldRead monthsField(std::string_view text)
         return {0, concat({yearsField, "须大于0"}), false};
     // 12 x years is whole only with at most 2 decimals (0.25 years, 3 months).
     if (d.fraction.size() <= 2) {
-        int scale = d.fraction.size() == 0 ? 1 : d.fraction.size() == 1 ? 10 : 100;
+        const int scale = d.fraction.size() == 0 ? 1 : d.fraction.size() == 1 ? 10 : 100;
         const int fraction = d.fraction.empty() ? 0 : std::stoi(d.fraction);
         const int twelfths = 12 * (whole * scale + fraction);
         if (twelfths % scale == 0)
@@ -291,10 +291,7 @@ Fen instalmentOf(PlanMethod method, Fen balance, MicroPercent rate, int rows)
 
 std::string partName(LoanPart part) { return part == LoanPart::commercial ? "商业贷款" : "公积金贷款"; }
 
-std::string periodText(int period)
-{
-    return concat({"第", std::to_string(period), "期"});
-}
+std::string periodText(int period) { return concat({"第", std::to_string(period), "期"}); }
 
 // ---- one part month by month -------------------------------------------------
 
@@ -420,18 +417,17 @@ PartSums runPart(const PartPlan &plan, const PassOutput &out)
         if (out.rows) {
             if (out.rows->size() < static_cast<std::size_t>(period))
                 out.rows->emplace_back();
-            (*out.rows)[static_cast<std::size_t>(period) - 1].*out.slot = {principal, interest, prepaid,
-                                                                          balance};
+            PlanRow &row = (*out.rows)[static_cast<std::size_t>(period) - 1];
+            row.*out.slot = {principal, interest, prepaid, balance};
         }
         sums.principal += principal;
         sums.interest += interest;
         sums.prepaid += prepaid;
         sums.rows = period;
     }
+    const std::string lastRow = "已超过最后一期（" + periodText(sums.rows) + "）";
     for (; next < events.size(); ++next)
-        settle(next, false,
-               concat({periodText(events[next].adjustment->period), "已超过最后一期（",
-                       periodText(sums.rows), "）"}));
+        settle(next, false, periodText(events[next].adjustment->period) + lastRow);
     return sums;
 }
 
@@ -535,13 +531,12 @@ PlanResult makePlan(const PlanInput &input)
     }
     for (auto &part : parts)
         if (part)
-            std::stable_sort(part->events.begin(), part->events.end(),
-                             [](const Event &x, const Event &y) {
-                                 const auto rank = [](const Adjustment &a) {
-                                     return std::pair(a.period, a.kind == AdjustmentKind::prepayment);
-                                 };
-                                 return rank(*x.adjustment) < rank(*y.adjustment);
-                             });
+            std::stable_sort(part->events.begin(), part->events.end(), [](const Event &x, const Event &y) {
+                const auto rank = [](const Adjustment &a) {
+                    return std::pair(a.period, a.kind == AdjustmentKind::prepayment);
+                };
+                return rank(*x.adjustment) < rank(*y.adjustment);
+            });
 
     // One pass over both parts; the plan's rows when `rows`.
     struct Pass {
@@ -608,8 +603,8 @@ PlanResult makePlan(const PlanInput &input)
     if (result.hasPrepayment) {
         const Pass other = run({nullptr, nullptr, nullptr, true}, true);
         const int offset = static_cast<int>(firstMonth.value) - 1 + other.rows - 1;
-        result.otherStrategy = StrategyOutcome{other.interest, static_cast<int>(firstYear.value) + offset / 12,
-                                               offset % 12 + 1};
+        result.otherStrategy =
+            StrategyOutcome{other.interest, static_cast<int>(firstYear.value) + offset / 12, offset % 12 + 1};
     }
     return result;
 }
@@ -636,8 +631,8 @@ NumberRead readRate(std::string_view text, std::string_view field)
     return {r.value, std::move(r.error)};
 }
 
-AdjustmentRead readPrepayment(std::string_view period, std::string_view amount,
-                              PrepayStrategy strategy, LoanPart part)
+AdjustmentRead readPrepayment(std::string_view period, std::string_view amount, PrepayStrategy strategy,
+                              LoanPart part)
 {
     const auto p = periodField(period, "提前还款期数");
     if (!p.error.empty())
@@ -673,8 +668,8 @@ std::string describeAdjustment(const Adjustment &a)
     std::string out = periodText(a.period);
     if (a.kind == AdjustmentKind::rateChange) {
         out += " 利率调整为 ";
-        const auto magnitude = a.rate < 0 ? 0 - static_cast<std::uint64_t>(a.rate)
-                                          : static_cast<std::uint64_t>(a.rate);
+        const auto magnitude =
+            a.rate < 0 ? 0 - static_cast<std::uint64_t>(a.rate) : static_cast<std::uint64_t>(a.rate);
         if (a.rate < 0)
             out.push_back('-');
         out += std::to_string(magnitude / 1'000'000);

@@ -32,7 +32,8 @@ core::Adjustment rawAdjustment(const char *p)
     a.period = flags & 0x20 ? period : static_cast<int>(static_cast<std::uint32_t>(period) % 1210);
     const auto value = take<std::int64_t>(p + 5);
     if (a.kind == core::AdjustmentKind::rateChange)
-        a.rate = flags & 0x40 ? value : static_cast<std::int64_t>(static_cast<std::uint64_t>(value) % 110'000'000);
+        a.rate =
+            flags & 0x40 ? value : static_cast<std::int64_t>(static_cast<std::uint64_t>(value) % 110'000'000);
     else
         a.amount = flags & 0x40 ? value
                                 : static_cast<std::int64_t>(static_cast<std::uint64_t>(value) >>
@@ -116,10 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     auto f = fuzz::fields({reinterpret_cast<const char *>(data) + 1, size - 1}, 14);
     fuzz::Deadline deadline;
 
-    core::PlanInput input{f[0], f[1], f[2], f[3], f[4], f[5], f[6],
-                          flags & 1 ? core::PlanMethod::equalPrincipal : core::PlanMethod::equalInstalment,
-                          {}};
-    const auto part = [flags](unsigned bit) { return flags & bit ? core::LoanPart::fund : core::LoanPart::commercial; };
+    const auto method = flags & 1 ? core::PlanMethod::equalPrincipal : core::PlanMethod::equalInstalment;
+    core::PlanInput input{f[0], f[1], f[2], f[3], f[4], f[5], f[6], method, {}};
+    const auto part = [flags](unsigned bit) {
+        return flags & bit ? core::LoanPart::fund : core::LoanPart::commercial;
+    };
     const auto strategy = [flags](unsigned bit) {
         return flags & bit ? core::PrepayStrategy::lowerPayment : core::PrepayStrategy::shortenTerm;
     };
@@ -155,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     }
     if (r.adjustments.size() != input.adjustments.size())
         fuzz::broken("an outcome per adjustment", "");
-    const std::string fault = planchecks::fault(r, loanOf(input.commercialAmount), loanOf(input.fundAmount), 1200);
+    const std::string fault =
+        planchecks::fault(r, loanOf(input.commercialAmount), loanOf(input.fundAmount), 1200);
     if (!fault.empty())
         fuzz::broken(fault.c_str(), "");
     for (const auto &o : r.adjustments)

@@ -28,7 +28,8 @@ inline std::string fault(const core::PlanResult &r, core::Fen commercial, core::
         const auto broken = [k](const char *rule) { return "row " + std::to_string(k + 1) + ": " + rule; };
         if (row.period != static_cast<int>(k) + 1)
             return broken("period");
-        if (row.month < 1 || row.month > 12 || row.year * 12 + row.month - 1 != firstMonth + static_cast<int>(k))
+        if (row.month < 1 || row.month > 12 ||
+            row.year * 12 + row.month - 1 != firstMonth + static_cast<int>(k))
             return broken("year and month");
         if (row.payment != row.principal + row.interest)
             return broken("payment = principal + interest");
