@@ -445,34 +445,32 @@ std::string refusal(const Adjustment &a, const PartPlan *part)
     return {};
 }
 
-void appendFen(std::string &out, Fen value, bool grouped = false)
+// Fen as yuan at `at`, at most 21 characters; grouped with "," every three digits.
+char *writeFen(char *at, Fen value, bool grouped = false)
 {
     const auto magnitude =
         value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     if (value < 0)
-        out.push_back('-');
-    char buf[24];
-    const auto end = std::to_chars(buf, buf + sizeof buf, magnitude / 100).ptr;
-    if (grouped) {
-        const auto digits = end - buf;
-        for (auto k = 0; k < digits; ++k) {
-            if (k > 0 && (digits - k) % 3 == 0)
-                out.push_back(',');
-            out.push_back(buf[k]);
-        }
-    } else {
-        out.append(buf, end);
+        *at++ = '-';
+    char digits[20];
+    const auto end = std::to_chars(digits, digits + sizeof digits, magnitude / 100).ptr;
+    const auto count = end - digits;
+    for (auto k = 0; k < count; ++k) {
+        if (grouped && k > 0 && (count - k) % 3 == 0)
+            *at++ = ',';
+        *at++ = digits[k];
     }
     const auto fen = static_cast<unsigned>(magnitude % 100);
-    out.push_back('.');
-    out.push_back(static_cast<char>('0' + fen / 10));
-    out.push_back(static_cast<char>('0' + fen % 10));
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + fen / 10);
+    *at++ = static_cast<char>('0' + fen % 10);
+    return at;
 }
 
-void appendInt(std::string &out, int value)
+void appendFen(std::string &out, Fen value, bool grouped)
 {
-    char buf[12];
-    out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+    char buf[32];
+    out.append(buf, writeFen(buf, value, grouped));
 }
 
 } // namespace
@@ -702,10 +700,6 @@ std::string planTable(const PlanResult &plan, char separator)
     if (!plan.error.empty())
         return out;
     out.reserve(200 + plan.rows.size() * (plan.combined ? 110 : 60));
-    auto cell = [&out, separator](Fen value) {
-        out.push_back(separator);
-        appendFen(out, value);
-    };
     auto header = [&out, separator](std::initializer_list<std::string_view> names) {
         for (auto name : names) {
             out.push_back(separator);
@@ -721,40 +715,44 @@ std::string planTable(const PlanResult &plan, char separator)
         header({"商业贷款本金", "商业贷款利息", "公积金贷款本金", "公积金贷款利息"});
     out.push_back('\n');
 
-    auto parts = [&](const PlanRow &row) {
+    // A line is built in a buffer and appended at once: 11 cells of at most
+    // 22 characters, and the period and month.
+    char line[320];
+    auto money = [&](char *at, const PlanRow &row, bool totals) {
+        const auto cell = [&at, separator](Fen value) {
+            *at++ = separator;
+            at = writeFen(at, value);
+        };
+        cell(row.payment);
+        cell(row.principal);
+        cell(row.interest);
+        if (plan.hasPrepayment)
+            cell(row.prepaid);
+        if (totals)
+            *at++ = separator;
+        else
+            cell(row.balance);
         if (plan.combined) {
             cell(row.commercial.principal);
             cell(row.commercial.interest);
             cell(row.fund.principal);
             cell(row.fund.interest);
         }
-        out.push_back('\n');
+        *at++ = '\n';
+        out.append(line, at);
     };
     for (const PlanRow &row : plan.rows) {
-        appendInt(out, row.period);
-        out.push_back(separator);
-        appendInt(out, row.year);
-        out.push_back('-');
-        out.push_back(static_cast<char>('0' + row.month / 10));
-        out.push_back(static_cast<char>('0' + row.month % 10));
-        cell(row.payment);
-        cell(row.principal);
-        cell(row.interest);
-        if (plan.hasPrepayment)
-            cell(row.prepaid);
-        cell(row.balance);
-        parts(row);
+        char *at = std::to_chars(line, line + 12, row.period).ptr;
+        *at++ = separator;
+        at = std::to_chars(at, at + 12, row.year).ptr;
+        *at++ = '-';
+        *at++ = static_cast<char>('0' + row.month / 10);
+        *at++ = static_cast<char>('0' + row.month % 10);
+        money(at, row, false);
     }
-    const PlanRow &t = plan.totals;
     out += "合计";
     out.push_back(separator);
-    cell(t.payment);
-    cell(t.principal);
-    cell(t.interest);
-    if (plan.hasPrepayment)
-        cell(t.prepaid);
-    out.push_back(separator);
-    parts(t);
+    money(line, plan.totals, true);
     return out;
 }
 
