@@ -54,9 +54,9 @@ Digits readDigits(std::string_view text, bool percent)
         if (c == 0xEF && at(1) == 0xBC) { // U+FF00 .. U+FF3F
             const unsigned d = at(2);
             const char ascii = d >= 0x90 && d <= 0x99 ? static_cast<char>('0' + (d - 0x90))
-                               : d == 0x8E             ? '.'
-                               : d == 0x85             ? '%'
-                                                       : '\0';
+                               : d == 0x8E            ? '.'
+                               : d == 0x85            ? '%'
+                                                      : '\0';
             if (ascii != '\0') {
                 s.push_back(ascii);
                 i += 2;
@@ -188,8 +188,8 @@ FieldRead rateField(std::string_view text, std::string_view field)
 }
 
 // A whole number in [low, high]; anything else of the number rule is `range`.
-FieldRead integerField(std::string_view text, std::string_view field, std::int64_t low,
-                       std::int64_t high, std::string_view range)
+FieldRead integerField(std::string_view text, std::string_view field, std::int64_t low, std::int64_t high,
+                       std::string_view range)
 {
     const auto s = scaled(readDigits(text, false), 0, high);
     if (s.fault == Fault::none && s.value >= low)
@@ -237,7 +237,7 @@ FieldRead monthsField(std::string_view text)
         return {0, concat({yearsField, "须大于0"}), false};
     // 12 x years is whole only with at most 2 decimals (0.25 years, 3 months).
     if (d.fraction.size() <= 2) {
-        int scale = d.fraction.size() == 0 ? 1 : d.fraction.size() == 1 ? 10 : 100;
+        const int scale = d.fraction.size() == 0 ? 1 : d.fraction.size() == 1 ? 10 : 100;
         const int fraction = d.fraction.empty() ? 0 : std::stoi(d.fraction);
         const int twelfths = 12 * (whole * scale + fraction);
         if (twelfths % scale == 0)
@@ -269,14 +269,17 @@ Fen interestOf(Fen balance, MicroPercent rate)
 
 // 等额本息 over `rows` months: M = B r g / (g - 1), g = (1 + r)^rows, with
 // g - 1 from expm1 and log1p so that tiny rates keep their digits; at r = 0,
-// round(B / rows).
+// round(B / rows). The exact M exceeds B r, so it never rounds below the
+// first row's interest; in double it can, by a hair, when g is huge and B r
+// ends in half a fen.
 Fen annuity(Fen balance, MicroPercent rate, int rows)
 {
     if (rate == 0)
         return roundedDivision(balance, rows);
     const double r = static_cast<double>(rate) / static_cast<double>(rateDivisor);
     const double grown = std::expm1(rows * std::log1p(r)); // g - 1
-    return std::llround(static_cast<double>(balance) * r * (grown + 1) / grown);
+    const Fen m = std::llround(static_cast<double>(balance) * r * (grown + 1) / grown);
+    return std::max(m, interestOf(balance, rate));
 }
 
 // M for 等额本息, a for 等额本金.
@@ -288,10 +291,7 @@ Fen instalmentOf(PlanMethod method, Fen balance, MicroPercent rate, int rows)
 
 std::string partName(LoanPart part) { return part == LoanPart::commercial ? "商业贷款" : "公积金贷款"; }
 
-std::string periodText(int period)
-{
-    return concat({"第", std::to_string(period), "期"});
-}
+std::string periodText(int period) { return concat({"第", std::to_string(period), "期"}); }
 
 // ---- one part month by month -------------------------------------------------
 
@@ -417,18 +417,17 @@ PartSums runPart(const PartPlan &plan, const PassOutput &out)
         if (out.rows) {
             if (out.rows->size() < static_cast<std::size_t>(period))
                 out.rows->emplace_back();
-            (*out.rows)[static_cast<std::size_t>(period) - 1].*out.slot = {principal, interest, prepaid,
-                                                                          balance};
+            PlanRow &row = (*out.rows)[static_cast<std::size_t>(period) - 1];
+            row.*out.slot = {principal, interest, prepaid, balance};
         }
         sums.principal += principal;
         sums.interest += interest;
         sums.prepaid += prepaid;
         sums.rows = period;
     }
+    const std::string lastRow = "已超过最后一期（" + periodText(sums.rows) + "）";
     for (; next < events.size(); ++next)
-        settle(next, false,
-               concat({periodText(events[next].adjustment->period), "已超过最后一期（",
-                       periodText(sums.rows), "）"}));
+        settle(next, false, periodText(events[next].adjustment->period) + lastRow);
     return sums;
 }
 
@@ -446,34 +445,32 @@ std::string refusal(const Adjustment &a, const PartPlan *part)
     return {};
 }
 
-void appendFen(std::string &out, Fen value, bool grouped = false)
+// Fen as yuan at `at`, at most 21 characters; grouped with "," every three digits.
+char *writeFen(char *at, Fen value, bool grouped = false)
 {
     const auto magnitude =
         value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     if (value < 0)
-        out.push_back('-');
-    char buf[24];
-    const auto end = std::to_chars(buf, buf + sizeof buf, magnitude / 100).ptr;
-    if (grouped) {
-        const auto digits = end - buf;
-        for (auto k = 0; k < digits; ++k) {
-            if (k > 0 && (digits - k) % 3 == 0)
-                out.push_back(',');
-            out.push_back(buf[k]);
-        }
-    } else {
-        out.append(buf, end);
+        *at++ = '-';
+    char digits[20];
+    const auto end = std::to_chars(digits, digits + sizeof digits, magnitude / 100).ptr;
+    const auto count = end - digits;
+    for (auto k = 0; k < count; ++k) {
+        if (grouped && k > 0 && (count - k) % 3 == 0)
+            *at++ = ',';
+        *at++ = digits[k];
     }
     const auto fen = static_cast<unsigned>(magnitude % 100);
-    out.push_back('.');
-    out.push_back(static_cast<char>('0' + fen / 10));
-    out.push_back(static_cast<char>('0' + fen % 10));
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + fen / 10);
+    *at++ = static_cast<char>('0' + fen % 10);
+    return at;
 }
 
-void appendInt(std::string &out, int value)
+void appendFen(std::string &out, Fen value, bool grouped)
 {
-    char buf[12];
-    out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+    char buf[32];
+    out.append(buf, writeFen(buf, value, grouped));
 }
 
 } // namespace
@@ -532,13 +529,12 @@ PlanResult makePlan(const PlanInput &input)
     }
     for (auto &part : parts)
         if (part)
-            std::stable_sort(part->events.begin(), part->events.end(),
-                             [](const Event &x, const Event &y) {
-                                 const auto rank = [](const Adjustment &a) {
-                                     return std::pair(a.period, a.kind == AdjustmentKind::prepayment);
-                                 };
-                                 return rank(*x.adjustment) < rank(*y.adjustment);
-                             });
+            std::stable_sort(part->events.begin(), part->events.end(), [](const Event &x, const Event &y) {
+                const auto rank = [](const Adjustment &a) {
+                    return std::pair(a.period, a.kind == AdjustmentKind::prepayment);
+                };
+                return rank(*x.adjustment) < rank(*y.adjustment);
+            });
 
     // One pass over both parts; the plan's rows when `rows`.
     struct Pass {
@@ -605,8 +601,8 @@ PlanResult makePlan(const PlanInput &input)
     if (result.hasPrepayment) {
         const Pass other = run({nullptr, nullptr, nullptr, true}, true);
         const int offset = static_cast<int>(firstMonth.value) - 1 + other.rows - 1;
-        result.otherStrategy = StrategyOutcome{other.interest, static_cast<int>(firstYear.value) + offset / 12,
-                                               offset % 12 + 1};
+        result.otherStrategy =
+            StrategyOutcome{other.interest, static_cast<int>(firstYear.value) + offset / 12, offset % 12 + 1};
     }
     return result;
 }
@@ -621,8 +617,20 @@ FieldRead periodField(std::string_view text, std::string_view field)
 
 } // namespace
 
-AdjustmentRead readPrepayment(std::string_view period, std::string_view amount,
-                              PrepayStrategy strategy, LoanPart part)
+NumberRead readAmount(std::string_view text, std::string_view field)
+{
+    auto r = amountField(text, field);
+    return {r.value, std::move(r.error)};
+}
+
+NumberRead readRate(std::string_view text, std::string_view field)
+{
+    auto r = rateField(text, field);
+    return {r.value, std::move(r.error)};
+}
+
+AdjustmentRead readPrepayment(std::string_view period, std::string_view amount, PrepayStrategy strategy,
+                              LoanPart part)
 {
     const auto p = periodField(period, "提前还款期数");
     if (!p.error.empty())
@@ -658,8 +666,8 @@ std::string describeAdjustment(const Adjustment &a)
     std::string out = periodText(a.period);
     if (a.kind == AdjustmentKind::rateChange) {
         out += " 利率调整为 ";
-        const auto magnitude = a.rate < 0 ? 0 - static_cast<std::uint64_t>(a.rate)
-                                          : static_cast<std::uint64_t>(a.rate);
+        const auto magnitude =
+            a.rate < 0 ? 0 - static_cast<std::uint64_t>(a.rate) : static_cast<std::uint64_t>(a.rate);
         if (a.rate < 0)
             out.push_back('-');
         out += std::to_string(magnitude / 1'000'000);
@@ -692,10 +700,6 @@ std::string planTable(const PlanResult &plan, char separator)
     if (!plan.error.empty())
         return out;
     out.reserve(200 + plan.rows.size() * (plan.combined ? 110 : 60));
-    auto cell = [&out, separator](Fen value) {
-        out.push_back(separator);
-        appendFen(out, value);
-    };
     auto header = [&out, separator](std::initializer_list<std::string_view> names) {
         for (auto name : names) {
             out.push_back(separator);
@@ -711,40 +715,44 @@ std::string planTable(const PlanResult &plan, char separator)
         header({"商业贷款本金", "商业贷款利息", "公积金贷款本金", "公积金贷款利息"});
     out.push_back('\n');
 
-    auto parts = [&](const PlanRow &row) {
+    // A line is built in a buffer and appended at once: 11 cells of at most
+    // 22 characters, and the period and month.
+    char line[320];
+    auto money = [&](char *at, const PlanRow &row, bool totals) {
+        const auto cell = [&at, separator](Fen value) {
+            *at++ = separator;
+            at = writeFen(at, value);
+        };
+        cell(row.payment);
+        cell(row.principal);
+        cell(row.interest);
+        if (plan.hasPrepayment)
+            cell(row.prepaid);
+        if (totals)
+            *at++ = separator;
+        else
+            cell(row.balance);
         if (plan.combined) {
             cell(row.commercial.principal);
             cell(row.commercial.interest);
             cell(row.fund.principal);
             cell(row.fund.interest);
         }
-        out.push_back('\n');
+        *at++ = '\n';
+        out.append(line, at);
     };
     for (const PlanRow &row : plan.rows) {
-        appendInt(out, row.period);
-        out.push_back(separator);
-        appendInt(out, row.year);
-        out.push_back('-');
-        out.push_back(static_cast<char>('0' + row.month / 10));
-        out.push_back(static_cast<char>('0' + row.month % 10));
-        cell(row.payment);
-        cell(row.principal);
-        cell(row.interest);
-        if (plan.hasPrepayment)
-            cell(row.prepaid);
-        cell(row.balance);
-        parts(row);
+        char *at = std::to_chars(line, line + 12, row.period).ptr;
+        *at++ = separator;
+        at = std::to_chars(at, at + 12, row.year).ptr;
+        *at++ = '-';
+        *at++ = static_cast<char>('0' + row.month / 10);
+        *at++ = static_cast<char>('0' + row.month % 10);
+        money(at, row, false);
     }
-    const PlanRow &t = plan.totals;
     out += "合计";
     out.push_back(separator);
-    cell(t.payment);
-    cell(t.principal);
-    cell(t.interest);
-    if (plan.hasPrepayment)
-        cell(t.prepaid);
-    out.push_back(separator);
-    parts(t);
+    money(line, plan.totals, true);
     return out;
 }
 

@@ -10,7 +10,8 @@
 // products in 128 bits, rounding half away from zero on the exact value.
 // r = rate / 1200; a row's interest is round(balance before the row * r).
 //   等额本息: M = round(B r g / (g - 1)), g = (1 + r)^n, in double, then
-//            rounded to the fen; at r = 0, round(B / n). Principal
+//            rounded to the fen, and never below round(B r), as the exact
+//            M never is; at r = 0, round(B / n). Principal
 //            min(M - interest, balance).
 //   等额本金: a = round(P / n); principal min(a, balance).
 // The planned last row takes the whole balance. A part whose balance reaches
@@ -44,6 +45,10 @@ enum class AdjustmentKind { prepayment, rateChange };      // 提前还款, 利�
 //    row j; 等额本金 keeps a.
 // They apply in period order; in one period rate changes come before the row
 // and prepayments after it; equal kinds in one period keep their list order.
+// One that cannot apply changes nothing and says why in its outcome: its part
+// is absent, its period is past the part's last row as it stands then, no
+// balance is left after its row, or the payment it leads to would pay no
+// principal in the next row (M <= interest, or a = 0) with rows still to go.
 struct Adjustment {
     AdjustmentKind kind = AdjustmentKind::prepayment;
     int period = 1; // the row, from 1
@@ -55,14 +60,19 @@ struct Adjustment {
 };
 
 struct PlanInput {
-    // As typed. The number rule: blanks and thousands commas are ignored,
-    // full-width digits and point read as ASCII, a trailing "%" is allowed on
-    // rates; anything else, a negative number, more than 2 decimals or over
-    // 10^12 yuan in an amount, more than 6 decimals or over 100 in a rate, a
-    // term that is not whole months or over 100 years, a month outside 1-12
-    // or a year outside 1900-2200 is an error naming its field.
+    // As typed. The number rule: blanks (space, tab, U+3000) and ASCII
+    // commas are ignored wherever they stand, full-width digits and point
+    // read as ASCII, a trailing "%" or "％" is allowed on rates; trailing
+    // zeros of a fraction do not count as decimals. Anything else, a negative
+    // number, more than 2 decimals or over 10^12 yuan in an amount, more than
+    // 6 decimals or over 100 in a rate, a term that is not whole months or
+    // over 100 years, a month outside 1-12 or a year outside 1900-2200 is an
+    // error naming its field. The fields are checked in this order and the
+    // first error is the result's.
     // An empty or zero fund amount means a single commercial loan; an empty
-    // or zero commercial amount with a fund amount, a pure fund loan.
+    // or zero commercial amount with a fund amount, a pure fund loan. A rate
+    // is required only for a part that is present, but a rate typed for an
+    // absent part must still be a number.
     std::string commercialAmount, commercialRate, fundAmount, fundRate;
     std::string years, firstYear, firstMonth;
     PlanMethod method = PlanMethod::equalInstalment;
@@ -71,6 +81,7 @@ struct PlanInput {
 
 struct PartRow {
     Fen principal = 0, interest = 0, prepaid = 0, balance = 0; // balance after the row
+    bool operator==(const PartRow &) const = default;
 };
 
 struct PlanRow {
@@ -79,6 +90,7 @@ struct PlanRow {
     Fen payment = 0;         // 月供 = principal + interest
     Fen principal = 0, interest = 0, prepaid = 0, balance = 0;
     PartRow commercial, fund;
+    bool operator==(const PlanRow &) const = default;
 };
 
 // What became of one adjustment of the input, in the input's order.
@@ -95,7 +107,7 @@ struct StrategyOutcome {
 };
 
 struct PlanResult {
-    std::string error; // empty when the plan is valid; otherwise rows are empty
+    std::string error; // empty when the plan is valid; otherwise all else is empty
     bool combined = false;      // both parts present: the part columns show
     bool hasPrepayment = false; // a prepayment applied: the 提前还款 column shows
     std::vector<PlanRow> rows;
@@ -110,9 +122,9 @@ PlanResult makePlan(const PlanInput &input);
 
 // An adjustment from the texts of its fields, or the error naming the field
 // (提前还款期数, 提前还款金额, 利率调整期数, 调整后年利率). The period is a
-// whole number from 1; a prepayment must be more than 0. Whether it fits the
-// plan (its period within the part's planned rows, the payment still covering
-// the interest) is makePlan's to say, in its outcome.
+// whole number from 1 to 1200; a prepayment must be more than 0. Whether it
+// fits the plan (its period within the part's planned rows, the payment still
+// covering the interest) is makePlan's to say, in its outcome.
 struct AdjustmentRead {
     std::optional<Adjustment> adjustment;
     std::string error;
@@ -121,8 +133,19 @@ AdjustmentRead readPrepayment(std::string_view period, std::string_view amount,
                               PrepayStrategy strategy, LoanPart part);
 AdjustmentRead readRateChange(std::string_view period, std::string_view rate, LoanPart part);
 
+// The number rule on one field's text, the error naming `field` ("请填写"
+// and the field when the text is empty): an amount in fen, or a rate in
+// millionths of a percent.
+struct NumberRead {
+    std::int64_t value = 0;
+    std::string error;
+};
+NumberRead readAmount(std::string_view text, std::string_view field);
+NumberRead readRate(std::string_view text, std::string_view field);
+
 // The adjustment in words: "第36期 提前还款 100,000.00元 缩短期限（商业贷款）",
-// "第60期 利率调整为 4.2%（公积金贷款）".
+// "第37期 提前还清全部剩余本金（商业贷款）", "第60期 利率调整为 4.2%（公积金贷款）"
+// (the rate without trailing zeros).
 std::string describeAdjustment(const Adjustment &adjustment);
 
 // Fen as yuan with two decimals: "1234.56", "0.05", "-12.00"; grouped:
