@@ -53,6 +53,10 @@ Digits readDigits(std::string_view text, bool percent)
         }
         if (c == 0xEF && at(1) == 0xBC) { // U+FF00 .. U+FF3F
             const unsigned d = at(2);
+            if (d == 0x8C) { // the full-width comma, typed with full-width digits
+                i += 2;
+                continue;
+            }
             const char ascii = d >= 0x90 && d <= 0x99 ? static_cast<char>('0' + (d - 0x90))
                                : d == 0x8E            ? '.'
                                : d == 0x85            ? '%'

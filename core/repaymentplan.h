@@ -60,9 +60,9 @@ struct Adjustment {
 };
 
 struct PlanInput {
-    // As typed. The number rule: blanks (space, tab, U+3000) and ASCII
-    // commas are ignored wherever they stand, full-width digits and point
-    // read as ASCII, a trailing "%" or "％" is allowed on rates; trailing
+    // As typed. The number rule: blanks (space, tab, U+3000) and commas
+    // (ASCII or full-width) are ignored wherever they stand, full-width
+    // digits and point read as ASCII, a trailing "%" or "％" is allowed on rates; trailing
     // zeros of a fraction do not count as decimals. Anything else, a negative
     // number, more than 2 decimals or over 10^12 yuan in an amount, more than
     // 6 decimals or over 100 in a rate, a term that is not whole months or

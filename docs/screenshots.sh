@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Screenshots of the windows for the README: the real program on an X display
+# of its own with a window manager, typed into as a user would, once on the
+# default light theme and once on a dark one (Adwaita-Dark).
+#   docs/screenshots.sh [BUILD_DIR]      # default build-run, as ./run.sh builds it
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+# shellcheck disable=SC2086
+install_missing $runtime_packages $build_packages xvfb xauth openbox wmctrl x11-utils xdotool \
+    imagemagick adwaita-qt6
+build=${1:-build-run}
+if [ ! -x "$build/app/yuegong" ]; then
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+    cmake --build "$build" -j "$(nproc)" --target yuegong
+fi
+. scripts/xserver.sh
+app=
+trap '[ -z "$app" ] || kill $app 2>/dev/null; stop_x' EXIT
+start_x --window-manager
+
+window() { xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
+# Clicks a point of a window's client area, in pixels.
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.2; }
+typein() { click "$1" "$2" "$3"; xdotool key --window "$1" ctrl+a; xdotool type --delay 20 "$4"; }
+shot() { sleep 0.8; import -window "$1" "docs/$2.png"; echo "docs/$2.png"; }
+
+run() { # SUFFIX [ENV...]
+    local suffix=$1
+    shift
+    env "$@" "$build/app/yuegong" & app=$!
+    local main plan
+    main=$(window '月供宝盒')
+    # the loan, the rate and the term, then both calculate buttons
+    typein "$main" 130 30 1000000
+    typein "$main" 120 54 4.9
+    typein "$main" 120 78 30
+    click "$main" 116 148
+    click "$main" 356 148
+    shot "$main" "main$suffix"
+    xdotool key --window "$main" ctrl+t
+    plan=$(window '还款计划表')
+    # a combined loan: a provident-fund part beside the commercial one
+    xdotool windowactivate --sync "$plan"
+    for _ in 1 2; do xdotool key --window "$plan" Tab; done
+    xdotool type --delay 20 300000
+    xdotool key --window "$plan" Tab
+    xdotool type --delay 20 3.1
+    shot "$plan" "plan$suffix"
+    kill $app
+    wait $app 2>/dev/null || true
+    app=
+}
+run ""
+run "-dark" QT_STYLE_OVERRIDE=Adwaita-Dark
