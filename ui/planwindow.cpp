@@ -148,6 +148,7 @@ PlanWindow::PlanWindow()
     scroll->setWidget(pane);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // its fields take the focus
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedWidth(pane->minimumSizeHint().width() +
                           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll));
