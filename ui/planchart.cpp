@@ -310,9 +310,9 @@ void PlanChart::paintBalance(QPainter &p, QRect plot, const Axis &right) const
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
     // A rim of the ground keeps the line readable over either fill.
-    p.setPen(QPen(palette().color(QPalette::Base), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(palette().color(QPalette::Base), 4, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
     p.drawPolyline(line);
-    p.setPen(QPen(palette().color(QPalette::Text), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(palette().color(QPalette::Text), 2, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
     p.drawPolyline(line);
 }
 
