@@ -1,6 +1,7 @@
 // The calculations from field texts to field texts, as a button press runs them.
 #include "core/loancalc.h"
 #include "core/numbertext.h"
+#include "core/repaymentplan.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +53,61 @@ void moneyText(benchmark::State &state)
     }
 }
 BENCHMARK(moneyText);
+
+// ---- the repayment plan, from field texts to rows and to the clipboard text
+
+core::PlanInput combinedPlan()
+{
+    return {"700000", "4.9", "300000", "3.25", "100", "2027", "1", core::PlanMethod::equalInstalment, {}};
+}
+
+void plan360(benchmark::State &state)
+{
+    const core::PlanInput input{"1000000", "4.9", "", "", "30", "2027", "1",
+                                core::PlanMethod::equalInstalment, {}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::makePlan(input));
+}
+BENCHMARK(plan360)->Unit(benchmark::kMicrosecond);
+
+void plan1200Combined(benchmark::State &state)
+{
+    const core::PlanInput input = combinedPlan();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::makePlan(input));
+}
+BENCHMARK(plan1200Combined)->Unit(benchmark::kMicrosecond);
+
+// Ten prepayments of both strategies and ten rate changes, spread over the
+// term: the plan, the plan without them and the other strategies' plan.
+void plan360Adjusted(benchmark::State &state)
+{
+    core::PlanInput input{"1000000", "4.9", "", "", "30", "2027", "1",
+                          core::PlanMethod::equalInstalment, {}};
+    for (int k = 0; k < 10; ++k) {
+        core::Adjustment prepayment;
+        prepayment.period = 12 + 24 * k;
+        prepayment.amount = 2'000'000;
+        prepayment.strategy = k % 2 ? core::PrepayStrategy::lowerPayment : core::PrepayStrategy::shortenTerm;
+        input.adjustments.push_back(prepayment);
+        core::Adjustment rate;
+        rate.kind = core::AdjustmentKind::rateChange;
+        rate.period = 24 + 24 * k;
+        rate.rate = 3'900'000 + 100'000 * k;
+        input.adjustments.push_back(rate);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::makePlan(input));
+}
+BENCHMARK(plan360Adjusted)->Unit(benchmark::kMicrosecond);
+
+void planTable1200Combined(benchmark::State &state)
+{
+    const core::PlanResult plan = core::makePlan(combinedPlan());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::planTable(plan));
+}
+BENCHMARK(planTable1200Combined)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

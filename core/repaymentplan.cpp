@@ -269,14 +269,17 @@ Fen interestOf(Fen balance, MicroPercent rate)
 
 // 等额本息 over `rows` months: M = B r g / (g - 1), g = (1 + r)^rows, with
 // g - 1 from expm1 and log1p so that tiny rates keep their digits; at r = 0,
-// round(B / rows).
+// round(B / rows). The exact M exceeds B r, so it never rounds below the
+// first row's interest; in double it can, by a hair, when g is huge and B r
+// ends in half a fen.
 Fen annuity(Fen balance, MicroPercent rate, int rows)
 {
     if (rate == 0)
         return roundedDivision(balance, rows);
     const double r = static_cast<double>(rate) / static_cast<double>(rateDivisor);
     const double grown = std::expm1(rows * std::log1p(r)); // g - 1
-    return std::llround(static_cast<double>(balance) * r * (grown + 1) / grown);
+    const Fen m = std::llround(static_cast<double>(balance) * r * (grown + 1) / grown);
+    return std::max(m, interestOf(balance, rate));
 }
 
 // M for 等额本息, a for 等额本金.
@@ -620,6 +623,18 @@ FieldRead periodField(std::string_view text, std::string_view field)
 }
 
 } // namespace
+
+NumberRead readAmount(std::string_view text, std::string_view field)
+{
+    auto r = amountField(text, field);
+    return {r.value, std::move(r.error)};
+}
+
+NumberRead readRate(std::string_view text, std::string_view field)
+{
+    auto r = rateField(text, field);
+    return {r.value, std::move(r.error)};
+}
 
 AdjustmentRead readPrepayment(std::string_view period, std::string_view amount,
                               PrepayStrategy strategy, LoanPart part)

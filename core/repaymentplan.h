@@ -71,6 +71,7 @@ struct PlanInput {
 
 struct PartRow {
     Fen principal = 0, interest = 0, prepaid = 0, balance = 0; // balance after the row
+    bool operator==(const PartRow &) const = default;
 };
 
 struct PlanRow {
@@ -79,6 +80,7 @@ struct PlanRow {
     Fen payment = 0;         // 月供 = principal + interest
     Fen principal = 0, interest = 0, prepaid = 0, balance = 0;
     PartRow commercial, fund;
+    bool operator==(const PlanRow &) const = default;
 };
 
 // What became of one adjustment of the input, in the input's order.
@@ -120,6 +122,16 @@ struct AdjustmentRead {
 AdjustmentRead readPrepayment(std::string_view period, std::string_view amount,
                               PrepayStrategy strategy, LoanPart part);
 AdjustmentRead readRateChange(std::string_view period, std::string_view rate, LoanPart part);
+
+// The number rule on one field's text, the error naming `field` ("请填写"
+// and the field when the text is empty): an amount in fen, or a rate in
+// millionths of a percent.
+struct NumberRead {
+    std::int64_t value = 0;
+    std::string error;
+};
+NumberRead readAmount(std::string_view text, std::string_view field);
+NumberRead readRate(std::string_view text, std::string_view field);
 
 // The adjustment in words: "第36期 提前还款 100,000.00元 缩短期限（商业贷款）",
 // "第60期 利率调整为 4.2%（公积金贷款）".

@@ -1,0 +1,177 @@
+#include "checks.h"
+#include "core/repaymentplan.h"
+#include "tests/planchecks.h"
+
+#include <cstring>
+
+// A flags byte (method, strategies, parts), then
+// commercialAmount|commercialRate|fundAmount|fundRate|years|firstYear|firstMonth|
+// prepayPeriod|prepayAmount|prepayPeriod|prepayAmount|ratePeriod|rate|raw
+// where raw holds up to 8 adjustments of 16 bytes each, built as no field could build them.
+namespace {
+
+constexpr std::size_t rawSize = 16, rawLimit = 8;
+
+template <typename T> T take(const char *p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+// Mostly periods and amounts of a plausible size, sometimes any value at all.
+core::Adjustment rawAdjustment(const char *p)
+{
+    const auto flags = static_cast<unsigned char>(p[0]);
+    core::Adjustment a;
+    a.kind = flags & 1 ? core::AdjustmentKind::rateChange : core::AdjustmentKind::prepayment;
+    a.part = flags & 2 ? core::LoanPart::fund : core::LoanPart::commercial;
+    a.strategy = flags & 4 ? core::PrepayStrategy::lowerPayment : core::PrepayStrategy::shortenTerm;
+    a.wholeBalance = (flags & 0x18) == 0x18;
+    const auto period = take<std::int32_t>(p + 1);
+    a.period = flags & 0x20 ? period : static_cast<int>(static_cast<std::uint32_t>(period) % 1210);
+    const auto value = take<std::int64_t>(p + 5);
+    if (a.kind == core::AdjustmentKind::rateChange)
+        a.rate = flags & 0x40 ? value : static_cast<std::int64_t>(static_cast<std::uint64_t>(value) % 110'000'000);
+    else
+        a.amount = flags & 0x40 ? value
+                                : static_cast<std::int64_t>(static_cast<std::uint64_t>(value) >>
+                                                            (static_cast<unsigned char>(p[13]) % 64));
+    return a;
+}
+
+void checkUtf8(std::string_view t)
+{
+    for (std::size_t i = 0; i < t.size();) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > t.size())
+            fuzz::broken("invalid UTF-8", t);
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(t[i + k]) >> 6) != 2)
+                fuzz::broken("invalid UTF-8", t);
+        i += n;
+    }
+}
+
+// -?[0-9]+\.[0-9]{2}
+void checkPlanMoney(std::string_view t)
+{
+    fuzz::checkMoney(t);
+    if (t.size() < 4 || !fuzz::isDigit(t[t.size() - 4]))
+        fuzz::broken("no digit before the point", t);
+}
+
+// The table text: a header, a line a row, the totals; the cells of each as the plan has them.
+void checkTable(const core::PlanResult &r, const std::string &table)
+{
+    const std::size_t columns = 6 + (r.hasPrepayment ? 1 : 0) + (r.combined ? 4 : 0);
+    std::size_t line = 0, start = 0;
+    while (start < table.size()) {
+        const std::size_t end = table.find('\n', start);
+        if (end == std::string::npos)
+            fuzz::broken("a line without its line feed", table.substr(start));
+        std::vector<std::string_view> cells;
+        for (std::size_t from = start;;) {
+            const std::size_t tab = std::min(table.find('\t', from), end);
+            cells.emplace_back(table.data() + from, tab - from);
+            if (tab == end)
+                break;
+            from = tab + 1;
+        }
+        const std::string_view text(table.data() + start, end - start);
+        if (cells.size() != columns)
+            fuzz::broken("cell count", text);
+        if (line > 0) {
+            const bool totals = line == r.rows.size() + 1;
+            const std::size_t balance = r.hasPrepayment ? 6 : 5;
+            if (totals && (cells[0] != "合计" || !cells[1].empty() || !cells[balance].empty()))
+                fuzz::broken("totals line", text);
+            if (!totals && (cells[0] != std::to_string(line) || cells[1].size() != 7 || cells[1][4] != '-'))
+                fuzz::broken("period and month", text);
+            for (std::size_t c = 2; c < cells.size(); ++c)
+                if (!(totals && c == balance))
+                    checkPlanMoney(cells[c]);
+        }
+        ++line;
+        start = end + 1;
+    }
+    if (line != r.rows.size() + 2)
+        fuzz::broken("line count", table);
+}
+
+core::Fen loanOf(const std::string &text)
+{
+    const auto read = core::readAmount(text, "");
+    return read.error.empty() ? read.value : 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const unsigned flags = data[0];
+    auto f = fuzz::fields({reinterpret_cast<const char *>(data) + 1, size - 1}, 14);
+    fuzz::Deadline deadline;
+
+    core::PlanInput input{f[0], f[1], f[2], f[3], f[4], f[5], f[6],
+                          flags & 1 ? core::PlanMethod::equalPrincipal : core::PlanMethod::equalInstalment,
+                          {}};
+    const auto part = [flags](unsigned bit) { return flags & bit ? core::LoanPart::fund : core::LoanPart::commercial; };
+    const auto strategy = [flags](unsigned bit) {
+        return flags & bit ? core::PrepayStrategy::lowerPayment : core::PrepayStrategy::shortenTerm;
+    };
+    const core::AdjustmentRead reads[] = {
+        core::readPrepayment(f[7], f[8], strategy(2), part(4)),
+        core::readPrepayment(f[9], f[10], strategy(8), part(16)),
+        core::readRateChange(f[11], f[12], part(32)),
+    };
+    for (const auto &read : reads) {
+        if (read.adjustment.has_value() == !read.error.empty())
+            fuzz::broken("an adjustment read with an error, or neither", read.error);
+        checkUtf8(read.error);
+        if (read.adjustment)
+            input.adjustments.push_back(*read.adjustment);
+    }
+    const std::string &raw = f[13];
+    for (std::size_t k = 0; k < rawLimit && (k + 1) * rawSize <= raw.size(); ++k)
+        input.adjustments.push_back(rawAdjustment(raw.data() + k * rawSize));
+    for (const auto &a : input.adjustments) {
+        const std::string text = core::describeAdjustment(a);
+        checkUtf8(text);
+        if (!text.starts_with("第") || !text.ends_with("）"))
+            fuzz::broken("adjustment text", text);
+    }
+
+    const core::PlanResult r = core::makePlan(input);
+    const std::string table = core::planTable(r);
+    checkUtf8(r.error);
+    if (!r.error.empty()) {
+        if (!r.rows.empty() || !r.adjustments.empty() || !table.empty())
+            fuzz::broken("rows beside an error", r.error);
+        return 0;
+    }
+    if (r.adjustments.size() != input.adjustments.size())
+        fuzz::broken("an outcome per adjustment", "");
+    const std::string fault = planchecks::fault(r, loanOf(input.commercialAmount), loanOf(input.fundAmount), 1200);
+    if (!fault.empty())
+        fuzz::broken(fault.c_str(), "");
+    for (const auto &o : r.adjustments)
+        checkUtf8(o.reason);
+    checkTable(r, table);
+
+    // Those not applied change nothing.
+    std::vector<core::Adjustment> applied;
+    for (std::size_t k = 0; k < input.adjustments.size(); ++k)
+        if (r.adjustments[k].applied)
+            applied.push_back(input.adjustments[k]);
+    if (applied.size() < input.adjustments.size()) {
+        input.adjustments = applied;
+        const core::PlanResult again = core::makePlan(input);
+        if (again.rows != r.rows || again.interestWithoutAdjustments != r.interestWithoutAdjustments)
+            fuzz::broken("an adjustment not applied changed the plan", "");
+    }
+    return 0;
+}

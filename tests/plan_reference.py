@@ -1,0 +1,340 @@
+#!/usr/bin/env python3
+"""Expected figures of the repayment plans in plan_test.cpp, computed apart
+from the C++ code: exact rationals throughout, M included (no floating
+point), rounding half away from zero. Run by hand; paste the output into the
+table of cases in plan_test.cpp.
+
+    python3 tests/plan_reference.py
+"""
+
+from fractions import Fraction
+
+YUAN = 100  # fen
+
+
+def rounded(x):
+    x = Fraction(x)
+    n = (abs(x.numerator) * 2 + x.denominator) // (2 * x.denominator)
+    return n if x >= 0 else -n
+
+
+def monthly(rate_percent):
+    return Fraction(rate_percent) / 1200
+
+
+def annuity(balance, rate, rows):
+    r = monthly(rate)
+    if r == 0:
+        return rounded(Fraction(balance, rows))
+    g = (1 + r) ** rows
+    return rounded(balance * r * g / (g - 1))
+
+
+def instalment(method, balance, rate, rows):
+    if method == "equalInstalment":
+        return annuity(balance, rate, rows)
+    return rounded(Fraction(balance, rows))
+
+
+class Part:
+    """One loan part, month by month, with its adjustments."""
+
+    def __init__(self, name, fen, rate, months, method):
+        self.name, self.fen, self.rate, self.months, self.method = name, fen, rate, months, method
+
+
+def ordinal(n):
+    return f"第{n}期"
+
+
+def clears_at(method, balance, rate, pay, after, last):
+    """The row at which keeping `pay` clears `balance` after row `after`, or None."""
+    row = after
+    while True:
+        row += 1
+        if row == last:
+            return row
+        i = rounded(balance * monthly(rate))
+        principal = pay - i if method == "equalInstalment" else min(pay, balance)
+        if principal <= 0:
+            return None
+        if principal >= balance:
+            return row
+        balance -= principal
+
+
+def run_part(part, adjustments, swap):
+    """Rows [(principal, interest, prepaid, balance)] and {index: (applied, prepaid, reason)}."""
+    mine = [(k, a) for k, a in enumerate(adjustments) if a["part"] == part.name]
+    ordered = sorted(mine, key=lambda ka: (ka[1]["period"], ka[1]["kind"] == "prepay"))
+    outcome = {}
+    balance, rate, last = part.fen, part.rate, part.months
+    pay = instalment(part.method, balance, rate, last)
+    rows = []
+    row = 0
+    while balance > 0:
+        row += 1
+        for k, a in ordered:
+            if a["period"] != row or a["kind"] != "rate":
+                continue
+            if part.method == "equalInstalment":
+                m = annuity(balance, a["rate"], last - row + 1)
+                if row < last and m - rounded(balance * monthly(a["rate"])) <= 0:
+                    outcome[k] = (False, 0, "月供不足以支付利息")
+                    continue
+                pay = m
+            rate = a["rate"]
+            outcome[k] = (True, 0, "")
+        i = rounded(balance * monthly(rate))
+        if row == last:
+            principal = balance
+        elif part.method == "equalInstalment":
+            principal = min(pay - i, balance)
+        else:
+            principal = min(pay, balance)
+        balance -= principal
+        prepaid = 0
+        for k, a in ordered:
+            if a["period"] != row or a["kind"] != "prepay":
+                continue
+            if balance == 0:
+                outcome[k] = (False, 0, ordinal(row) + "还款后已无剩余本金")
+                continue
+            take = balance if a.get("whole") else min(a["fen"], balance)
+            rest = balance - take
+            if rest > 0:
+                shorten = (a["strategy"] == "shorten") != swap
+                if shorten:
+                    end = clears_at(part.method, rest, rate, pay, row, last)
+                    if end is None:
+                        outcome[k] = (False, 0, "月供不足以支付利息")
+                        continue
+                    last = end
+                else:
+                    left = last - row
+                    m = instalment(part.method, rest, rate, left)
+                    first = m - rounded(rest * monthly(rate)) if part.method == "equalInstalment" else m
+                    if left > 1 and first <= 0:
+                        outcome[k] = (False, 0, "月供不足以支付利息")
+                        continue
+                    pay = m
+            balance = rest
+            prepaid += take
+            outcome[k] = (True, take, "")
+        rows.append((principal, i, prepaid, balance))
+    for k, a in ordered:
+        if k not in outcome:
+            outcome[k] = (False, 0, f"{ordinal(a['period'])}已超过最后一期（{ordinal(len(rows))}）")
+    return rows, outcome
+
+
+def fen_of(text):
+    return int(Fraction(text) * YUAN) if text else 0
+
+
+def plan(case, adjustments, swap=False):
+    months = int(Fraction(case["years"]) * 12)
+    parts = []
+    if fen_of(case["c"][0]) > 0:
+        parts.append(Part("commercial", fen_of(case["c"][0]), Fraction(case["c"][1]), months, case["method"]))
+    if case.get("f") and fen_of(case["f"][0]) > 0:
+        parts.append(Part("fund", fen_of(case["f"][0]), Fraction(case["f"][1]), months, case["method"]))
+    names = {p.name for p in parts}
+    outcome = {}
+    for k, a in enumerate(adjustments):
+        if a["part"] not in names:
+            outcome[k] = (False, 0, ("商业贷款" if a["part"] == "commercial" else "公积金贷款") + "已不存在")
+    per_part = {}
+    for p in parts:
+        rows, out = run_part(p, adjustments, swap)
+        per_part[p.name] = rows
+        outcome.update(out)
+    count = max(len(r) for r in per_part.values())
+    empty = (0, 0, 0, 0)
+    rows = []
+    for k in range(count):
+        c = per_part.get("commercial", [])
+        f = per_part.get("fund", [])
+        cr = c[k] if k < len(c) else empty
+        fr = f[k] if k < len(f) else empty
+        rows.append((cr, fr))
+    return rows, [outcome[k] for k in range(len(adjustments))]
+
+
+def date(case, row):
+    y, m = case["first"]
+    months = y * 12 + (m - 1) + (row - 1)
+    return months // 12, months % 12 + 1
+
+
+def prepay(period, yuan, strategy, part="commercial"):
+    return {"kind": "prepay", "period": period, "fen": fen_of(yuan), "strategy": strategy, "part": part}
+
+
+def payoff(period, part="commercial"):
+    return {"kind": "prepay", "period": period, "fen": 0, "whole": True, "strategy": "shorten", "part": part}
+
+
+def rate_change(period, rate, part="commercial"):
+    return {"kind": "rate", "period": period, "rate": Fraction(rate), "part": part}
+
+
+def cpp_adjustment(a):
+    part = "LoanPart::" + a["part"]
+    if a["kind"] == "rate":
+        micro = int(a["rate"] * 1_000_000)
+        return f"rateChange({a['period']}, {micro}, {part})"
+    if a.get("whole"):
+        return f"payoff({a['period']}, {part})"
+    strategy = "PrepayStrategy::shortenTerm" if a["strategy"] == "shorten" else "PrepayStrategy::lowerPayment"
+    return f"prepay({a['period']}, {a['fen']}, {strategy}, {part})"
+
+
+def interest_total(rows):
+    return sum(c[1] + f[1] for c, f in rows)
+
+
+def money(fen):
+    return f"{'-' if fen < 0 else ''}{abs(fen) // 100}.{abs(fen) % 100:02d}"
+
+
+def table_text(case):
+    """The clipboard text of the plan, as a C++ string literal, one line a row."""
+    rows, _ = plan(case, case.get("adj", []))
+    combined = bool(case.get("f"))
+    prepaid = any(c[2] + f[2] for c, f in rows)
+    head = ["期数", "还款年月", "月供", "本金", "利息"] + (["提前还款"] if prepaid else []) + ["剩余本金"]
+    if combined:
+        head += ["商业贷款本金", "商业贷款利息", "公积金贷款本金", "公积金贷款利息"]
+    lines = [head]
+    total = [0] * 9
+    for k, (c, f) in enumerate(rows, 1):
+        y, m = date(case, k)
+        p, i = c[0] + f[0], c[1] + f[1]
+        figures = [p + i, p, i, c[2] + f[2], c[3] + f[3], c[0], c[1], f[0], f[1]]
+        total = [a + b for a, b in zip(total, figures)]
+        lines.append([str(k), f"{y}-{m:02d}"] + row_cells(figures, prepaid, combined))
+    total[4] = None
+    lines.append(["合计", ""] + row_cells(total, prepaid, combined))
+    return "\n".join('    "' + "\\t".join(cells) + '\\n"' for cells in lines)
+
+
+def row_cells(figures, prepaid, combined):
+    payment, principal, interest, pre, balance, cp, ci, fp, fi = figures
+    cells = [money(payment), money(principal), money(interest)]
+    if prepaid:
+        cells.append(money(pre))
+    cells.append("" if balance is None else money(balance))
+    if combined:
+        cells += [money(cp), money(ci), money(fp), money(fi)]
+    return cells
+
+
+def emit(case):
+    adjustments = case.get("adj", [])
+    rows, outcome = plan(case, adjustments)
+    n = len(rows)
+
+    def merged(k):
+        c, f = rows[k - 1]
+        principal, interest = c[0] + f[0], c[1] + f[1]
+        return (k, principal + interest, principal, interest, c[2] + f[2], c[3] + f[3])
+
+    samples = sorted({1, 2, *case.get("rows", []), n - 1, n} & set(range(1, n + 1)))
+    sums = [sum(merged(k)[j] for k in range(1, n + 1)) for j in (1, 2, 3, 4)]
+    cp = sum(c[0] for c, _ in rows)
+    ci = sum(c[1] for c, _ in rows)
+    fp = sum(f[0] for _, f in rows)
+    fi = sum(f[1] for _, f in rows)
+    without = interest_total(plan(case, [])[0])
+    other = "std::nullopt"
+    if sums[3] > 0:
+        other_rows, _ = plan(case, adjustments, swap=True)
+        y, m = date(case, len(other_rows))
+        other = f"StrategyOutcome{{{interest_total(other_rows)}, {y}, {m}}}"
+    c = case["c"]
+    f = case.get("f", ("", ""))
+    ly, lm = date(case, n)
+    method = "PlanMethod::" + case["method"]
+    print(f'    {{"{case["name"]}",')
+    print(f'     {{"{c[0]}", "{c[1]}", "{f[0]}", "{f[1]}", "{case["years"]}", '
+          f'"{case["first"][0]}", "{case["first"][1]}", {method},')
+    print(f'      {{{", ".join(cpp_adjustment(a) for a in adjustments)}}}}},')
+    print(f"     {n}, {ly}, {lm}, {{{', '.join(map(str, sums))}}}, {{{cp}, {ci}, {fp}, {fi}}},")
+    cells = ["{" + ", ".join(map(str, merged(k))) + "}" for k in samples]
+    lines = [", ".join(cells[k:k + 2]) for k in range(0, len(cells), 2)]
+    print("     {" + ",\n      ".join(lines) + "},")
+    outs = ", ".join(f'{{{"true" if a else "false"}, {p}, "{r}"}}' for a, p, r in outcome)
+    print(f"     {{{outs}}}, {without}, {other}}},")
+
+
+EI, EP = "equalInstalment", "equalPrincipal"
+base = {"c": ("1000000", "4.9"), "years": "30", "first": (2027, 1), "method": EI}
+
+
+def like(name, **changes):
+    return {**base, "name": name, **changes}
+
+
+CASES = [
+    like("single 等额本息", rows=[12, 13, 180]),
+    like("single 等额本金", method=EP, rows=[12, 13, 180]),
+    like("combined 等额本息", c=("700000", "4.9"), f=("300000", "3.25"), rows=[180]),
+    like("combined 等额本金", c=("700000", "4.9"), f=("300000", "3.25"), method=EP, rows=[180]),
+    like("rate 0 等额本息", c=("100000", "0"), years="10"),
+    like("rate 0 等额本金", c=("100000", "0"), years="10", method=EP),
+    like("tiny 等额本息 cleared at row 10 of 12", c=("0.10", "4.9"), years="1"),
+    like("tiny 等额本金 cleared at row 3 of 4", c=("0.06", "4.9"), years="0.25", method=EP),
+    like("three months, first payment in November", c=("1000", "4.9"), years="0.25", first=(2026, 11)),
+    like("100 years 等额本息", years="100", rows=[600]),
+    like("100 years combined 等额本金", c=("700000", "4.9"), f=("300000", "3.25"), years="100", method=EP),
+    like("10^12 yuan at 6.5%", c=("1000000000000", "6.5")),
+    like("rate 100% over 100 years", c=("1000000", "100"), years="100"),
+    like("table: 1000 yuan over 3 months", c=("1000", "4.9"), years="0.25"),
+    like("table: combined, a prepayment", c=("1000", "4.9"), f=("500", "3.1"), years="0.25",
+         adj=[prepay(1, "300", "lower")]),
+    like("M not below the first interest when g is huge and B r ends in half a fen",
+         c=("1551615", "94"), years="100"),
+    like("pure fund loan", c=("", ""), f=("600000", "3.1"), years="20"),
+    # adjustments
+    like("prepay 100,000 at 36, 缩短期限", adj=[prepay(36, "100000", "shorten")], rows=[36, 37]),
+    like("prepay 100,000 at 36, 减少月供", adj=[prepay(36, "100000", "lower")], rows=[36, 37]),
+    like("等额本金 prepay 缩短期限", method=EP, adj=[prepay(36, "100000", "shorten")], rows=[36, 37]),
+    like("等额本金 prepay 减少月供", method=EP, adj=[prepay(36, "100000", "lower")], rows=[36, 37]),
+    like("rate up from 60", adj=[rate_change(60, "5.5")], rows=[59, 60]),
+    like("rate down from 60", adj=[rate_change(60, "4.2")], rows=[59, 60]),
+    like("等额本金 rate change keeps a", method=EP, adj=[rate_change(60, "3.95")], rows=[59, 60]),
+    like("same period: rate before the row, prepayment after, whatever the list order",
+         adj=[prepay(36, "50000", "lower"), rate_change(36, "3.8")], rows=[35, 36, 37]),
+    like("same period: two prepayments in list order",
+         adj=[prepay(24, "30000", "lower"), prepay(24, "20000", "shorten")], rows=[24, 25]),
+    like("several adjustments",
+         adj=[prepay(24, "50000", "shorten"), rate_change(48, "4.3"), prepay(60, "100000", "lower"),
+              rate_change(120, "3.9"), prepay(150, "200000", "shorten")],
+         rows=[24, 25, 48, 60, 61, 120, 150, 151]),
+    like("combined: fund prepaid, commercial repriced", c=("700000", "4.9"), f=("300000", "3.25"),
+         adj=[prepay(12, "100000", "shorten", "fund"), rate_change(24, "4.2", "commercial")],
+         rows=[12, 13, 24]),
+    like("combined: fund paid off, commercial runs on", c=("700000", "4.9"), f=("300000", "3.25"),
+         adj=[payoff(100, "fund")], rows=[100, 101]),
+    like("whole balance at 37, a later adjustment past the end",
+         adj=[payoff(37), rate_change(50, "4.0")], rows=[37]),
+    like("prepayment beyond the balance takes the balance", c=("100000", "4.9"), years="5",
+         adj=[prepay(12, "900000", "lower")], rows=[12]),
+    like("not applied: past the last row, a part that is absent, nothing left",
+         adj=[prepay(400, "1000", "shorten"), rate_change(12, "4.0", "fund"), prepay(300, "1000", "lower"),
+              payoff(200), prepay(200, "1000", "shorten")]),
+    like("not applied: a prepayment in the last row", adj=[prepay(360, "1000", "lower")]),
+    like("not applied: rate 100% leaves no principal", years="100",
+         adj=[rate_change(2, "100"), prepay(10, "1000", "shorten")], rows=[10, 11]),
+    like("shorter term moves the last row that a later rate change spreads over",
+         adj=[prepay(12, "400000", "shorten"), rate_change(24, "5.2")], rows=[12, 13, 24]),
+]
+
+if __name__ == "__main__":
+    for case in CASES:
+        emit(case)
+    for case in CASES:
+        if case["name"].startswith("table:"):
+            print(f"// {case['name']}")
+            print(table_text(case))

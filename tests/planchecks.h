@@ -1,0 +1,81 @@
+#pragma once
+
+// What every valid plan must satisfy, shared by the unit tests and the fuzz
+// target: the first rule a plan breaks, in words, or empty.
+
+#include "core/repaymentplan.h"
+
+#include <string>
+#include <utility>
+
+namespace planchecks {
+
+// A valid plan of the loans `commercial` and `fund` (fen) over at most `months`.
+inline std::string fault(const core::PlanResult &r, core::Fen commercial, core::Fen fund, int months)
+{
+    using namespace core;
+    if (!r.error.empty())
+        return "an error: " + r.error;
+    if (r.rows.empty() || r.rows.size() > static_cast<std::size_t>(months))
+        return "row count " + std::to_string(r.rows.size());
+    if (r.combined != (commercial > 0 && fund > 0))
+        return "combined";
+    PlanRow sum;
+    Fen before[2] = {commercial, fund};
+    const int firstMonth = r.rows[0].year * 12 + r.rows[0].month - 1;
+    for (std::size_t k = 0; k < r.rows.size(); ++k) {
+        const PlanRow &row = r.rows[k];
+        const auto broken = [k](const char *rule) { return "row " + std::to_string(k + 1) + ": " + rule; };
+        if (row.period != static_cast<int>(k) + 1)
+            return broken("period");
+        if (row.month < 1 || row.month > 12 || row.year * 12 + row.month - 1 != firstMonth + static_cast<int>(k))
+            return broken("year and month");
+        if (row.payment != row.principal + row.interest)
+            return broken("payment = principal + interest");
+        const PartRow *parts[2] = {&row.commercial, &row.fund};
+        for (int p = 0; p < 2; ++p) {
+            if (parts[p]->principal < 0 || parts[p]->interest < 0 || parts[p]->prepaid < 0 ||
+                parts[p]->balance < 0)
+                return broken("a negative figure");
+            if (before[p] - parts[p]->principal - parts[p]->prepaid != parts[p]->balance)
+                return broken("balance = balance before - principal - prepaid");
+            before[p] = parts[p]->balance;
+        }
+        if (row.principal != parts[0]->principal + parts[1]->principal ||
+            row.interest != parts[0]->interest + parts[1]->interest ||
+            row.prepaid != parts[0]->prepaid + parts[1]->prepaid ||
+            row.balance != parts[0]->balance + parts[1]->balance)
+            return broken("the parts add up");
+        if ((row.balance == 0) != (k + 1 == r.rows.size()))
+            return broken("the balance is 0 in the last row only");
+        sum.payment += row.payment;
+        sum.principal += row.principal;
+        sum.interest += row.interest;
+        sum.prepaid += row.prepaid;
+        for (auto [total, part] : {std::pair{&sum.commercial, parts[0]}, std::pair{&sum.fund, parts[1]}}) {
+            total->principal += part->principal;
+            total->interest += part->interest;
+            total->prepaid += part->prepaid;
+        }
+    }
+    if (!(sum == r.totals))
+        return "totals";
+    if (r.totals.commercial.principal + r.totals.commercial.prepaid != commercial ||
+        r.totals.fund.principal + r.totals.fund.prepaid != fund)
+        return "principal + prepaid = the loan";
+    if (r.lastYear != r.rows.back().year || r.lastMonth != r.rows.back().month)
+        return "last year and month";
+    if (r.hasPrepayment != (r.totals.prepaid > 0) || r.otherStrategy.has_value() != r.hasPrepayment)
+        return "prepayment flags";
+    Fen outcomePrepaid = 0;
+    for (const AdjustmentOutcome &o : r.adjustments) {
+        if (o.applied != o.reason.empty() || (!o.applied && o.prepaid != 0))
+            return "outcome";
+        outcomePrepaid += o.prepaid;
+    }
+    if (outcomePrepaid != r.totals.prepaid)
+        return "outcomes add up to the prepaid total";
+    return {};
+}
+
+} // namespace planchecks
