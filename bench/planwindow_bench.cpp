@@ -39,7 +39,8 @@ Figure measure(int runs, const std::function<void()> &run)
 
 bool report(const char *what, Figure f, double budget)
 {
-    std::printf("%-58s median %8.3f ms, max %8.3f ms (budget %g ms)\n", what, f.median, f.max, budget);
+    std::printf("%-58s median %8.3f ms, max %8.3f ms (budget %g ms)\n", what, f.median, f.max,
+                budget);
     return f.median <= budget;
 }
 
@@ -111,7 +112,8 @@ int main(int argc, char *argv[])
     ok &= report("clipboard text of 1200 rows (planTable)",
                  measure(200, [&] { core::planTable(plan); }), 1);
     ok &= report("clipboard text of 1200 rows, onto the clipboard", measure(200, [&] {
-                     QGuiApplication::clipboard()->setText(QString::fromStdString(core::planTable(plan)));
+                     const std::string text = core::planTable(plan);
+                     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
                  }), 1);
     return ok ? 0 : 1;
 }

@@ -64,7 +64,10 @@ class TestPlanWindow : public QObject, WindowFixture<ui::PlanWindow>
     Q_OBJECT
 
     QWidget *field(const char *name) { return named(window.get(), QString::fromUtf8(name)); }
-    QString text(const char *name) { return named<QLineEdit>(window.get(), QString::fromUtf8(name))->text(); }
+    QString text(const char *name)
+    {
+        return named<QLineEdit>(window.get(), QString::fromUtf8(name))->text();
+    }
     QLabel *hint() { return named<QLabel>(window.get(), "提示"); }
     QTableView *table() { return named<QTableView>(window.get(), "还款计划表"); }
     ui::PlanChart *chart() { return named<ui::PlanChart>(window.get(), "还款构成图"); }
@@ -143,7 +146,8 @@ private slots:
                     window->frameGeometry().height() <= 768 - 40);
         window->resize(window->minimumSize());
         QTest::qWait(0);
-        QVERIFY(table()->viewport()->height() > 3 * table()->verticalHeader()->defaultSectionSize());
+        const int rowHeight = table()->verticalHeader()->defaultSectionSize();
+        QVERIFY(table()->viewport()->height() > 3 * rowHeight);
         QVERIFY(chart()->height() >= chart()->minimumSizeHint().height());
     }
 
@@ -154,7 +158,8 @@ private slots:
         QCOMPARE(table()->model()->rowCount(), 12 + 1);
         QCOMPARE(rowTexts(table(), 0),
                  QStringList({"1", "2027年01月", "112.00", "100.00", "12.00", "1,100.00"}));
-        QCOMPARE(rowTexts(table(), 12), QStringList({"合计", "", "1,278.00", "1,200.00", "78.00", ""}));
+        QCOMPARE(rowTexts(table(), 12),
+                 QStringList({"合计", "", "1,278.00", "1,200.00", "78.00", ""}));
         QCOMPARE(text("首月月供"), QString("112.00元"));
         QCOMPARE(text("还款总额"), QString("1,278.00元"));
         QCOMPARE(text("利息总额"), QString("78.00元"));
@@ -170,6 +175,7 @@ private slots:
         type(field("还款年数"), "30");
         QTest::mouseClick(named<QRadioButton>(window.get(), "等额本息"), Qt::LeftButton);
         QCOMPARE(text("首月月供"), QString("5,307.27元"));
+        QCOMPARE(text("还款总额"), QString("1,910,615.12元")); // as the core's tests have it
         QCOMPARE(table()->model()->rowCount(), 360 + 1);
         QCOMPARE(hint()->text(), QString());
     }
@@ -231,8 +237,9 @@ private slots:
         type(field("公积金贷款年利率"), "6");
         QCOMPARE(headers(table()), single + QStringList({"商业贷款本金", "商业贷款利息",
                                                          "公积金贷款本金", "公积金贷款利息"}));
-        QCOMPARE(rowTexts(table(), 0), QStringList({"1", "2027年01月", "165.00", "150.00", "15.00",
-                                                    "1,650.00", "100.00", "12.00", "50.00", "3.00"}));
+        QCOMPARE(rowTexts(table(), 0),
+                 QStringList({"1", "2027年01月", "165.00", "150.00", "15.00", "1,650.00", "100.00",
+                              "12.00", "50.00", "3.00"}));
         QCOMPARE(rowTexts(table(), 12), QStringList({"合计", "", "1,897.50", "1,800.00", "97.50", "",
                                                      "1,200.00", "78.00", "600.00", "19.50"}));
         QCOMPARE(text("利息总额"), QString("97.50元"));
@@ -258,14 +265,22 @@ private slots:
         QCOMPARE(lines[13], QString("合计\t\t1278.00\t1200.00\t78.00\t"));
         QCOMPARE(lines[14], QString());
 
-        type(field("公积金贷款金额"), "600");
-        type(field("公积金贷款年利率"), "6");
+        // The combined 等额本息 case of the core's tests (tests/plan_test.cpp).
+        type(field("商业贷款金额"), "700000");
+        type(field("商业贷款年利率"), "4.9");
+        type(field("公积金贷款金额"), "300000");
+        type(field("公积金贷款年利率"), "3.25");
+        type(field("还款年数"), "30");
+        QTest::mouseClick(named<QRadioButton>(window.get(), "等额本息"), Qt::LeftButton);
         QTest::mouseClick(named<QPushButton>(window.get(), "复制表格"), Qt::LeftButton);
         const QStringList combined = QApplication::clipboard()->text().split('\n');
+        QCOMPARE(combined.size(), 1 + 360 + 1 + 1);
         QCOMPARE(combined[0], QString("期数\t还款年月\t月供\t本金\t利息\t剩余本金\t商业贷款本金\t"
                                       "商业贷款利息\t公积金贷款本金\t公积金贷款利息"));
-        QCOMPARE(combined[12], QString("12\t2027-12\t151.25\t150.00\t1.25\t0.00\t100.00\t1.00\t50.00\t0.25"));
-        QCOMPARE(combined[13], QString("合计\t\t1897.50\t1800.00\t97.50\t\t1200.00\t78.00\t600.00\t19.50"));
+        QVERIFY(combined[1].startsWith("1\t2027-01\t5020.71\t1349.88\t3670.83\t998650.12\t"));
+        QVERIFY(combined[360].startsWith("360\t2056-12\t5017.62\t4999.00\t18.62\t0.00\t"));
+        QCOMPARE(combined[361], QString("合计\t\t1807452.51\t1000000.00\t807452.51\t"
+                                        "\t700000.00\t637429.99\t300000.00\t170022.52"));
     }
 
     void saveCsv()
