@@ -303,13 +303,18 @@ void PlanChart::paintBalance(QPainter &p, QRect plot, const Axis &right) const
 {
     const auto &rows = plan->rows;
     const int n = int(rows.size());
+    // A point every two pixels or so: stroking 1200 segments twice was most
+    // of a keystroke's repaint, and the curve is smooth.
+    const int every = std::max(1, 2 * n / std::max(1, plot.width()));
     QPolygonF line;
-    line.reserve(n + 1);
+    line.reserve(n / every + 2);
     const core::PlanRow &first = rows.front();
     line << QPointF(plot.left(), right.y(plot, first.balance + first.principal + first.prepaid));
-    for (int i = 0; i < n; ++i)
-        line << QPointF(plot.left() + (i + 0.5) * plot.width() / n,
-                        right.y(plot, rows[std::size_t(i)].balance));
+    for (int i = every - 1; i < n + every - 1; i += every) {
+        const int row = std::min(i, n - 1);
+        line << QPointF(plot.left() + (row + 0.5) * plot.width() / n,
+                        right.y(plot, rows[std::size_t(row)].balance));
+    }
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
     // A rim of the ground keeps the line readable over either fill.
