@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <memory>
 
 using namespace uitest;
 
@@ -25,12 +24,9 @@ QStringList results(const QWidget *w)
 
 } // namespace
 
-class TestPrepaymentWindow : public QObject
+class TestPrepaymentWindow : public QObject, WindowFixture<ui::PrepaymentWindow>
 {
     Q_OBJECT
-
-    std::unique_ptr<ui::PrepaymentWindow> window;
-    std::unique_ptr<WarningCatcher> warnings;
 
     // The loan of the worked example: 600 over 1 year at 6, first paid 2005-3.
     void enterLoan(const char *planyear, const char *planmonth, const char *extra)
@@ -50,16 +46,9 @@ private slots:
     void init()
     {
         ui::registerFontSubstitutes();
-        window = std::make_unique<ui::PrepaymentWindow>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        warnings = std::make_unique<WarningCatcher>();
+        makeWindow();
     }
-    void cleanup()
-    {
-        warnings.reset();
-        window.reset();
-    }
+    void cleanup() { dropWindow(); }
 
     void layout_data()
     {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 namespace uitest {
 
@@ -72,6 +73,30 @@ private:
             box->reject();
     }
     QTimer timer;
+};
+
+// For a test class that works on one window: made and shown afresh for each
+// test function (call these from init and cleanup), every warning answered.
+template <typename W>
+class WindowFixture
+{
+protected:
+    void makeWindow()
+    {
+        window = std::make_unique<W>();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qFatal("the window did not show");
+        warnings = std::make_unique<WarningCatcher>();
+    }
+    void dropWindow()
+    {
+        warnings.reset();
+        window.reset();
+    }
+
+    std::unique_ptr<W> window;
+    std::unique_ptr<WarningCatcher> warnings;
 };
 
 } // namespace uitest

@@ -41,7 +41,8 @@ QColor principalColour(const QPalette &palette) { return palette.color(QPalette:
 QColor interestColour(const QPalette &palette)
 {
     const QColor base = palette.color(QPalette::Base), text = palette.color(QPalette::Text);
-    return blend(principalColour(palette), base.lightnessF() > text.lightnessF() ? base : text, 0.45);
+    const QColor &pale = base.lightnessF() > text.lightnessF() ? base : text;
+    return blend(principalColour(palette), pale, 0.45);
 }
 
 } // namespace
@@ -230,7 +231,8 @@ void PlanChart::paintAxes(QPainter &p, QRect plot, const Axis &left, const Axis 
                    Qt::AlignLeft | Qt::AlignVCenter, right.label(k));
     }
     p.drawText(QRect(4, line + 6, width(), line), Qt::AlignLeft | Qt::AlignVCenter, left.title);
-    p.drawText(QRect(0, line + 6, width() - 4, line), Qt::AlignRight | Qt::AlignVCenter, right.title);
+    p.drawText(QRect(0, line + 6, width() - 4, line), Qt::AlignRight | Qt::AlignVCenter,
+               right.title);
 
     // Period labels at a step of whole months, years or decades that leaves them room.
     const int n = int(plan->rows.size());
@@ -245,7 +247,8 @@ void PlanChart::paintAxes(QPainter &p, QRect plot, const Axis &left, const Axis 
     for (int period = step; period <= n; period += step) {
         const int x = plot.left() + int((period - 0.5) * plot.width() / n);
         p.drawLine(x, plot.bottom() + 1, x, plot.bottom() + 3);
-        p.drawText(QRect(x - room / 2, labelTop, room, line), Qt::AlignCenter, QString::number(period));
+        p.drawText(QRect(x - room / 2, labelTop, room, line), Qt::AlignCenter,
+                   QString::number(period));
     }
     p.drawText(QRect(plot.left(), labelTop + line, plot.width(), line), Qt::AlignCenter,
                QStringLiteral("期数"));
@@ -300,19 +303,24 @@ void PlanChart::paintBalance(QPainter &p, QRect plot, const Axis &right) const
 {
     const auto &rows = plan->rows;
     const int n = int(rows.size());
+    // A point every two pixels or so: stroking 1200 segments twice was most
+    // of a keystroke's repaint, and the curve is smooth.
+    const int every = std::max(1, 2 * n / std::max(1, plot.width()));
     QPolygonF line;
-    line.reserve(n + 1);
+    line.reserve(n / every + 2);
     const core::PlanRow &first = rows.front();
     line << QPointF(plot.left(), right.y(plot, first.balance + first.principal + first.prepaid));
-    for (int i = 0; i < n; ++i)
-        line << QPointF(plot.left() + (i + 0.5) * plot.width() / n,
-                        right.y(plot, rows[std::size_t(i)].balance));
+    for (int i = every - 1; i < n + every - 1; i += every) {
+        const int row = std::min(i, n - 1);
+        line << QPointF(plot.left() + (row + 0.5) * plot.width() / n,
+                        right.y(plot, rows[std::size_t(row)].balance));
+    }
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
     // A rim of the ground keeps the line readable over either fill.
-    p.setPen(QPen(palette().color(QPalette::Base), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(palette().color(QPalette::Base), 4, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
     p.drawPolyline(line);
-    p.setPen(QPen(palette().color(QPalette::Text), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(palette().color(QPalette::Text), 2, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
     p.drawPolyline(line);
 }
 

@@ -126,7 +126,32 @@ PlanWindow::PlanWindow()
     if (saveDirectory.isEmpty() || !QDir(saveDirectory).exists())
         saveDirectory = QDir::homePath();
 
-    // The inputs scroll on a short screen; the table and the chart share the rest.
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(createInputPane());
+    layout->addWidget(createOutputPane(), 1);
+
+    const QDate next = QDate::currentDate().addMonths(1);
+    ui.firstYear->setText(QString::number(next.year()));
+    ui.firstMonth->setText(QString::number(next.month()));
+    for (QLineEdit *edit :
+         {ui.commercialAmount, ui.fundAmount, ui.years, ui.firstYear, ui.firstMonth})
+        connect(edit, &QLineEdit::textChanged, this, &PlanWindow::recompute);
+    for (QComboBox *list : {ui.commercialRate, ui.fundRate})
+        connect(list, &QComboBox::editTextChanged, this, &PlanWindow::recompute);
+    // One of the pair changes whenever the method does.
+    connect(ui.equalPrincipal, &QRadioButton::toggled, this, &PlanWindow::recompute);
+    connect(ui.copy, &QPushButton::clicked, this, &PlanWindow::copyTable);
+    connect(ui.save, &QPushButton::clicked, this, &PlanWindow::saveAs);
+
+    placeOnScreen();
+    recompute();
+    ui.commercialAmount->setFocus();
+}
+
+// The inputs, the message and the summaries, in a column that scrolls on a
+// short screen.
+QWidget *PlanWindow::createInputPane()
+{
     auto *pane = new QWidget;
     pane->setObjectName("inputPane");
     auto *column = new QVBoxLayout(pane);
@@ -149,10 +174,16 @@ PlanWindow::PlanWindow()
     scroll->setWidget(pane);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // its fields take the focus
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedWidth(pane->minimumSizeHint().width() +
                           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll));
+    return scroll;
+}
 
+// The table above the chart; the user moves the line between them.
+QWidget *PlanWindow::createOutputPane()
+{
     auto *splitter = new QSplitter(Qt::Vertical);
     splitter->setObjectName("planSplitter");
     splitter->setChildrenCollapsible(false);
@@ -161,26 +192,7 @@ PlanWindow::PlanWindow()
     splitter->addWidget(ui.chart);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
-
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(scroll);
-    layout->addWidget(splitter, 1);
-
-    const QDate next = QDate::currentDate().addMonths(1);
-    ui.firstYear->setText(QString::number(next.year()));
-    ui.firstMonth->setText(QString::number(next.month()));
-    for (QLineEdit *edit : {ui.commercialAmount, ui.fundAmount, ui.years, ui.firstYear, ui.firstMonth})
-        connect(edit, &QLineEdit::textChanged, this, &PlanWindow::recompute);
-    for (QComboBox *list : {ui.commercialRate, ui.fundRate})
-        connect(list, &QComboBox::editTextChanged, this, &PlanWindow::recompute);
-    // One of the pair changes whenever the method does.
-    connect(ui.equalPrincipal, &QRadioButton::toggled, this, &PlanWindow::recompute);
-    connect(ui.copy, &QPushButton::clicked, this, &PlanWindow::copyTable);
-    connect(ui.save, &QPushButton::clicked, this, &PlanWindow::saveAs);
-
-    placeOnScreen();
-    recompute();
-    ui.commercialAmount->setFocus();
+    return splitter;
 }
 
 QWidget *PlanWindow::createInputs()
@@ -391,10 +403,11 @@ void PlanWindow::fitColumns()
                               sum.horizontalAdvance(samples[1])});
         widths.push_back(width + padding);
     }
-    const int spare = ui.table->viewport()->width() - std::accumulate(widths.begin(), widths.end(), 0);
+    const int spare = std::max(
+        0, ui.table->viewport()->width() - std::accumulate(widths.begin(), widths.end(), 0));
     const int sharing = columns - 2; // all but 期数 and 还款年月
     for (int c = 0; c < columns; ++c) {
-        const int share = spare > 0 && c >= 2 ? spare / sharing + (c == columns - 1 ? spare % sharing : 0) : 0;
+        const int share = c < 2 ? 0 : spare / sharing + (c == columns - 1 ? spare % sharing : 0);
         header->resizeSection(c, widths[std::size_t(c)] + share);
     }
 }

@@ -62,6 +62,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWidget *createInputPane();
+    QWidget *createOutputPane();
     QWidget *createInputs();
     QWidget *createSummary();
     QWidget *createTablePane();
