@@ -5,12 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 # shellcheck disable=SC2086
-install_missing $runtime_packages $build_packages libbenchmark-dev libxcb1-dev libxcb-damage0-dev xvfb
+install_missing $runtime_packages $build_packages libbenchmark-dev libxcb1-dev libxcb-damage0-dev xvfb xauth x11-utils
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DBUILD_TESTING=OFF -DYUEGONG_BENCH=ON
 cmake --build build-bench -j "$(nproc)"
 ./build-bench/bench/core_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 ./build-bench/bench/press_bench
+./build-bench/bench/planwindow_bench
 if [ "${1:-}" = --startup ]; then
     bench/startup.sh build-bench
 fi
