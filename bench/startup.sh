@@ -48,5 +48,5 @@ for pair in "yuegong/floor program floor" "floor/floor floor-odd floor-even"; do
     printf '%-14s %10s %10s %10s %12s\n' "$1" "$(ratio "$out/$2" "$out/$3" 1)" \
         "$(ratio "$out/$2" "$out/$3" 2)" "$(ratio "$out/$2" "$out/$3" 3)" "$(ratio "$out/$2" "$out/$3" 4)"
 done
-echo "($runs runs each; targets: map <= 1.15, paint <= 1.20, RSS <= 1.10 of the floor)"
+echo "($runs runs each; targets: map <= 1.08, paint <= 1.10, RSS <= 1.05 of the floor)"
 rm -r "$out"
