@@ -36,7 +36,8 @@ public:
                       bool enabled, const QString &text, QPalette::ColorRole role) const override
     {
         QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
-        const qreal restrike = boldRestrike(painter->device()->devicePixelRatioF());
+        // the device's pixels per pixel, also when rendered elsewhere than on screen
+        const qreal restrike = boldRestrike(painter->deviceTransform().m11());
         if (restrike > 0 && hasSyntheticBold(painter->font())) {
             painter->save();
             painter->translate(restrike, 0);

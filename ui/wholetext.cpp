@@ -32,8 +32,8 @@ QFont largestFitting(QFont font, Fits fits)
 }
 
 // Whether QLineEdit shows `text` whole in `font`: the test its paint event
-// makes before it scrolls (natural width, a pixel, the cursor and the font's
-// overhanging bearings within the line's rectangle).
+// makes before it scrolls (the natural width and a pixel within the contents
+// less a margin of 2 px each side).
 bool showsWhole(const QLineEdit *field, const QFont &font, const QString &text)
 {
     QStyleOptionFrame option;
@@ -46,12 +46,8 @@ bool showsWhole(const QLineEdit *field, const QFont &font, const QString &text)
     const QRect contents = field->style()
                                ->subElementRect(QStyle::SE_LineEditContents, &option, field)
                                .marginsRemoved(field->textMargins());
-    constexpr int horizontalMargin = 2; // QLineEdit's own, on each side
-    const QFontMetricsF metrics(font);
-    const qreal overhang = std::max<qreal>(0, -metrics.minLeftBearing()) +
-                           std::max<qreal>(0, -metrics.minRightBearing());
-    const int cursor = field->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, field);
-    const qreal needed = std::ceil(metrics.horizontalAdvance(text)) + 1 + cursor + overhang;
+    constexpr int horizontalMargin = 2;
+    const qreal needed = std::ceil(QFontMetricsF(font).horizontalAdvance(text)) + 1;
     return needed <= contents.width() - 2 * horizontalMargin;
 }
 
