@@ -68,11 +68,15 @@ bool reads(const QColor &text, const QColor &ground)
     return contrastRatio(text, ground) >= readableContrast;
 }
 
-// Whether the desktop's own texts read on a ground of the layout.
-bool desktopReadsOn(const QColor &ground)
+// Whether the desktop's palette suits a light ground of the layout: its text
+// reads on it, and its fields and buttons are light too (a mid-grey desktop's
+// would sit dark in a light window).
+bool desktopSuits(const QColor &ground)
 {
     const QPalette desktop = QApplication::palette();
+    const auto light = [](const QColor &face) { return relativeLuminance(face) >= 0.5; };
     return reads(desktop.color(QPalette::WindowText), ground) &&
+           light(desktop.color(QPalette::Base)) && light(desktop.color(QPalette::Button)) &&
            reads(desktop.color(QPalette::ButtonText), desktop.color(QPalette::Button)) &&
            reads(desktop.color(QPalette::Text), desktop.color(QPalette::Base));
 }
@@ -149,7 +153,7 @@ void setGround(QWidget *widget, Ground kind, const QColor &ground, const QColor 
 {
     const bool window = kind == Ground::window;
     QPalette palette = widget->palette();
-    if (window && !desktopReadsOn(ground)) {
+    if (window && !desktopSuits(ground)) {
         palette = lightPalette();
         if (QApplication::style()->name() != QLatin1String("fusion"))
             widget->installEventFilter(new LightControls(widget));

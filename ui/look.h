@@ -64,9 +64,9 @@ enum class Ground { window, field };
 // Gives a widget its ground and the text drawn on it together, so that no
 // control gets one without the other. A null `text` is the palette's own where
 // it reads, otherwise black or white, whichever reads better. A window on a
-// ground the desktop's texts do not read on (a dark theme) gets a light palette
-// as a whole, so that its buttons, option buttons and frames stay light and
-// visible too; a field's selection and placeholder read on it as well.
+// ground that the desktop's palette does not suit (a dark or grey theme) gets a
+// light palette as a whole, so that its buttons, option buttons and frames stay
+// light and visible too; selections and placeholders read as well.
 void setGround(QWidget *widget, Ground kind, const QColor &ground, const QColor &text = {});
 
 // Font families by the names the layout uses; registerFontSubstitutes() maps
