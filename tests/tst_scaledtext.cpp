@@ -128,7 +128,8 @@ private slots:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("years");
         QTest::addColumn<bool>("fitsAtFullSize"); // 11 digits and a point do not
-        // as reported: 1910616.19 fits at full size; 19106161.94 lost its leading 1
+        // as reported, a sum of seven digits fits at full size (1910616.19) and one of
+        // eight lost its leading digit (19106161.94)
         QTest::newRow("a million at 5.75 over 30 years") << "1000000" << "5.75" << "30" << true;
         QTest::newRow("ten million at 5.75 over 30 years") << "10000000" << "5.75" << "30" << false;
         QTest::newRow("ten billion at 18 over 50 years") << "10000000000" << "18" << "50" << false;
