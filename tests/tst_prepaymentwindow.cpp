@@ -100,8 +100,12 @@ private slots:
                  QColor(Qt::white));
         QCOMPARE(child<QLabel>(window.get(), "Label1(0)")->palette().color(QPalette::WindowText),
                  QColor(0x00, 0x00, 0xC0));
-        QCOMPARE(child<QLabel>(window.get(), "Label6(8)")->palette().color(QPalette::WindowText),
-                 ui::systemColour(ui::SystemColour::highlight));
+        // the desktop's highlight (Fusion's #308CC6, 3.2:1 on #EFEFEF), darkened to read
+        const QColor resultLabel =
+            child<QLabel>(window.get(), "Label6(8)")->palette().color(QPalette::WindowText);
+        QCOMPARE(resultLabel.hue(), QColor(0x30, 0x8C, 0xC6).hue());
+        QVERIFY(resultLabel.value() < 0xC6);
+        QVERIFY(ui::contrastRatio(resultLabel, window->palette().color(QPalette::Window)) >= 4.5);
         QCOMPARE(child<QLabel>(window.get(), "Label5(3)")->text(), QString("%"));
     }
 

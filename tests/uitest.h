@@ -5,8 +5,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QAbstractTextDocumentLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -37,6 +41,19 @@ inline void type(QWidget *control, const QString &text)
         QTest::keyClick(edit, Qt::Key_Delete);
     else
         QTest::keyClicks(edit, text);
+}
+
+// The first block of a list that its width wraps onto more than one line, or
+// an invalid block when none is.
+inline QTextBlock firstWrapped(const QPlainTextEdit *list)
+{
+    const QTextDocument *document = list->document();
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        document->documentLayout()->blockBoundingRect(b); // laid out only when needed
+        if (b.layout()->lineCount() != 1)
+            return b;
+    }
+    return {};
 }
 
 struct SeenWarning {

@@ -1,36 +1,35 @@
 #include "controls.h"
 
+#include "layoutstyle.h"
+#include "wholetext.h"
+
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyleOptionGroupBox>
 
 namespace ui {
 
 namespace {
 
-class WholeCaptionStyle : public QProxyStyle
+// A bold caption takes the layout style where it has something to do: scaled,
+// in a face without a bold of its own. At scale 1 nothing changes.
+void keepBold(QWidget *w, const QFont &font)
 {
-public:
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,
-                         SubControl part, const QWidget *widget) const override
-    {
-        QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
-        const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
-        if (control == CC_GroupBox && part == SC_GroupBoxLabel && box && widget) {
-            QFont bold = widget->font();
-            bold.setBold(true);
-            const int needed = QFontMetrics(bold).horizontalAdvance(box->text) + 4;
-            rect.setWidth(std::max(rect.width(), needed));
-        }
-        return rect;
-    }
-};
+    if (font.bold() && qApp->devicePixelRatio() > 1 && hasSyntheticBold(font))
+        w->setStyle(layoutStyle());
+}
+
+void setRole(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette p = widget->palette();
+    p.setColor(role, colour);
+    widget->setPalette(p);
+}
 
 class ChosenOptionFocus : public QObject
 {
@@ -62,8 +61,9 @@ QLabel *label(QWidget *parent, const char *name, const char *text, QRect twipsGe
 {
     auto *l = place<QLabel>(parent, name, twipsGeometry, QString::fromUtf8(text));
     l->setFont(font);
+    keepBold(l, font);
     if (colour.isValid())
-        setRoleColour(l, QPalette::WindowText, colour);
+        setRole(l, QPalette::WindowText, colour);
     return l;
 }
 
@@ -72,6 +72,7 @@ QPushButton *button(QWidget *parent, const char *name, const char *text, QRect t
 {
     auto *b = place<QPushButton>(parent, name, twipsGeometry, QString::fromUtf8(text));
     b->setFont(font);
+    keepBold(b, font);
     b->setAutoDefault(true);
     return b;
 }
@@ -102,9 +103,7 @@ QGroupBox *frame(QWidget *parent, const char *name, const char *caption, QRect t
 {
     auto *box = place<QGroupBox>(parent, name, twipsGeometry, QString::fromUtf8(caption));
     box->setFont(font);
-    auto *style = new WholeCaptionStyle;
-    style->setParent(box);
-    box->setStyle(style);
+    box->setStyle(layoutStyle());
     return box;
 }
 
@@ -114,7 +113,7 @@ QLineEdit *textField(QWidget *parent, const char *name, QRect twipsGeometry,
     auto *field = place<QLineEdit>(parent, name, twipsGeometry);
     field->setAlignment(alignment | Qt::AlignVCenter);
     if (base.isValid())
-        setRoleColour(field, QPalette::Base, base);
+        setGround(field, Ground::field, base);
     return field;
 }
 
@@ -129,8 +128,8 @@ QComboBox *dropDown(QWidget *parent, const char *name, QRect twipsGeometry,
     list->addItems(items);
     list->setCurrentIndex(-1);
     list->clearEditText();
-    setRoleColour(list, QPalette::Base, base);
-    return list;
+    setGround(list, Ground::field, base);
+    return wholeInput(list);
 }
 
 QWidget *rule(QWidget *parent, const char *name, QLine twipsLine, const QColor &colour)
@@ -143,7 +142,7 @@ QWidget *rule(QWidget *parent, const char *name, QLine twipsLine, const QColor &
     line->setGeometry(horizontal ? QRect(a.x(), a.y() - 1, b.x() - a.x(), 2)
                                  : QRect(a.x() - 1, a.y(), 2, b.y() - a.y()));
     line->setAutoFillBackground(true);
-    setRoleColour(line, QPalette::Window, colour);
+    setRole(line, QPalette::Window, colour); // a line, no text on it
     return line;
 }
 

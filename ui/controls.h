@@ -35,7 +35,8 @@ QLineEdit *textField(QWidget *parent, const char *name, QRect twipsGeometry,
                      Qt::Alignment alignment, const QColor &base = {});
 
 // An editable drop-down list: text is used exactly as typed (no completion)
-// and never added to the items; nothing is selected at start.
+// and never added to the items; nothing is selected at start. It is an input,
+// shown whole when it loses the focus (wholetext.h).
 QComboBox *dropDown(QWidget *parent, const char *name, QRect twipsGeometry,
                     const QStringList &items, const QColor &base);
 

@@ -1,13 +1,20 @@
 #include "look.h"
 
+#include "layoutstyle.h"
+
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHash>
 #include <QResource>
+#include <QStyle>
+#include <QWidget>
 #include <QtEndian>
-#include <cstring>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ui {
 
@@ -24,6 +31,142 @@ QColor systemColour(SystemColour which)
         return palette.color(QPalette::Window);
     }
     return palette.color(QPalette::Window);
+}
+
+namespace {
+
+double relativeLuminance(const QColor &c)
+{
+    const auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = c.toRgb();
+    return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
+}
+
+QColor mixed(const QColor &from, const QColor &to, double t)
+{
+    const auto channel = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
+    const QColor f = from.toRgb(), o = to.toRgb();
+    return QColor(channel(f.red(), o.red()), channel(f.green(), o.green()),
+                  channel(f.blue(), o.blue()));
+}
+
+// Fusion's window and button face: the light ground of a window whose desktop
+// is dark.
+const QColor lightFace(0xEF, 0xEF, 0xEF);
+
+QColor plainTextOn(const QColor &ground)
+{
+    return contrastRatio(Qt::black, ground) >= contrastRatio(Qt::white, ground) ? QColor(Qt::black)
+                                                                                : QColor(Qt::white);
+}
+
+bool reads(const QColor &text, const QColor &ground)
+{
+    return contrastRatio(text, ground) >= readableContrast;
+}
+
+// Whether the desktop's palette suits a light ground of the layout: its text
+// reads on it, and its fields and buttons are light too (a mid-grey desktop's
+// would sit dark in a light window).
+bool desktopSuits(const QColor &ground)
+{
+    const QPalette desktop = QApplication::palette();
+    const auto light = [](const QColor &face) { return relativeLuminance(face) >= 0.5; };
+    return reads(desktop.color(QPalette::WindowText), ground) &&
+           light(desktop.color(QPalette::Base)) && light(desktop.color(QPalette::Button)) &&
+           reads(desktop.color(QPalette::ButtonText), desktop.color(QPalette::Button)) &&
+           reads(desktop.color(QPalette::Text), desktop.color(QPalette::Base));
+}
+
+// Qt's light palette with the desktop's selection colour.
+QPalette lightPalette()
+{
+    const QPalette desktop = QApplication::palette();
+    QPalette palette(lightFace);
+    palette.setColor(QPalette::Highlight, desktop.color(QPalette::Highlight));
+    palette.setColor(QPalette::HighlightedText, desktop.color(QPalette::HighlightedText));
+    return palette;
+}
+
+// A desktop style may draw faces of its own, dark ones on a dark desktop
+// (Adwaita-Dark's buttons, option buttons, frames), whatever the palette says.
+// The controls of a window that stays light are drawn by Fusion, from the
+// palette alone; they exist once the window is first polished, before it shows.
+class LightControls : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Polish)
+            return false;
+        watched->removeEventFilter(this);
+        for (QWidget *control : static_cast<QWidget *>(watched)->findChildren<QWidget *>())
+            control->setStyle(layoutStyle(true));
+        deleteLater();
+        return false;
+    }
+};
+
+// Selected text reads on its selection, and a placeholder on the ground.
+void makeSelectionReadable(QPalette &palette, const QColor &ground)
+{
+    const QColor selected = palette.color(QPalette::HighlightedText);
+    palette.setColor(QPalette::Highlight, readableOn(palette.color(QPalette::Highlight), selected));
+    palette.setColor(QPalette::PlaceholderText, readableOn(QColor(0x70, 0x70, 0x70), ground));
+}
+
+} // namespace
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor &text, const QColor &ground, double ratio)
+{
+    if (contrastRatio(text, ground) >= ratio)
+        return text;
+    const QColor target = plainTextOn(ground);
+    // Each channel moves monotonically towards the target, and so does the
+    // contrast: the least move that reaches the ratio, to a channel step.
+    double low = 0, high = 1;
+    for (int i = 0; i < 20; ++i) {
+        const double t = (low + high) / 2;
+        (contrastRatio(mixed(text, target, t), ground) >= ratio ? high : low) = t;
+    }
+    return mixed(text, target, high);
+}
+
+QColor groundFor(const QColor &text, const QColor &desktopGround)
+{
+    return reads(text, desktopGround) ? desktopGround : lightFace;
+}
+
+void setGround(QWidget *widget, Ground kind, const QColor &ground, const QColor &text)
+{
+    const bool window = kind == Ground::window;
+    QPalette palette = widget->palette();
+    if (window && !desktopSuits(ground)) {
+        palette = lightPalette();
+        if (QApplication::style()->name() != QLatin1String("fusion"))
+            widget->installEventFilter(new LightControls(widget));
+    }
+    const QPalette::ColorRole groundRole = window ? QPalette::Window : QPalette::Base;
+    const QPalette::ColorRole textRole = window ? QPalette::WindowText : QPalette::Text;
+    QColor drawn = text;
+    if (!drawn.isValid())
+        drawn = reads(palette.color(textRole), ground) ? palette.color(textRole) : plainTextOn(ground);
+    palette.setColor(groundRole, ground);
+    palette.setColor(textRole, drawn);
+    makeSelectionReadable(palette, window ? palette.color(QPalette::Base) : ground);
+    widget->setPalette(palette);
 }
 
 namespace {
@@ -59,6 +202,40 @@ QFont layoutFont(const char *family, double points, bool bold)
     if (bold)
         font.setBold(true);
     return font;
+}
+
+QFont defaultLayoutFont()
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    return font;
+}
+
+bool hasSyntheticBold(const QFont &font)
+{
+    if (!font.bold())
+        return false;
+    static QHash<QString, bool> synthetic;
+    const QString family = QFontInfo(font).family();
+    auto found = synthetic.constFind(family);
+    if (found == synthetic.constEnd()) {
+        const QStringList styles = QFontDatabase::styles(family);
+        found = synthetic.insert(family, std::none_of(styles.begin(), styles.end(), [&](const QString &style) {
+            return QFontDatabase::weight(family, style) >= QFont::Bold;
+        }));
+    }
+    return *found;
+}
+
+qreal boldRestrike(qreal devicePixelRatio, bool antialiased)
+{
+    if (devicePixelRatio <= 1)
+        return 0;
+    // Half a pixel makes up what hinting adds at 12 px; unsmoothed text moves
+    // by whole device pixels.
+    if (antialiased)
+        return 0.5;
+    return std::max<qreal>(1, std::round(devicePixelRatio / 2)) / devicePixelRatio;
 }
 
 QImage resourceImage(const QString &resource)

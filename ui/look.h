@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QRect>
 
+class QWidget;
+
 namespace ui {
 
 // Layout is given in twips; Qt lays out in device-independent pixels, 15
@@ -35,6 +37,38 @@ inline const QColor red{0xFF, 0x00, 0x00};
 inline const QColor rowBlue{0x00, 0x00, 0xC0};
 } // namespace colour
 
+// WCAG 2 contrast of two opaque colours, from 1 to 21.
+double contrastRatio(const QColor &a, const QColor &b);
+
+// Text is read at 4.5:1 against its ground (WCAG AA).
+inline constexpr double readableContrast = 4.5;
+
+// `text` darkened or lightened, whichever reads better, just enough to reach
+// `ratio` against `ground`; `text` itself when it already does.
+QColor readableOn(const QColor &text, const QColor &ground, double ratio = readableContrast);
+
+// A desktop colour drawn as text on a ground of the layout.
+inline QColor systemTextColour(SystemColour which, const QColor &ground)
+{
+    return readableOn(systemColour(which), ground);
+}
+
+// A ground from the desktop that must carry the layout's own text colour:
+// the desktop's when the text reads on it, otherwise a light face.
+QColor groundFor(const QColor &text, const QColor &desktopGround);
+
+// Where a control's colours come from: a window's ground (Window, WindowText,
+// ButtonText) or a field's (Base, Text).
+enum class Ground { window, field };
+
+// Gives a widget its ground and the text drawn on it together, so that no
+// control gets one without the other. A null `text` is the palette's own where
+// it reads, otherwise black or white, whichever reads better. A window on a
+// ground that the desktop's palette does not suit (a dark or grey theme) gets a
+// light palette as a whole, so that its buttons, option buttons and frames stay
+// light and visible too; selections and placeholders read as well.
+void setGround(QWidget *widget, Ground kind, const QColor &ground, const QColor &text = {});
+
 // Font families by the names the layout uses; registerFontSubstitutes() maps
 // them to faces Debian ships.
 inline constexpr const char *songTi = "宋体";
@@ -45,6 +79,20 @@ inline constexpr const char *gulim = "Gulim";
 // Sizes in points at 96 dpi, kept as pixels (9 pt is 12 px) so that the
 // bitmap-sized CJK faces look the same at any logical DPI.
 QFont layoutFont(const char *family, double points, bool bold = false);
+
+// The toolkit's font (the desktop's family) at the layout's 9 points: a
+// theme's larger font would not fit the places laid out in twips.
+QFont defaultLayoutFont();
+
+// Whether the face drawn for `font` is emboldened by the rasterizer rather
+// than drawn bold by its maker (the CJK Song faces have no bold).
+bool hasSyntheticBold(const QFont &font);
+
+// How far to the right to draw a synthetic bold text once more, in logical
+// pixels, on a device of `devicePixelRatio`. The rasterizer emboldens by a
+// twenty-fourth of the size, which hinting rounds up to a whole pixel at
+// 12 px but not when scaled: the second stroke keeps bold looking as bold.
+qreal boldRestrike(qreal devicePixelRatio, bool antialiased = true);
 
 // A picture compiled in as raw pixels (assets/draw.py writes them): a
 // 32-bit little-endian width and height, then B, G, R, A bytes, premultiplied.
@@ -58,14 +106,5 @@ QPixmap sharpPixmap(const QString &resource);
 
 // Once, before the first window is built.
 void registerFontSubstitutes();
-
-// Sets one colour role of a widget's palette.
-template <typename W>
-void setRoleColour(W *widget, QPalette::ColorRole role, const QColor &colour)
-{
-    QPalette p = widget->palette();
-    p.setColor(role, colour);
-    widget->setPalette(p);
-}
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include "controls.h"
 #include "planlink.h"
 #include "ratetables.h"
+#include "wholetext.h"
 #include "windowsetup.h"
 #include "core/loancalc.h"
 #include "warningbox.h"
@@ -44,11 +45,12 @@ struct ResultRow {
 
 QLineEdit *resultRow(QWidget *parent, const ResultRow &row)
 {
-    const QColor highlight = systemColour(SystemColour::highlight);
+    const QColor highlight = systemTextColour(SystemColour::highlight, colour::mainGround);
     QLabel *rowLabel = label(parent, row.labelName, row.text, row.labelGeometry,
                              layoutFont(songTi, 9, true), highlight);
-    auto *field = labelled(rowLabel, textField(parent, row.fieldName,
-                                               QRect(row.fieldAt, QSize(1215, 320)), Qt::AlignRight));
+    auto *field = labelled(rowLabel, wholeResult(textField(parent, row.fieldName,
+                                                           QRect(row.fieldAt, QSize(1215, 320)),
+                                                           Qt::AlignRight)));
     label(parent, row.unitName, "【元】", QRect(row.unitAt, QSize(615, 255)),
           layoutFont(songTi, 9, true), highlight);
     return field;
@@ -61,7 +63,7 @@ MainWindow::MainWindow()
     setUpWindow(this, "eachmonthtext", "【月供宝盒】V1.0 【柯澜斋】", QRect(3525, 1095, 7440, 8070),
                 Border::sizeable, Qt::WindowMinimizeButtonHint);
     setAutoFillBackground(true);
-    setRoleColour(this, QPalette::Window, colour::mainGround);
+    setGround(this, Ground::window, colour::mainGround);
 
     createInputs();
     createColumnA();
@@ -85,10 +87,9 @@ void MainWindow::createInputs()
         return l;
     };
     QLabel *loanLabel = rowLabel("Label1", "【1】贷款金额", {120, 360, 1455, 255});
-    ui.loan = labelled(loanLabel,
-                       textField(this, "loan", {1680, 360, 1095, 300}, Qt::AlignRight,
-                                 colour::inputGround));
-    label(this, "Label5", "【元】", {2760, 360, 615, 255}, QFont());
+    ui.loan = labelled(loanLabel, wholeInput(textField(this, "loan", {1680, 360, 1095, 300},
+                                                       Qt::AlignRight, colour::inputGround)));
+    label(this, "Label5", "【元】", {2760, 360, 615, 255}, defaultLayoutFont());
 
     QLabel *comb1Label = rowLabel("Label2", "【2】年利率", {120, 720, 1335, 375});
     ui.comb1 = labelled(comb1Label,
@@ -99,13 +100,14 @@ void MainWindow::createInputs()
     label(this, "Label6", "%", {2760, 720, 375, 375}, heavy, colour::red);
 
     QLabel *allyearLabel = rowLabel("Label4", "【3】还款年数", {120, 1080, 1455, 255});
-    ui.allyear = labelled(allyearLabel,
-                          textField(this, "allyear", {1680, 1080, 975, 300}, Qt::AlignHCenter,
-                                    colour::inputGround));
-    label(this, "Label7", "【年】", {2760, 1200, 615, 255}, QFont());
+    ui.allyear = labelled(allyearLabel, wholeInput(textField(this, "allyear", {1680, 1080, 975, 300},
+                                                             Qt::AlignHCenter, colour::inputGround)));
+    label(this, "Label7", "【年】", {2760, 1200, 615, 255}, defaultLayoutFont());
 
-    ui.Command2 = button(this, "Command2", "【商业利率查询】", {3360, 480, 1695, 375}, QFont());
-    ui.Command4 = button(this, "Command4", "【积金利率查询】", {3360, 960, 1695, 375}, QFont());
+    ui.Command2 = button(this, "Command2", "【商业利率查询】", {3360, 480, 1695, 375},
+                         defaultLayoutFont());
+    ui.Command4 = button(this, "Command4", "【积金利率查询】", {3360, 960, 1695, 375},
+                         defaultLayoutFont());
     connect(ui.Command2, &QPushButton::clicked, this, &MainWindow::commercialRatesRequested);
     connect(ui.Command4, &QPushButton::clicked, this, &MainWindow::fundRatesRequested);
     picture(this, "Image4", ":/yuegong/image4.argb", {5280, 240}, "图片：黄昏的树林");
@@ -117,7 +119,7 @@ void MainWindow::createInputs()
 
 void MainWindow::createColumnA()
 {
-    const QColor highlight = systemColour(SystemColour::highlight);
+    const QColor highlight = systemTextColour(SystemColour::highlight, colour::mainGround);
     QFont heading = layoutFont(songTi, 10.5, true);
     heading.setUnderline(true);
 
@@ -140,7 +142,7 @@ void MainWindow::createColumnA()
 
 void MainWindow::createColumnB()
 {
-    const QColor highlight = systemColour(SystemColour::highlight);
+    const QColor highlight = systemTextColour(SystemColour::highlight, colour::mainGround);
     QFont heading = layoutFont(songTi, 10.5, true);
     heading.setUnderline(true);
     label(this, "Label3(0)", "【B】等额本金还款法", {3960, 1680, 3015, 255}, heading, highlight)
@@ -161,13 +163,13 @@ void MainWindow::createColumnB()
     ui.eachmonth->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui.eachmonth->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     ui.eachmonth->setTabChangesFocus(true);
-    setRoleColour(ui.eachmonth, QPalette::Base, colour::listGround);
+    setGround(ui.eachmonth, Ground::field, colour::listGround);
 }
 
 void MainWindow::createCredits()
 {
     const QFont font = layoutFont(newSongTi, 9, true);
-    const QColor highlight = systemColour(SystemColour::highlight);
+    const QColor highlight = systemTextColour(SystemColour::highlight, colour::mainGround);
     label(this, "Label10", "柯澜斋家庭理财工作室", {120, 7680, 3135, 255}, font, highlight);
     label(this, "Label11", "柯澜制作", {3360, 7680, 735, 255}, font, highlight);
     label(this, "Label12", "yuegong.example.org", {4200, 7680, 3015, 255}, font, highlight);
@@ -213,6 +215,7 @@ void MainWindow::calculateEqualPrincipal()
     for (const auto &line : result.lines)
         schedule += line;
     ui.eachmonth->setPlainText(QString::fromStdString(schedule));
+    fitLines(ui.eachmonth);
     ui.allrates->setText(QString::fromStdString(result.allrates));
     ui.allpay->setText(QString::fromStdString(result.allpay));
 }

@@ -3,6 +3,7 @@
 #include "controls.h"
 #include "planlink.h"
 #include "ratetables.h"
+#include "wholetext.h"
 #include "windowsetup.h"
 #include "warningbox.h"
 
@@ -38,9 +39,9 @@ QLineEdit *resultRow(QWidget *parent, const ResultRow &row)
 {
     QLabel *rowLabel = label(parent, row.labelName, row.text,
                              QRect(row.labelLeft, row.top, row.labelWidth, 255));
-    auto *field = labelled(rowLabel, textField(parent, row.fieldName,
-                                               QRect(2640, row.top, 1335, 270), Qt::AlignRight,
-                                               row.ground));
+    auto *field = labelled(rowLabel, wholeResult(textField(parent, row.fieldName,
+                                                           QRect(2640, row.top, 1335, 270),
+                                                           Qt::AlignRight, row.ground)));
     if (row.unitName)
         label(parent, row.unitName, "元", QRect(4080, row.top, 255, 255));
     return field;
@@ -55,9 +56,12 @@ PrepaymentWindow::PrepaymentWindow()
 {
     setUpWindow(this, "Form3", "【提前还款计算】V1.2【柯澜斋】", QRect(7395, 1080, 4875, 8670),
                 Border::fixed);
+    // The blue row labels need a ground they read on; the window's own text
+    // is the desktop's highlight, made to read on that ground.
     setAutoFillBackground(true);
-    setRoleColour(this, QPalette::Window, systemColour(SystemColour::inactiveCaptionText));
-    setRoleColour(this, QPalette::WindowText, systemColour(SystemColour::highlight));
+    const QColor ground =
+        groundFor(colour::rowBlue, systemColour(SystemColour::inactiveCaptionText));
+    setGround(this, Ground::window, ground, systemTextColour(SystemColour::highlight, ground));
 
     createInputs();
     createChoices();
@@ -71,8 +75,8 @@ PrepaymentWindow::PrepaymentWindow()
 void PrepaymentWindow::createInputs()
 {
     QLabel *loanLabel = rowLabel(this, "Label1(0)", "【1】贷款总额：", {240, 120, 1575, 255});
-    ui.loan = labelled(loanLabel, textField(this, "loan", {1920, 120, 1095, 270}, Qt::AlignRight,
-                                            colour::inputGround));
+    ui.loan = labelled(loanLabel, wholeInput(textField(this, "loan", {1920, 120, 1095, 270},
+                                                       Qt::AlignRight, colour::inputGround)));
     label(this, "Label5(1)", "元", {3120, 120, 255, 255});
 
     QLabel *rateLabel = rowLabel(this, "Label2(0)", "【2】贷款利率：", {240, 520, 1575, 255});
@@ -113,21 +117,18 @@ void PrepaymentWindow::createInputs()
 void PrepaymentWindow::createChoices()
 {
     const QFont bold = layoutFont(songTi, 9, true);
-    // Option buttons keep the toolkit's font, not the frame's.
-    auto option = [&](QGroupBox *box, const char *name, const char *text, QRect geometry) {
-        auto *button = place<QRadioButton>(box, name, geometry, QString::fromUtf8(text));
-        button->setFont(QFont());
-        return button;
+    // The option buttons, the amount and its unit take their frame's font.
+    auto option = [](QGroupBox *box, const char *name, const char *text, QRect geometry) {
+        return place<QRadioButton>(box, name, geometry, QString::fromUtf8(text));
     };
 
     QGroupBox *frame1 = frame(this, "Frame1", "【6】还款方式", {600, 2040, 3855, 1095}, bold);
     ui.Option1 = option(frame1, "Option1", "一次提前还清", {120, 360, 1455, 255});
     ui.Option2 = option(frame1, "Option2", "部分提前还款", {120, 720, 1695, 255});
-    ui.huankuan = textField(frame1, "huankuan", {1560, 720, 1215, 270}, Qt::AlignLeft,
-                            colour::inputGround);
+    ui.huankuan = wholeInput(textField(frame1, "huankuan", {1560, 720, 1215, 270}, Qt::AlignLeft,
+                                       colour::inputGround));
     nameField(ui.huankuan, "部分提前还款：金额（元）");
-    ui.huankuan->setFont(QFont());
-    label(frame1, "Label5(0)", "元", {2880, 720, 255, 255})->setFont(QFont());
+    label(frame1, "Label5(0)", "元", {2880, 720, 255, 255}, bold);
     ui.Option2->setChecked(true);
 
     QGroupBox *frame2 = frame(this, "Frame2", "【7】处理方式", {600, 3240, 3855, 1095}, bold);

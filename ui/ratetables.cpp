@@ -80,7 +80,9 @@ constexpr int textInset = 4;
 const QColor ground(0xF2, 0xF2, 0xF2);
 const QColor grid(0xCC, 0xCC, 0xCC);
 const QColor headFill(0xDD, 0xDD, 0xDD);
-const QColor titleColour(250, 155, 0);
+// The layout's orange (250, 155, 0) reads at 2.2:1 on the white title cell;
+// darkened just enough to read.
+const QColor titleColour = readableOn(QColor(250, 155, 0), Qt::white);
 
 // A period too long for its column breaks after its hyphen.
 QStringList periodLines(const QString &period, const QFontMetrics &metrics)
@@ -127,6 +129,9 @@ QImage renderRateTable(const RateTable &table, QSize pictureSize, qreal devicePi
     p.setFont(bold);
     p.setPen(titleColour);
     p.drawText(titleCell, Qt::AlignCenter, table.title);
+    if (const qreal restrike = boldRestrike(devicePixelRatio, false);
+        restrike > 0 && hasSyntheticBold(bold))
+        p.drawText(QRectF(titleCell).translated(restrike, 0), Qt::AlignCenter, table.title);
 
     // Head
     int y = y0 + titleHeight;

@@ -13,7 +13,7 @@ RateWindow::RateWindow(const Layout &layout, const RateTable &table, Qt::WindowF
 {
     setUpWindow(this, layout.name, layout.caption, layout.twipsClient, Border::fixed, extraFlags);
     setAutoFillBackground(true);
-    setRoleColour(this, QPalette::Window, layout.background);
+    setGround(this, Ground::window, layout.background);
     setFocusPolicy(Qt::NoFocus);
 
     auto *image1 = new QLabel(this);
