@@ -75,8 +75,9 @@ private slots:
         windows->showPrepayment();
         windows->showCommercialRates();
         windows->showFundRates();
-        QWidget *const all[] = {windows->main(), windows->prepayment(), windows->commercialRates(),
-                                windows->fundRates()};
+        windows->showPlanFromMain();
+        QWidget *const all[] = {windows->main(),      windows->prepayment(), windows->commercialRates(),
+                                windows->fundRates(), windows->plan()};
         for (QWidget *window : all) {
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window);
             QVERIFY(iface);
