@@ -90,7 +90,8 @@ private slots:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("years");
         QTest::addColumn<QStringList>("expected"); // eachmonth01, allpay01, allrates01
-        // one wiring row: swapping any two fields would change every figure
+        // one wiring row, the documented worked example: swapping any two
+        // fields would change every figure
         QTest::newRow("600 at 6 over 1 year") << "600" << "6" << "1"
                                               << QStringList{"51.64", "619.68", "19.68"};
     }
@@ -140,7 +141,8 @@ private slots:
         QTest::addColumn<QString>("schedule");
         QTest::addColumn<QString>("allrates");
         QTest::addColumn<QString>("allpay");
-        // one wiring row; the core's tables hold the figures
+        // one wiring row, the documented worked example; the core's tables
+        // hold the rest
         QTest::newRow("600 at 6 over a quarter")
             << "600" << "6" << "0.25" << "【第1月】203.00元\n【第2月】202.00元\n【第3月】201.00元\n"
             << "6.00" << "606.00";

@@ -54,6 +54,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("twips");
+        // the window's layout in twips, as the original form places its controls
         QTest::newRow("window") << "Form3" << QRect(7395, 1080, 4875, 8670);
         QTest::newRow("loan") << "loan" << QRect(1920, 120, 1095, 270);
         QTest::newRow("Comrate") << "Comrate" << QRect(1920, 480, 1095, 300);
@@ -124,6 +125,7 @@ private slots:
     {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QStringList>("expected");
+        // the documented worked example in its three modes (as in loancalc_test)
         const QStringList common{"51.64", "2006年2月", "309.84", "295.51", "14.33"};
         QTest::newRow("pay off") << "Option1"
                                  << common + QStringList{"306.01", ".00", "3.83", "2005年9月"};
