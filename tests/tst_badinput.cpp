@@ -112,6 +112,32 @@ private slots:
         pasteEverywhereAndPress(text);
     }
 
+    // The plan window computes on every edit: each paste must answer within
+    // a blink too, and no summary may show what is not a figure.
+    void planWindowTakesAnyText_data() { hostileTexts_data(); }
+    void planWindowTakesAnyText()
+    {
+        QFETCH(QString, text);
+        windows->showPlanFromMain();
+        QWidget *plan = windows->plan();
+        for (QWidget *field : plan->findChildren<QWidget *>()) {
+            auto *edit = qobject_cast<QLineEdit *>(field);
+            const bool list = qobject_cast<QComboBox *>(field) != nullptr;
+            if ((!edit && !list) || (edit && (edit->isReadOnly() || qobject_cast<QComboBox *>(edit->parentWidget()))))
+                continue;
+            QElapsedTimer timer;
+            timer.start();
+            paste(field, text);
+            QVERIFY2(timer.elapsed() < pressBudget,
+                     qPrintable(QString("%1 took %2 ms").arg(field->accessibleName()).arg(timer.elapsed())));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        for (QLineEdit *field : plan->findChildren<QLineEdit *>())
+            if (field->isReadOnly())
+                QVERIFY(!field->text().contains("inf") && !field->text().contains("nan"));
+    }
+
     void schedulePastedOverStaysResponsive()
     {
         auto *list = child<QPlainTextEdit>(windows->main(), "eachmonth");
@@ -134,11 +160,14 @@ private slots:
             windows->showPrepayment();
             windows->showCommercialRates();
             windows->showFundRates();
+            windows->showPlanFromMain();
+            windows->plan()->close();
             windows->prepayment()->close();
             windows->commercialRates()->close();
             windows->fundRates()->close();
             QTest::qWait(0);
-            QVERIFY(!windows->prepayment() && !windows->commercialRates() && !windows->fundRates());
+            QVERIFY(!windows->prepayment() && !windows->commercialRates() && !windows->fundRates() &&
+                    !windows->plan());
         }
         QCOMPARE(QApplication::topLevelWidgets().size(), before);
     }

@@ -40,9 +40,15 @@ int fieldWidth(const QWidget *field)
     return field->fontMetrics().horizontalAdvance(QStringLiteral("1,000,000,000.00元")) + 12;
 }
 
+// No figure the plan reads needs more, blanks and commas included; a longer
+// paste would only make each keystroke slow (Qt edits its undo steps a
+// character at a time).
+constexpr int longestInput = 100;
+
 QLineEdit *field(const char *name, const QString &accessibleName, bool readOnly = false)
 {
     auto *edit = new QLineEdit;
+    edit->setMaxLength(longestInput);
     edit->setObjectName(QString::fromUtf8(name));
     nameField(edit, accessibleName);
     edit->setReadOnly(readOnly);
@@ -63,6 +69,7 @@ QComboBox *rateField(const char *name, const QString &accessibleName)
     list->setCurrentIndex(-1);
     list->clearEditText();
     list->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    list->lineEdit()->setMaxLength(longestInput);
     list->setMinimumWidth(fieldWidth(list));
     nameField(list, accessibleName);
     return list;
