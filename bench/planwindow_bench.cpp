@@ -1,5 +1,6 @@
 // The plan window's costs as a user meets them: making and showing it, one
-// keystroke until the 1200-row table is repainted, and copying 1200 rows.
+// keystroke until the 1200-row table is repainted (with and without 20
+// adjustments), adding an adjustment, and copying 1200 rows.
 #include "core/repaymentplan.h"
 #include "ui/look.h"
 #include "ui/mainwindow.h"
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <algorithm>
 #include <cstdio>
@@ -23,8 +25,8 @@ struct Figure {
     double median, max;
 };
 
-// Milliseconds, over `runs` runs.
-Figure measure(int runs, const std::function<void()> &run)
+// Milliseconds, over `runs` runs; `undo`, untimed, after each.
+Figure measure(int runs, const std::function<void()> &run, const std::function<void()> &undo = {})
 {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
@@ -32,6 +34,8 @@ Figure measure(int runs, const std::function<void()> &run)
         timer.start();
         run();
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (undo)
+            undo();
     }
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms.back()};
@@ -60,6 +64,40 @@ void enterLongLoan(ui::PlanWindow &w)
     w.findChild<QLineEdit *>("fundAmount")->setText("600000");
     w.findChild<QComboBox *>("fundRate")->setEditText("3.25");
     w.findChild<QLineEdit *>("years")->setText("100");
+}
+
+// Twenty adjustments every `step` rows: prepayments of 10,000 that lower the
+// payment (the table keeps its rows) between rate changes.
+std::vector<core::Adjustment> twentyAdjustments(int step)
+{
+    std::vector<core::Adjustment> list;
+    for (int k = 0; k < 20; ++k) {
+        core::Adjustment a;
+        a.period = (k + 1) * step;
+        if (k % 2 == 0) {
+            a.amount = 1'000'000;
+            a.strategy = core::PrepayStrategy::lowerPayment;
+        } else {
+            a.kind = core::AdjustmentKind::rateChange;
+            a.rate = k % 4 == 1 ? 4'500'000 : 5'200'000;
+        }
+        list.push_back(a);
+    }
+    return list;
+}
+
+// A digit typed, then taken back, in turn; until the table is repainted.
+Figure keystrokes(QWidget *target, QTableView *table)
+{
+    int edits = 0;
+    return measure(200, [&] {
+        if (edits++ % 2 == 0)
+            key(target, Qt::Key_0, "0");
+        else
+            key(target, Qt::Key_Backspace, {});
+        table->viewport()->repaint();
+        QApplication::processEvents();
+    });
 }
 
 } // namespace
@@ -96,17 +134,47 @@ int main(int argc, char *argv[])
     auto *table = window.findChild<QTableView *>("planTable");
     amount->setFocus();
     amount->end(false);
-    int edits = 0;
-    // A digit typed, then taken back: 10,000,000 and 1,000,000 in turn.
-    ok &= report("keystroke until the 1200-row table and chart are repainted", measure(200, [&] {
-                     if (edits++ % 2 == 0)
-                         key(amount, Qt::Key_0, "0");
-                     else
-                         key(amount, Qt::Key_Backspace, {});
-                     table->viewport()->repaint();
-                     QApplication::processEvents();
-                 }), 16);
+    // 10,000,000 and 1,000,000 in turn.
+    ok &= report("keystroke until the 1200-row table and chart are repainted",
+                 keystrokes(amount, table), 16);
     std::printf("  (%d rows in the table)\n", table->model()->rowCount() - 1);
+
+
+    // The rate typed on, 4.90 and 4.9 in turn: every adjustment still applies.
+    for (int years : {100, 30}) {
+        ui::PlanWindow adjusted;
+        adjusted.resize(1300, 680);
+        adjusted.show();
+        adjusted.fill({"1000000", "4.9", QString::number(years), "2027", "1",
+                       twentyAdjustments(years == 100 ? 50 : 15)});
+        QApplication::processEvents();
+        auto *rate = adjusted.findChild<QComboBox *>("commercialRate")->lineEdit();
+        auto *rows = adjusted.findChild<QTableView *>("planTable");
+        rate->setFocus();
+        rate->end(false);
+        const std::string what = "keystroke until repainted, " + std::to_string(years * 12) +
+                                 " rows and 20 adjustments";
+        ok &= report(what.c_str(), keystrokes(rate, rows), 16);
+        if (years != 30)
+            continue;
+        // One more prepayment, taken back after each measure.
+        auto *period = adjusted.findChild<QLineEdit *>("prepayPeriod");
+        auto *amountField = adjusted.findChild<QLineEdit *>("prepayAmount");
+        auto *add = adjusted.findChild<QPushButton *>("addPrepayment");
+        auto *remove = adjusted.findChild<QPushButton *>("removeAdjustment");
+        period->setText("100");
+        amountField->setText("10000");
+        ok &= report("添加提前还款 until repainted, 360 rows and 20 adjustments", measure(100, [&] {
+                         add->click();
+                         rows->viewport()->repaint();
+                         QApplication::processEvents();
+                     }, [&] {
+                         remove->click(); // the new entry is the one selected
+                         period->setText("100");
+                         amountField->setText("10000");
+                         QApplication::processEvents();
+                     }), 16);
+    }
 
     const core::PlanResult &plan = window.plan();
     ok &= report("clipboard text of 1200 rows (planTable)",

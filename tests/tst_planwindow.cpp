@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -71,6 +72,52 @@ class TestPlanWindow : public QObject, WindowFixture<ui::PlanWindow>
     QLabel *hint() { return named<QLabel>(window.get(), "提示"); }
     QTableView *table() { return named<QTableView>(window.get(), "还款计划表"); }
     ui::PlanChart *chart() { return named<ui::PlanChart>(window.get(), "还款构成图"); }
+    QListWidget *list() { return named<QListWidget>(window.get(), "调整列表"); }
+    QAbstractButton *button(const char *name)
+    {
+        return named<QAbstractButton>(window.get(), QString::fromUtf8(name));
+    }
+    void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+    // As a screen reader reads them: each entry's accessible text, one line
+    // (what is shown is wrapped to the list's width).
+    QStringList entries()
+    {
+        QStringList texts;
+        for (int k = 0; k < list()->count(); ++k)
+            texts << list()->item(k)->data(Qt::AccessibleTextRole).toString();
+        return texts;
+    }
+    void checkHint(const QString &expected)
+    {
+        QCOMPARE(hint()->text(), expected);
+        QCOMPARE(accessible(hint())->text(QAccessible::Description), expected);
+    }
+
+    // The published example of the core's tests (tests/plan_test.cpp): 1,000,000
+    // at 4.9% over 30 years from January 2027, 5,307.27 a month, 910,615.12 of
+    // interest in 360 rows.
+    void enterPublishedLoan()
+    {
+        type(field("商业贷款金额"), "1000000");
+        type(field("商业贷款年利率"), "4.9");
+        type(field("还款年数"), "30");
+        type(field("首次还款年份"), "2027");
+        type(field("首次还款月份"), "1");
+    }
+    void addPrepayment(const QString &period, const QString &amount,
+                       const char *strategy = "缩短期限")
+    {
+        click(strategy);
+        type(field("提前还款期数"), period);
+        type(field("提前还款金额"), amount);
+        click("添加提前还款");
+    }
+    void addRateChange(const QString &period, const QString &rate)
+    {
+        type(field("利率调整期数"), period);
+        type(field("调整后年利率"), rate);
+        click("添加利率调整");
+    }
 
     // Hand-calculated: 1,200 yuan at 12% over a year by equal principal pays
     // 100.00 a month and 1% of the balance, 12.00 down to 1.00; 78.00 in all.
@@ -103,7 +150,16 @@ private slots:
             {"还款总额", QAccessible::EditableText},     {"利息总额", QAccessible::EditableText},
             {"最后还款年月", QAccessible::EditableText}, {"还款计划表", QAccessible::Table},
             {"复制表格", QAccessible::Button},           {"另存为 CSV…", QAccessible::Button},
-            {"提示", QAccessible::StaticText}};
+            {"提示", QAccessible::StaticText},
+            {"商业贷款", QAccessible::RadioButton},      {"公积金贷款", QAccessible::RadioButton},
+            {"提前还款期数", QAccessible::EditableText}, {"提前还款金额", QAccessible::EditableText},
+            {"缩短期限", QAccessible::RadioButton},      {"减少月供", QAccessible::RadioButton},
+            {"添加提前还款", QAccessible::Button},       {"利率调整期数", QAccessible::EditableText},
+            {"调整后年利率", QAccessible::EditableText}, {"添加利率调整", QAccessible::Button},
+            {"调整列表", QAccessible::List},             {"删除所选", QAccessible::Button},
+            {"清空调整", QAccessible::Button},           {"节省利息", QAccessible::EditableText},
+            {"另一方式利息总额", QAccessible::EditableText},
+            {"另一方式最后还款年月", QAccessible::EditableText}};
         QSet<QString> seen;
         for (QWidget *w : window->findChildren<QWidget *>()) {
             QAccessibleInterface *iface = accessible(w);
@@ -119,7 +175,29 @@ private slots:
         for (const auto &[expected, role] : controls)
             QVERIFY2(seen.contains(QString::fromUtf8(expected)), expected);
         QCOMPARE(accessible(chart())->text(QAccessible::Name), QString("还款构成图"));
-        QVERIFY(named<QLineEdit>(window.get(), "首月月供")->isReadOnly());
+        for (const char *result : {"首月月供", "节省利息", "另一方式利息总额", "另一方式最后还款年月"})
+            QVERIFY(named<QLineEdit>(window.get(), result)->isReadOnly());
+    }
+
+    // From the last summary through the adjustments in reading order, each
+    // option pair one stop, to the table.
+    void tabOrderThroughTheAdjustments()
+    {
+        enterSmallLoan();
+        type(field("公积金贷款金额"), "600");
+        type(field("公积金贷款年利率"), "6");
+        addPrepayment("3", "100"); // selects the new entry: every button is enabled
+        named(window.get(), "最后还款年月")->setFocus(Qt::TabFocusReason);
+        QStringList walk;
+        for (int i = 0; i < 15; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walk << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(walk, QStringList({"commercialPart", "prepayPeriod", "prepayAmount", "shortenTerm",
+                                    "addPrepayment", "ratePeriod", "newRate", "addRateChange",
+                                    "adjustmentList", "removeAdjustment", "clearAdjustments",
+                                    "savedInterest", "otherInterest", "otherLastMonth",
+                                    "planTable"}));
     }
 
     void defaults()
@@ -370,6 +448,22 @@ private slots:
                  qPrintable(QToolTip::text()));
     }
 
+    // A bar of 360 is about two pixels wide; a pointer within a few pixels of
+    // the prepayment's mark shows that month, so stepping by five finds it.
+    void hoveringFindsAPrepayment()
+    {
+        enterPublishedLoan();
+        addPrepayment("36", "100000");
+        QStringList seen;
+        for (int x = 0; x < chart()->width(); x += 5) {
+            QTest::mouseMove(chart(), QPoint(x, chart()->height() / 2));
+            if (QToolTip::isVisible() && QToolTip::text().startsWith("第36期 "))
+                seen << QToolTip::text();
+        }
+        QVERIFY(!seen.isEmpty());
+        QVERIFY2(seen[0].contains("\n提前还款 100,000.00元\n"), qPrintable(seen[0]));
+    }
+
     // Another window's loan: the commercial fields, the first payment when it
     // gives one, no fund part; one recomputation.
     void fill()
@@ -389,6 +483,363 @@ private slots:
         QCOMPARE(resets.size(), 2);
         QCOMPARE(text("首次还款年份"), QString("2005"));
         QCOMPARE(text("最后还款年月"), QString("2007年02月"));
+
+        // Its adjustments replace the window's, listed by period.
+        addPrepayment("3", "100");
+        using core::Adjustment;
+        window->fill({"1000000", "4.9", "30", "2027", "1",
+                      {Adjustment{.kind = core::AdjustmentKind::rateChange, .period = 60,
+                                  .rate = 5'500'000},
+                       Adjustment{.period = 36, .amount = 10'000'000}}});
+        QCOMPARE(resets.size(), 4);
+        QCOMPARE(entries(), QStringList({"第36期 提前还款 100,000.00元 缩短期限（商业贷款）",
+                                         "第60期 利率调整为 5.5%（商业贷款）"}));
+        window->setLoan("1200", "12", "1");
+        QCOMPARE(list()->count(), 0);
+    }
+
+    // Figures from the core's cases (tests/plan_test.cpp, printed by
+    // tests/plan_reference.py) for the published loan; 节省利息 is their
+    // 910,615.12 without adjustments less the interest with them.
+    void addingAnAdjustment_data()
+    {
+        QTest::addColumn<bool>("prepayment");
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("strategy");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("sample"); // a row the adjustment changes
+        QTest::addColumn<QStringList>("totals");
+        QTest::addColumn<QStringList>("summary"); // 利息总额, 最后还款年月, 节省利息
+        QTest::addColumn<QStringList>("other");   // caption, 利息总额, 最后还款年月
+        QTest::newRow("prepay 100,000 at 36, 缩短期限")
+            << true << "36" << "100,000" << "缩短期限"
+            << "第36期 提前还款 100,000.00元 缩短期限（商业贷款）" << 298
+            << QStringList({"36", "2029年12月", "5,307.27", "1,411.56", "3,895.71", "100,000.00",
+                            "852,638.97"})
+            << QStringList({"合计", "", "1,580,891.05", "900,000.00", "680,891.05", "100,000.00", ""})
+            << QStringList({"680,891.05元", "2051年10月", "229,724.07元"})
+            << QStringList({"若全部改为减少月供", "830,113.45元", "2056年12月"});
+        QTest::newRow("prepay 100,000 at 36, 减少月供")
+            << true << "36" << "100000" << "减少月供"
+            << "第36期 提前还款 100,000.00元 减少月供（商业贷款）" << 360
+            << QStringList({"37", "2030年01月", "4,750.15", "1,268.54", "3,481.61", "0.00",
+                            "851,370.43"})
+            << QStringList({"合计", "", "1,730,113.45", "900,000.00", "830,113.45", "100,000.00", ""})
+            << QStringList({"830,113.45元", "2056年12月", "80,501.67元"})
+            << QStringList({"若全部改为缩短期限", "680,891.05元", "2051年10月"});
+        QTest::newRow("rate up from 60: negative saving")
+            << false << "60" << "5.5%" << "缩短期限" << "第60期 利率调整为 5.5%（商业贷款）" << 360
+            << QStringList({"60", "2031年12月", "5,631.87", "1,421.92", "4,209.95", "917,111.58"})
+            << QStringList({"合计", "", "2,008,320.07", "1,000,000.00", "1,008,320.07", ""})
+            << QStringList({"1,008,320.07元", "2056年12月", "-97,704.95元"})
+            << QStringList({"若每笔提前还款改用另一方式", "", ""});
+    }
+    void addingAnAdjustment()
+    {
+        QFETCH(bool, prepayment);
+        QFETCH(QString, period);
+        QFETCH(QString, value);
+        QFETCH(QString, strategy);
+        QFETCH(QString, entry);
+        QFETCH(int, rows);
+        QFETCH(QStringList, sample);
+        QFETCH(QStringList, totals);
+        QFETCH(QStringList, summary);
+        QFETCH(QStringList, other);
+        enterPublishedLoan();
+        QCOMPARE(text("节省利息"), QString());
+        if (prepayment)
+            addPrepayment(period, value, strategy.toUtf8());
+        else
+            addRateChange(period, value);
+        checkHint({});
+        QCOMPARE(entries(), QStringList({entry}));
+        QVERIFY(!list()->item(0)->data(Qt::ForegroundRole).isValid()); // applied: not greyed
+        const char *fields[2][2] = {{"提前还款期数", "提前还款金额"}, {"利率调整期数", "调整后年利率"}};
+        for (const char *name : fields[prepayment ? 0 : 1])
+            QCOMPARE(text(name), QString()); // ready for the next one
+
+        QStringList columns{"期数", "还款年月", "月供", "本金", "利息", "剩余本金"};
+        if (prepayment)
+            columns.insert(5, "提前还款");
+        QCOMPARE(headers(table()), columns);
+        QCOMPARE(table()->model()->rowCount(), rows + 1);
+        QCOMPARE(rowTexts(table(), sample[0].toInt() - 1), sample);
+        QCOMPARE(rowTexts(table(), rows), totals);
+        QCOMPARE(QStringList({text("利息总额"), text("最后还款年月"), text("节省利息")}), summary);
+        QCOMPARE(QStringList({accessible(named(window.get(), "另一方式利息总额"))
+                                  ->text(QAccessible::Description),
+                              text("另一方式利息总额"), text("另一方式最后还款年月")}),
+                 other);
+        const QString description = accessible(chart())->text(QAccessible::Description);
+        QCOMPARE(description.contains("提前还款1次（第36期"), prepayment);
+        QCOMPARE(description.contains("共100,000.00元"), prepayment);
+        QCOMPARE(chart()->rowText(35).contains("\n提前还款 100,000.00元\n"), prepayment);
+    }
+
+    // The core's "several adjustments" and "same period: two prepayments in
+    // list order" cases (tests/plan_test.cpp).
+    void adjustmentsInPeriodOrder()
+    {
+        enterPublishedLoan();
+        addPrepayment("150", "200000");
+        addRateChange("120", "3.9");
+        addPrepayment("60", "100000", "减少月供");
+        addRateChange("48", "4.3");
+        addPrepayment("24", "50000", "缩短期限");
+        QCOMPARE(entries(), QStringList({"第24期 提前还款 50,000.00元 缩短期限（商业贷款）",
+                                         "第48期 利率调整为 4.3%（商业贷款）",
+                                         "第60期 提前还款 100,000.00元 减少月供（商业贷款）",
+                                         "第120期 利率调整为 3.9%（商业贷款）",
+                                         "第150期 提前还款 200,000.00元 缩短期限（商业贷款）"}));
+        QCOMPARE(table()->model()->rowCount(), 253 + 1);
+        QCOMPARE(rowTexts(table(), 253), QStringList({"合计", "", "1,148,823.00", "650,000.00",
+                                                      "498,823.00", "350,000.00", ""}));
+        QCOMPARE(text("最后还款年月"), QString("2048年01月"));
+        QCOMPARE(text("节省利息"), QString("411,792.12元"));
+        QCOMPARE(accessible(named(window.get(), "另一方式利息总额"))->text(QAccessible::Description),
+                 QString("若每笔提前还款改用另一方式"));
+        QCOMPARE(text("另一方式利息总额"), QString("530,265.30元"));
+        QCOMPARE(text("另一方式最后还款年月"), QString("2052年05月"));
+
+        // In one period, the order they were added in.
+        click("清空调整");
+        addPrepayment("24", "30000", "减少月供");
+        addPrepayment("24", "20000", "缩短期限");
+        QCOMPARE(entries(), QStringList({"第24期 提前还款 30,000.00元 减少月供（商业贷款）",
+                                         "第24期 提前还款 20,000.00元 缩短期限（商业贷款）"}));
+        QCOMPARE(text("利息总额"), QString("828,977.72元"));
+        QCOMPARE(text("最后还款年月"), QString("2055年10月"));
+    }
+
+    // Refused in 提示, as the core words it (its field errors and outcomes in
+    // tests/plan_test.cpp); nothing is added and the table stays.
+    void refusing_data()
+    {
+        QTest::addColumn<QString>("years");
+        QTest::addColumn<bool>("prepayment");
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("period 0") << "30" << true << "0" << "100000"
+                                  << "提前还款期数须为1至1200之间的整数";
+        QTest::newRow("past the last row") << "30" << true << "361" << "100000"
+                                           << "第361期已超过最后一期（第360期）";
+        QTest::newRow("in the last row: nothing left after it")
+            << "30" << true << "360" << "100000" << "第360期还款后已无剩余本金";
+        QTest::newRow("zero amount") << "30" << true << "36" << "0.00" << "提前还款金额须大于0";
+        QTest::newRow("letters in the amount") << "30" << true << "36" << "12a"
+                                               << "提前还款金额不是有效的数字";
+        QTest::newRow("no amount") << "30" << true << "36" << "" << "请填写提前还款金额";
+        QTest::newRow("rate change past the last row") << "30" << false << "400" << "4"
+                                                       << "第400期已超过最后一期（第360期）";
+        QTest::newRow("letters in the rate") << "30" << false << "60" << "abc"
+                                             << "调整后年利率不是有效的数字";
+        QTest::newRow("rate over 100%") << "30" << false << "60" << "101"
+                                        << "调整后年利率不能超过100%";
+        QTest::newRow("a rate that leaves no principal") << "100" << false << "2" << "100"
+                                                         << "月供不足以支付利息";
+    }
+    void refusing()
+    {
+        QFETCH(QString, years);
+        QFETCH(bool, prepayment);
+        QFETCH(QString, period);
+        QFETCH(QString, value);
+        QFETCH(QString, why);
+        enterPublishedLoan();
+        type(field("还款年数"), years);
+        const int rows = years.toInt() * 12 + 1;
+        if (prepayment)
+            addPrepayment(period, value);
+        else
+            addRateChange(period, value);
+        checkHint(why);
+        QCOMPARE(list()->count(), 0);
+        QCOMPARE(table()->model()->rowCount(), rows);
+        QVERIFY(!headers(table()).contains("提前还款"));
+        QCOMPARE(text("节省利息"), QString());
+        const char *periodField = prepayment ? "提前还款期数" : "利率调整期数";
+        QCOMPARE(text(periodField), period); // kept, to be put right
+        QVERIFY(warnings->seen.isEmpty());
+
+        QTest::keyClick(field(periodField), Qt::Key_End);
+        QTest::keyClick(field(periodField), Qt::Key_Backspace);
+        checkHint({});
+        QCOMPARE(table()->model()->rowCount(), rows);
+    }
+
+    // A refusal never empties the table; a loan error wins while it lasts,
+    // and the next edit or success clears either.
+    void refusalAndLoanErrors()
+    {
+        enterPublishedLoan();
+        addPrepayment("36", "100000"); // the plan now ends at row 298 (core case)
+        addPrepayment("300", "1");
+        checkHint("第300期已超过最后一期（第298期）");
+        QCOMPARE(list()->count(), 1);
+        QCOMPARE(table()->model()->rowCount(), 298 + 1);
+
+        type(field("商业贷款金额"), "12a");
+        QVERIFY2(hint()->text().contains("商业贷款金额"), qPrintable(hint()->text()));
+        QCOMPARE(table()->model()->rowCount(), 0);
+        QVERIFY(!button("添加提前还款")->isEnabled() && !button("添加利率调整")->isEnabled());
+        QCOMPARE(list()->count(), 1);
+        addRateChange("0", "4"); // not even read while the loan is wrong
+        QVERIFY2(hint()->text().contains("商业贷款金额"), qPrintable(hint()->text()));
+
+        type(field("商业贷款金额"), "1000000");
+        checkHint({});
+        QCOMPARE(table()->model()->rowCount(), 298 + 1);
+        QCOMPARE(text("利息总额"), QString("680,891.05元"));
+
+        addPrepayment("0", "1");
+        checkHint("提前还款期数须为1至1200之间的整数");
+        addRateChange("400", "4");
+        checkHint("第400期已超过最后一期（第298期）");
+        click("清空调整");
+        checkHint({});
+        QCOMPARE(table()->model()->rowCount(), 360 + 1);
+    }
+
+    void removingAndClearing()
+    {
+        enterPublishedLoan();
+        QVERIFY(!button("删除所选")->isEnabled() && !button("清空调整")->isEnabled());
+        addPrepayment("36", "100000");
+        addRateChange("60", "5.5");
+        QCOMPARE(list()->count(), 2);
+        list()->clearSelection();
+        QVERIFY(!button("删除所选")->isEnabled() && button("清空调整")->isEnabled());
+
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->visualItemRect(list()->item(0)).center());
+        QVERIFY(button("删除所选")->isEnabled());
+        click("删除所选");
+        // What is left is the core's "rate up from 60" case.
+        QCOMPARE(entries(), QStringList({"第60期 利率调整为 5.5%（商业贷款）"}));
+        QVERIFY(!headers(table()).contains("提前还款"));
+        QCOMPARE(text("利息总额"), QString("1,008,320.07元"));
+        QCOMPARE(text("节省利息"), QString("-97,704.95元"));
+        QCOMPARE(text("另一方式利息总额"), QString());
+        QCOMPARE(text("另一方式最后还款年月"), QString());
+
+        click("清空调整");
+        QCOMPARE(list()->count(), 0);
+        QVERIFY(!button("删除所选")->isEnabled() && !button("清空调整")->isEnabled());
+        QCOMPARE(text("利息总额"), QString("910,615.12元"));
+        QCOMPARE(text("节省利息"), QString());
+    }
+
+    // Kept through loan edits: shown greyed with its reason while it does not
+    // fit, applied again once it does.
+    void loanEditKeepsAdjustments()
+    {
+        enterPublishedLoan();
+        addPrepayment("36", "100000");
+        const QString entry = "第36期 提前还款 100,000.00元 缩短期限（商业贷款）";
+        type(field("还款年数"), "2");
+        QCOMPARE(entries(), QStringList({entry + "（未应用：第36期已超过最后一期（第24期））"}));
+        // Shown in lines that fit the list, the reason on a line of its own.
+        const QStringList lines = list()->item(0)->text().split('\n');
+        QVERIFY(lines.size() >= 2 && lines.last().endsWith("（第24期））"));
+        QVERIFY(std::any_of(lines.begin(), lines.end(),
+                            [](const QString &l) { return l.startsWith("（未应用："); }));
+        for (const QString &line : lines)
+            QVERIFY(list()->fontMetrics().horizontalAdvance(line) < list()->viewport()->width());
+        const QVariant grey = list()->item(0)->data(Qt::ForegroundRole);
+        QVERIFY(grey.isValid());
+        QVERIFY(grey.value<QColor>() != list()->palette().color(QPalette::Text));
+        QCOMPARE(table()->model()->rowCount(), 24 + 1);
+        QVERIFY(!headers(table()).contains("提前还款"));
+        QCOMPARE(text("节省利息"), QString());
+        QCOMPARE(text("另一方式利息总额"), QString());
+        checkHint({});
+
+        type(field("还款年数"), "30");
+        QCOMPARE(entries(), QStringList({entry}));
+        QVERIFY(!list()->item(0)->data(Qt::ForegroundRole).isValid());
+        QCOMPARE(text("利息总额"), QString("680,891.05元"));
+        QCOMPARE(text("节省利息"), QString("229,724.07元"));
+    }
+
+    // The pair says which part the next adjustment is for; a single loan has
+    // one. Figures: the core's "combined: fund prepaid, commercial repriced"
+    // case (tests/plan_test.cpp), 807,452.51 of interest without them.
+    void partPairFollowsTheLoan()
+    {
+        auto *commercial = named<QRadioButton>(window.get(), "商业贷款");
+        auto *fund = named<QRadioButton>(window.get(), "公积金贷款");
+        enterPublishedLoan();
+        QVERIFY(!commercial->isEnabled() && !fund->isEnabled() && commercial->isChecked());
+
+        type(field("商业贷款金额"), "700000");
+        type(field("公积金贷款金额"), "300000");
+        type(field("公积金贷款年利率"), "3.25");
+        QVERIFY(commercial->isEnabled() && fund->isEnabled() && commercial->isChecked());
+        click("公积金贷款");
+        addPrepayment("12", "100000");
+        click("商业贷款");
+        addRateChange("24", "4.2");
+        const QString prepaid = "第12期 提前还款 100,000.00元 缩短期限（公积金贷款）";
+        const QString repriced = "第24期 利率调整为 4.2%（商业贷款）";
+        QCOMPARE(entries(), QStringList({prepaid, repriced}));
+        QCOMPARE(headers(table()),
+                 QStringList({"期数", "还款年月", "月供", "本金", "利息", "提前还款", "剩余本金",
+                              "商业贷款本金", "商业贷款利息", "公积金贷款本金", "公积金贷款利息"}));
+        QCOMPARE(text("利息总额"), QString("607,756.20元"));
+        QCOMPARE(text("节省利息"), QString("199,696.31元"));
+        QCOMPARE(text("另一方式利息总额"), QString("659,030.02元"));
+        QCOMPARE(text("另一方式最后还款年月"), QString("2056年12月"));
+
+        type(field("公积金贷款金额"), "");
+        QVERIFY(!fund->isEnabled() && commercial->isChecked());
+        QCOMPARE(entries(), QStringList({prepaid + "（未应用：公积金贷款已不存在）", repriced}));
+
+        type(field("商业贷款金额"), "");
+        type(field("公积金贷款金额"), "300000");
+        QVERIFY(!commercial->isEnabled() && fund->isChecked()); // a pure fund loan
+        QCOMPARE(entries(), QStringList({prepaid, repriced + "（未应用：商业贷款已不存在）"}));
+        addPrepayment("6", "100");
+        QCOMPARE(entries()[0], QString("第6期 提前还款 100.00元 缩短期限（公积金贷款）"));
+
+        type(field("商业贷款金额"), "700000");
+        QVERIFY(commercial->isEnabled() && commercial->isChecked()); // the last choice
+    }
+
+    // The core's table text with a prepayment (tests/plan_test.cpp, printed by
+    // tests/plan_reference.py), through the clipboard and into a CSV file.
+    void copyAndSaveWithPrepayments()
+    {
+        type(field("商业贷款金额"), "1000");
+        type(field("商业贷款年利率"), "4.9");
+        type(field("公积金贷款金额"), "500");
+        type(field("公积金贷款年利率"), "3.1");
+        type(field("还款年数"), "0.25");
+        type(field("首次还款年份"), "2027");
+        type(field("首次还款月份"), "1");
+        addPrepayment("1", "300", "减少月供");
+        const QString expected =
+            "期数\t还款年月\t月供\t本金\t利息\t提前还款\t剩余本金\t"
+            "商业贷款本金\t商业贷款利息\t公积金贷款本金\t公积金贷款利息\n"
+            "1\t2027-01\t503.59\t498.22\t5.37\t300.00\t701.78\t331.98\t4.08\t166.24\t1.29\n"
+            "2\t2027-02\t352.67\t350.31\t2.36\t0.00\t351.47\t183.64\t1.50\t166.67\t0.86\n"
+            "3\t2027-03\t352.65\t351.47\t1.18\t0.00\t0.00\t184.38\t0.75\t167.09\t0.43\n"
+            "合计\t\t1208.91\t1200.00\t8.91\t300.00\t\t700.00\t6.33\t500.00\t2.58\n";
+        QCOMPARE(rowTexts(table(), 3),
+                 QStringList({"合计", "", "1,208.91", "1,200.00", "8.91", "300.00", "", "700.00",
+                              "6.33", "500.00", "2.58"}));
+        click("复制表格");
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+
+        QTemporaryDir dir;
+        window->askSavePath = [&](QWidget *, const QString &) { return dir.filePath("plan.csv"); };
+        click("另存为 CSV…");
+        QFile file(dir.filePath("plan.csv"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), "\uFEFF" + QString(expected).replace('\t', ','));
     }
 };
 

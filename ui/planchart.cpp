@@ -47,6 +47,29 @@ QColor interestColour(const QPalette &palette)
 
 } // namespace
 
+QColor mutedText(const QPalette &palette)
+{
+    return blend(palette.color(QPalette::Text), palette.color(QPalette::Base), 0.55);
+}
+
+namespace {
+
+// The prepayments' marks: the text's colour, as the balance line, in a shape
+// of their own.
+QColor prepaymentColour(const QPalette &palette) { return palette.color(QPalette::Text); }
+
+// A triangle pointing down at `tip`.
+QPolygonF downTriangle(QPointF tip, double size)
+{
+    return QPolygonF({tip, QPointF(tip.x() - size / 2, tip.y() - size),
+                      QPointF(tip.x() + size / 2, tip.y() - size)});
+}
+
+// How near the pointer must be to a prepayment's mark to show that month.
+constexpr int markReach = 4;
+
+} // namespace
+
 QString planChartDescription(const core::PlanResult &plan)
 {
     if (!plan.error.empty() || plan.rows.empty())
@@ -63,6 +86,15 @@ QString planChartDescription(const core::PlanResult &plan)
                        .arg(share / 10)
                        .arg(share % 10)
                        .arg(yuanText(plan.totals.interest));
+    if (plan.hasPrepayment) {
+        QStringList periods;
+        for (const core::PlanRow &row : plan.rows)
+            if (row.prepaid > 0)
+                periods << QString::number(row.period);
+        text += QStringLiteral("提前还款%1次（第%2期，图上以▼标出），共%3；")
+                    .arg(periods.size())
+                    .arg(periods.join(QStringLiteral("、")), yuanText(plan.totals.prepaid));
+    }
     if (const core::PlanRow *row = principalOvertakes(plan))
         text += QStringLiteral("本金在第%1期（%2）首次超过利息。")
                     .arg(row->period)
@@ -177,16 +209,39 @@ QRect PlanChart::plotArea(const Axis &left, const Axis &right) const
                            -(2 * line + 10));
 }
 
+int PlanChart::markSize() const { return fontMetrics().height() / 2 + 2; }
+
+double PlanChart::rowCentre(QRect plot, int index) const
+{
+    return plot.left() + (index + 0.5) * plot.width() / double(plan->rows.size());
+}
+
+// The row under the pointer, in the plot or the marks above it; a prepayment
+// within reach wins over its neighbours, as a bar may be a pixel wide.
 int PlanChart::rowAt(QPoint pos) const
 {
     if (!plan)
         return -1;
     const QRect plot = plotArea(paymentAxis(), balanceAxis());
-    if (pos.x() < plot.left() || pos.x() > plot.right() || pos.y() < plot.top() ||
+    if (pos.x() < plot.left() || pos.x() > plot.right() || pos.y() < plot.top() - markSize() - 2 ||
         pos.y() > plot.bottom() || plot.width() <= 0)
         return -1;
     const auto n = qsizetype(plan->rows.size());
-    return int(std::min<qsizetype>(n - 1, (pos.x() - plot.left()) * n / plot.width()));
+    const int row = int(std::min<qsizetype>(n - 1, (pos.x() - plot.left()) * n / plot.width()));
+    if (plan->hasPrepayment) {
+        int nearest = row;
+        double distance = markReach + 1;
+        for (int i = 0; i < int(n); ++i)
+            if (plan->rows[std::size_t(i)].prepaid > 0) {
+                const double d = std::abs(rowCentre(plot, i) - pos.x());
+                if (d < distance) {
+                    distance = d;
+                    nearest = i;
+                }
+            }
+        return nearest;
+    }
+    return row;
 }
 
 void PlanChart::paintEvent(QPaintEvent *)
@@ -205,6 +260,7 @@ void PlanChart::paintEvent(QPaintEvent *)
     paintAxes(p, plot, left, right);
     paintBars(p, plot, left);
     paintBalance(p, plot, right);
+    paintPrepayments(p, plot, left);
     paintLegend(p);
 }
 
@@ -324,27 +380,62 @@ void PlanChart::paintBalance(QPainter &p, QRect plot, const Axis &right) const
     p.drawPolyline(line);
 }
 
+// A mark over each prepayment's month, with a thin line down to its bar.
+void PlanChart::paintPrepayments(QPainter &p, QRect plot, const Axis &left) const
+{
+    if (!plan->hasPrepayment)
+        return;
+    const QColor colour = prepaymentColour(palette());
+    const QColor line = mutedText(palette());
+    const double size = markSize();
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < int(plan->rows.size()); ++i) {
+        const core::PlanRow &row = plan->rows[std::size_t(i)];
+        if (row.prepaid <= 0)
+            continue;
+        const double xc = rowCentre(plot, i);
+        p.setPen(QPen(line, 1));
+        p.drawLine(QPointF(xc, plot.top() - 1), QPointF(xc, left.y(plot, row.payment)));
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawPolygon(downTriangle(QPointF(xc, plot.top() - 1), size));
+    }
+}
+
 void PlanChart::paintLegend(QPainter &p) const
 {
     const QFontMetrics fm = fontMetrics();
     const int line = fm.height();
     const QColor text = palette().color(QPalette::Text);
+    enum class Swatch { bar, line, mark };
     const struct {
         QString name;
         QColor colour;
-        bool isLine;
-    } items[] = {{QStringLiteral("本金"), principalColour(palette()), false},
-                 {QStringLiteral("利息"), interestColour(palette()), false},
-                 {QStringLiteral("剩余本金（右轴）"), text, true}};
+        Swatch swatch;
+    } items[] = {{QStringLiteral("本金"), principalColour(palette()), Swatch::bar},
+                 {QStringLiteral("利息"), interestColour(palette()), Swatch::bar},
+                 {QStringLiteral("剩余本金（右轴）"), text, Swatch::line},
+                 {QStringLiteral("提前还款"), prepaymentColour(palette()), Swatch::mark}};
     int x = 4;
     const int y = 4;
     for (const auto &item : items) {
+        if (item.swatch == Swatch::mark && !plan->hasPrepayment)
+            break;
         const QRect swatch(x, y + line / 4, line, line / 2);
-        if (item.isLine) {
+        switch (item.swatch) {
+        case Swatch::bar:
+            p.fillRect(swatch, item.colour);
+            break;
+        case Swatch::line:
             p.setPen(QPen(item.colour, 2));
             p.drawLine(swatch.left(), swatch.center().y(), swatch.right(), swatch.center().y());
-        } else {
-            p.fillRect(swatch, item.colour);
+            break;
+        case Swatch::mark:
+            p.setPen(Qt::NoPen);
+            p.setBrush(item.colour);
+            p.drawPolygon(downTriangle(QPointF(swatch.center().x(), swatch.center().y() + markSize() / 2.0),
+                                       markSize()));
+            break;
         }
         x += line + 4;
         p.setPen(text);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The plan as a picture: each period's principal and interest stacked as bars
-// on the left axis, the remaining balance as a line on the right one. Drawn
+// on the left axis, the remaining balance as a line on the right one, a mark
+// over each month with a prepayment (hovering shows its amount). Drawn
 // in the palette's colours only, so that a dark theme needs nothing of its own.
 
 #include "core/repaymentplan.h"
@@ -12,8 +13,13 @@
 namespace ui {
 
 // What the chart shows, in words: the interest share of the first payment,
-// the total interest, the period in which principal first exceeds interest.
+// the total interest, the prepayments' periods and sum, the period in which
+// principal first exceeds interest.
 QString planChartDescription(const core::PlanResult &plan);
+
+// Text set aside, still readable: between the text's colour and its ground.
+// (Some themes give PlaceholderText the text's own colour.)
+QColor mutedText(const QPalette &palette);
 
 class PlanChart : public QWidget
 {
@@ -39,10 +45,13 @@ private:
     Axis paymentAxis() const;
     Axis balanceAxis() const;
     QRect plotArea(const Axis &left, const Axis &right) const;
+    int markSize() const;
+    double rowCentre(QRect plot, int index) const;
     int rowAt(QPoint pos) const;
     void paintBars(QPainter &p, QRect plot, const Axis &left) const;
     void paintBalance(QPainter &p, QRect plot, const Axis &right) const;
     void paintAxes(QPainter &p, QRect plot, const Axis &left, const Axis &right) const;
+    void paintPrepayments(QPainter &p, QRect plot, const Axis &left) const;
     void paintLegend(QPainter &p) const;
 
     std::shared_ptr<const core::PlanResult> plan;

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +29,8 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTableView>
+#include <QTextLayout>
+#include <algorithm>
 #include <numeric>
 
 namespace ui {
@@ -110,6 +113,63 @@ QGridLayout *form(QWidget *box)
     return grid;
 }
 
+// Two option buttons side by side, the first chosen; Tab lands on the chosen one.
+QWidget *optionPair(const char *name, QRadioButton **first, const char *firstName,
+                    const QString &firstText, QRadioButton **second, const char *secondName,
+                    const QString &secondText)
+{
+    auto *pair = new QWidget;
+    pair->setObjectName(QString::fromUtf8(name));
+    auto *row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    *first = new QRadioButton(firstText);
+    (*first)->setObjectName(QString::fromUtf8(firstName));
+    (*first)->setChecked(true);
+    *second = new QRadioButton(secondText);
+    (*second)->setObjectName(QString::fromUtf8(secondName));
+    row->addWidget(*first);
+    row->addWidget(*second);
+    row->addStretch(1);
+    tabToChosenOption(pair);
+    return pair;
+}
+
+// A push button that Return presses too.
+QPushButton *pushButton(const QString &text, const char *name)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setAutoDefault(true);
+    return button;
+}
+
+// A button under a form's fields, at their right edge.
+void addButtonRow(QGridLayout *grid, QPushButton *button)
+{
+    grid->addWidget(button, grid->rowCount(), 1, Qt::AlignRight);
+}
+
+// The text in lines no wider than `width`, broken between words or CJK
+// characters. (A list view's own word wrap makes some styles draw the text in
+// their inactive colours, grey on dark themes.)
+QString wrapped(const QString &text, const QFont &font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 1));
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool byPeriod(const core::Adjustment &a, const core::Adjustment &b) { return a.period < b.period; }
+
 QString withoutZeroFen(core::Fen value)
 {
     QString yuan = QString::fromStdString(core::fenText(value));
@@ -150,6 +210,45 @@ PlanWindow::PlanWindow()
     connect(ui.copy, &QPushButton::clicked, this, &PlanWindow::copyTable);
     connect(ui.save, &QPushButton::clicked, this, &PlanWindow::saveAs);
 
+    auto addPrepayment = [this] {
+        const auto strategy = ui.lowerPayment->isChecked() ? core::PrepayStrategy::lowerPayment
+                                                           : core::PrepayStrategy::shortenTerm;
+        addAdjustment(core::readPrepayment(ui.prepayPeriod->text().toStdString(),
+                                           ui.prepayAmount->text().toStdString(), strategy,
+                                           nextPart()),
+                      ui.prepayPeriod, ui.prepayAmount);
+    };
+    auto addRateChange = [this] {
+        addAdjustment(core::readRateChange(ui.ratePeriod->text().toStdString(),
+                                           ui.newRate->text().toStdString(), nextPart()),
+                      ui.ratePeriod, ui.newRate);
+    };
+    connect(ui.addPrepayment, &QPushButton::clicked, this, addPrepayment);
+    connect(ui.addRateChange, &QPushButton::clicked, this, addRateChange);
+    // Return in a field adds what its two fields say.
+    for (QLineEdit *edit : {ui.prepayPeriod, ui.prepayAmount})
+        connect(edit, &QLineEdit::returnPressed, this, addPrepayment);
+    for (QLineEdit *edit : {ui.ratePeriod, ui.newRate})
+        connect(edit, &QLineEdit::returnPressed, this, addRateChange);
+    // A refusal stands until the adjustment is edited.
+    for (QLineEdit *edit : {ui.prepayPeriod, ui.prepayAmount, ui.ratePeriod, ui.newRate})
+        connect(edit, &QLineEdit::textChanged, this, &PlanWindow::clearRefusal);
+    connect(ui.lowerPayment, &QRadioButton::toggled, this, &PlanWindow::clearRefusal);
+    connect(ui.fundPart, &QRadioButton::toggled, this, [this](bool fund) {
+        if (showingPart)
+            return;
+        chosenPart = fund ? core::LoanPart::fund : core::LoanPart::commercial;
+        clearRefusal();
+    });
+    connect(ui.adjustmentList, &QListWidget::itemSelectionChanged, this, [this] {
+        ui.removeAdjustment->setEnabled(!ui.adjustmentList->selectedItems().isEmpty());
+    });
+    // Its entries are wrapped again when its width or looks change.
+    ui.adjustmentList->viewport()->installEventFilter(this);
+    ui.adjustmentList->installEventFilter(this);
+    connect(ui.removeAdjustment, &QPushButton::clicked, this, &PlanWindow::removeSelected);
+    connect(ui.clearAdjustments, &QPushButton::clicked, this, &PlanWindow::clearAdjustments);
+
     placeOnScreen();
     recompute();
     ui.commercialAmount->setFocus();
@@ -174,6 +273,9 @@ QWidget *PlanWindow::createInputPane()
     column->addWidget(createSummary());
     ui.adjustmentSlot = new QVBoxLayout;
     column->addLayout(ui.adjustmentSlot);
+    ui.adjustmentSlot->addWidget(createAdjustmentInputs());
+    ui.adjustmentSlot->addWidget(createAdjustmentList());
+    ui.adjustmentSlot->addWidget(createOtherStrategy());
     column->addStretch(1);
 
     auto *scroll = new QScrollArea;
@@ -232,20 +334,10 @@ QWidget *PlanWindow::createInputs()
     firstRow->addWidget(text(QStringLiteral("月")));
     addRow(grid, QStringLiteral("首次还款"), first, {});
 
-    auto *methods = new QWidget;
-    methods->setObjectName("method");
-    auto *methodRow = new QHBoxLayout(methods);
-    methodRow->setContentsMargins(0, 0, 0, 0);
-    ui.equalInstalment = new QRadioButton(QStringLiteral("等额本息"));
-    ui.equalInstalment->setObjectName("equalInstalment");
-    ui.equalInstalment->setChecked(true);
-    ui.equalPrincipal = new QRadioButton(QStringLiteral("等额本金"));
-    ui.equalPrincipal->setObjectName("equalPrincipal");
-    methodRow->addWidget(ui.equalInstalment);
-    methodRow->addWidget(ui.equalPrincipal);
-    methodRow->addStretch(1);
-    tabToChosenOption(methods);
-    addRow(grid, QStringLiteral("还款方式"), methods, {});
+    addRow(grid, QStringLiteral("还款方式"),
+           optionPair("method", &ui.equalInstalment, "equalInstalment", QStringLiteral("等额本息"),
+                      &ui.equalPrincipal, "equalPrincipal", QStringLiteral("等额本金")),
+           {});
     return box;
 }
 
@@ -266,6 +358,83 @@ QWidget *PlanWindow::createSummary()
         addRow(grid, names[i], *fields[i].first, {});
     }
     return box;
+}
+
+// What the next adjustment is: its loan part, then a prepayment or a rate change.
+QWidget *PlanWindow::createAdjustmentInputs()
+{
+    auto *box = new QGroupBox(QStringLiteral("提前还款与利率调整"));
+    box->setObjectName("adjustmentBox");
+    QGridLayout *grid = form(box);
+    ui.parts = optionPair("adjustmentPart", &ui.commercialPart, "commercialPart",
+                          QStringLiteral("商业贷款"), &ui.fundPart, "fundPart",
+                          QStringLiteral("公积金贷款"));
+    addRow(grid, QStringLiteral("适用贷款"), ui.parts, {});
+
+    ui.prepayPeriod = field("prepayPeriod", QStringLiteral("提前还款期数"));
+    ui.prepayAmount = field("prepayAmount", QStringLiteral("提前还款金额"));
+    addRow(grid, QStringLiteral("提前还款期数"), ui.prepayPeriod, QStringLiteral("期"));
+    addRow(grid, QStringLiteral("提前还款金额"), ui.prepayAmount, QStringLiteral("元"));
+    addRow(grid, QStringLiteral("提前还款后"),
+           optionPair("prepayStrategy", &ui.shortenTerm, "shortenTerm", QStringLiteral("缩短期限"),
+                      &ui.lowerPayment, "lowerPayment", QStringLiteral("减少月供")),
+           {});
+    ui.addPrepayment = pushButton(QStringLiteral("添加提前还款"), "addPrepayment");
+    addButtonRow(grid, ui.addPrepayment);
+
+    ui.ratePeriod = field("ratePeriod", QStringLiteral("利率调整期数"));
+    ui.newRate = field("newRate", QStringLiteral("调整后年利率"));
+    addRow(grid, QStringLiteral("利率调整期数"), ui.ratePeriod, QStringLiteral("期"));
+    addRow(grid, QStringLiteral("调整后年利率"), ui.newRate, QStringLiteral("%"));
+    ui.addRateChange = pushButton(QStringLiteral("添加利率调整"), "addRateChange");
+    addButtonRow(grid, ui.addRateChange);
+    return box;
+}
+
+// The adjustments in period order, and the interest they save.
+QWidget *PlanWindow::createAdjustmentList()
+{
+    auto *box = new QGroupBox(QStringLiteral("已添加的调整"));
+    box->setObjectName("adjustmentListBox");
+    QGridLayout *grid = form(box);
+    ui.adjustmentList = new QListWidget;
+    ui.adjustmentList->setObjectName("adjustmentList");
+    ui.adjustmentList->setAccessibleName(QStringLiteral("调整列表"));
+    ui.adjustmentList->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Entries are wrapped to the list's width; a reason starts a line of its own.
+    ui.adjustmentList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui.adjustmentList->setFixedHeight(8 * fontMetrics().height() +
+                                      2 * ui.adjustmentList->frameWidth());
+    grid->addWidget(ui.adjustmentList, 0, 0, 1, 3);
+
+    auto *buttons = new QHBoxLayout;
+    ui.removeAdjustment = pushButton(QStringLiteral("删除所选"), "removeAdjustment");
+    ui.clearAdjustments = pushButton(QStringLiteral("清空调整"), "clearAdjustments");
+    buttons->addStretch(1);
+    buttons->addWidget(ui.removeAdjustment);
+    buttons->addWidget(ui.clearAdjustments);
+    grid->addLayout(buttons, 1, 0, 1, 3);
+
+    ui.savedInterest = field("savedInterest", QStringLiteral("节省利息"), true);
+    const QString saving = QStringLiteral("不做调整时的利息总额减去现在的利息总额；利率上调时为负数");
+    ui.savedInterest->setToolTip(saving);
+    ui.savedInterest->setAccessibleDescription(saving);
+    addRow(grid, QStringLiteral("节省利息"), ui.savedInterest, {});
+    return box;
+}
+
+// The totals had every prepayment taken the other strategy; the caption says
+// which that is.
+QWidget *PlanWindow::createOtherStrategy()
+{
+    ui.otherBox = new QGroupBox;
+    ui.otherBox->setObjectName("otherStrategyBox");
+    QGridLayout *grid = form(ui.otherBox);
+    ui.otherInterest = field("otherInterest", QStringLiteral("另一方式利息总额"), true);
+    ui.otherLastMonth = field("otherLastMonth", QStringLiteral("另一方式最后还款年月"), true);
+    addRow(grid, QStringLiteral("利息总额"), ui.otherInterest, {});
+    addRow(grid, QStringLiteral("最后还款年月"), ui.otherLastMonth, {});
+    return ui.otherBox;
 }
 
 QWidget *PlanWindow::createTablePane()
@@ -299,14 +468,10 @@ QWidget *PlanWindow::createTablePane()
     column->addWidget(note);
 
     auto *buttons = new QHBoxLayout;
-    ui.copy = new QPushButton(QStringLiteral("复制表格"));
-    ui.copy->setObjectName("copyTable");
-    ui.save = new QPushButton(QStringLiteral("另存为 CSV…"));
-    ui.save->setObjectName("saveCsv");
-    for (QPushButton *button : {ui.copy, ui.save}) {
-        button->setAutoDefault(true);
-        buttons->addWidget(button);
-    }
+    ui.copy = pushButton(QStringLiteral("复制表格"), "copyTable");
+    ui.save = pushButton(QStringLiteral("另存为 CSV…"), "saveCsv");
+    buttons->addWidget(ui.copy);
+    buttons->addWidget(ui.save);
     buttons->addStretch(1);
     column->addLayout(buttons);
     return pane;
@@ -337,6 +502,8 @@ void PlanWindow::fill(const PlanRequest &request)
     if (!request.firstMonth.isEmpty())
         ui.firstMonth->setText(request.firstMonth);
     adjustments = request.adjustments;
+    std::stable_sort(adjustments.begin(), adjustments.end(), byPeriod);
+    ui.adjustmentList->clearSelection();
     filling = false;
     recompute();
 }
@@ -347,10 +514,8 @@ void PlanWindow::setLoan(const QString &commercialAmount, const QString &commerc
     fill({commercialAmount, commercialRate, years, {}, {}, {}});
 }
 
-void PlanWindow::recompute()
+core::PlanInput PlanWindow::input() const
 {
-    if (filling)
-        return;
     core::PlanInput input;
     input.commercialAmount = ui.commercialAmount->text().toStdString();
     input.commercialRate = ui.commercialRate->currentText().toStdString();
@@ -362,21 +527,32 @@ void PlanWindow::recompute()
     input.method = ui.equalPrincipal->isChecked() ? core::PlanMethod::equalPrincipal
                                                   : core::PlanMethod::equalInstalment;
     input.adjustments = adjustments;
-    current = std::make_shared<const core::PlanResult>(core::makePlan(input));
+    return input;
+}
 
+void PlanWindow::recompute()
+{
+    if (filling)
+        return;
+    refusal.clear();
+    showPlan(core::makePlan(input()));
+}
+
+void PlanWindow::showPlan(core::PlanResult plan)
+{
+    current = std::make_shared<const core::PlanResult>(std::move(plan));
     model->setPlan(current);
     ui.chart->setPlan(current);
     fitColumns();
     showSummary();
+    showAdjustments();
 }
 
 void PlanWindow::showSummary()
 {
     const core::PlanResult &plan = *current;
-    const QString error = QString::fromStdString(plan.error);
-    ui.message->setText(error);
-    ui.message->setAccessibleDescription(error);
-    const bool valid = error.isEmpty() && !plan.rows.empty();
+    showMessage();
+    const bool valid = plan.error.empty() && !plan.rows.empty();
     ui.copy->setEnabled(valid);
     ui.save->setEnabled(valid);
     if (!valid) {
@@ -388,6 +564,177 @@ void PlanWindow::showSummary()
     ui.totalPayment->setText(yuanText(plan.totals.payment + plan.totals.prepaid));
     ui.totalInterest->setText(yuanText(plan.totals.interest));
     ui.lastMonth->setText(planMonthText(plan.lastYear, plan.lastMonth));
+}
+
+// The loan's error while there is one: no adjustment is added then.
+void PlanWindow::showMessage()
+{
+    const QString text = current->error.empty() ? refusal : QString::fromStdString(current->error);
+    ui.message->setText(text);
+    ui.message->setAccessibleDescription(text);
+}
+
+// The list says of each adjustment whether the plan applied it, and if not,
+// why; those not applied are greyed. Screen readers get each entry on one line.
+void PlanWindow::showEntries()
+{
+    const core::PlanResult &plan = *current;
+    const bool valid = plan.error.empty() && !plan.rows.empty();
+    QListWidget *list = ui.adjustmentList;
+    const int count = int(adjustments.size());
+    while (list->count() > count)
+        delete list->takeItem(list->count() - 1);
+    while (list->count() < count)
+        list->addItem(QString());
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int width = list->viewport()->width() - 2 * margin - 4;
+    const bool rewrap = width != entryWidth;
+    entryWidth = width;
+    const QColor grey = mutedText(list->palette());
+    for (int k = 0; k < count; ++k) {
+        const auto index = std::size_t(k);
+        const QString description =
+            QString::fromStdString(core::describeAdjustment(adjustments[index]));
+        const bool applied = !valid || plan.adjustments[index].applied;
+        const QString why =
+            applied ? QString()
+                    : QStringLiteral("（未应用：%1）")
+                          .arg(QString::fromStdString(plan.adjustments[index].reason));
+        QListWidgetItem *item = list->item(k);
+        if (!rewrap && item->data(Qt::AccessibleTextRole).toString() == description + why)
+            continue; // a keystroke mostly changes nothing here
+        item->setData(Qt::AccessibleTextRole, description + why);
+        QString text = wrapped(description, list->font(), width);
+        if (!applied)
+            text += QLatin1Char('\n') + wrapped(why, list->font(), width);
+        item->setText(text);
+        item->setData(Qt::ForegroundRole, applied ? QVariant() : QVariant(grey));
+    }
+}
+
+void PlanWindow::showAdjustments()
+{
+    const core::PlanResult &plan = *current;
+    const bool valid = plan.error.empty() && !plan.rows.empty();
+    QListWidget *list = ui.adjustmentList;
+    const int count = int(adjustments.size());
+    showEntries();
+    ui.removeAdjustment->setEnabled(!list->selectedItems().isEmpty());
+    ui.clearAdjustments->setEnabled(count > 0);
+    ui.addPrepayment->setEnabled(valid);
+    ui.addRateChange->setEnabled(valid);
+    showPart();
+
+    const bool anyApplied =
+        valid && std::any_of(plan.adjustments.begin(), plan.adjustments.end(),
+                             [](const core::AdjustmentOutcome &o) { return o.applied; });
+    ui.savedInterest->setText(
+        anyApplied ? yuanText(plan.interestWithoutAdjustments - plan.totals.interest) : QString());
+
+    // Which strategy the other figures take: the one the applied prepayments
+    // do not use (one that clears the balance has none).
+    bool shorten = false, lower = false;
+    for (int k = 0; valid && k < count; ++k) {
+        const core::Adjustment &a = adjustments[std::size_t(k)];
+        if (a.kind == core::AdjustmentKind::prepayment && !a.wholeBalance &&
+            plan.adjustments[std::size_t(k)].applied)
+            (a.strategy == core::PrepayStrategy::shortenTerm ? shorten : lower) = true;
+    }
+    const QString caption = shorten && !lower   ? QStringLiteral("若全部改为减少月供")
+                            : lower && !shorten ? QStringLiteral("若全部改为缩短期限")
+                                                : QStringLiteral("若每笔提前还款改用另一方式");
+    ui.otherBox->setTitle(caption);
+    const std::optional<core::StrategyOutcome> &other = plan.otherStrategy;
+    ui.otherInterest->setText(valid && other ? yuanText(other->interest) : QString());
+    ui.otherLastMonth->setText(valid && other ? planMonthText(other->lastYear, other->lastMonth)
+                                              : QString());
+    for (QLineEdit *edit : {ui.otherInterest, ui.otherLastMonth})
+        edit->setAccessibleDescription(caption);
+}
+
+// The pair is for a combined loan; a single loan shows, disabled, the part it has.
+void PlanWindow::showPart()
+{
+    const core::PlanResult &plan = *current;
+    const bool combined = plan.error.empty() && plan.combined;
+    ui.parts->setEnabled(combined);
+    showingPart = true;
+    (nextPart() == core::LoanPart::fund ? ui.fundPart : ui.commercialPart)->setChecked(true);
+    showingPart = false;
+}
+
+core::LoanPart PlanWindow::nextPart() const
+{
+    const core::PlanResult &plan = *current;
+    if (!plan.error.empty() || plan.combined)
+        return chosenPart;
+    const core::PartRow &commercial = plan.totals.commercial;
+    return commercial.principal + commercial.prepaid > 0 ? core::LoanPart::commercial
+                                                         : core::LoanPart::fund;
+}
+
+void PlanWindow::addAdjustment(const core::AdjustmentRead &read, QLineEdit *period,
+                               QLineEdit *value)
+{
+    if (!current->error.empty())
+        return; // 提示 says what is wrong with the loan
+    if (!read.adjustment) {
+        refuse(read.error);
+        return;
+    }
+    core::PlanInput next = input();
+    const auto at = std::upper_bound(next.adjustments.begin(), next.adjustments.end(),
+                                     *read.adjustment, byPeriod);
+    const auto index = std::size_t(at - next.adjustments.begin());
+    next.adjustments.insert(at, *read.adjustment);
+    core::PlanResult plan = core::makePlan(next);
+    if (const core::AdjustmentOutcome &outcome = plan.adjustments[index]; !outcome.applied) {
+        refuse(outcome.reason);
+        return;
+    }
+    adjustments = std::move(next.adjustments);
+    // In its place, so that the entries after it need not be written again.
+    ui.adjustmentList->insertItem(int(index), QString());
+    period->clear();
+    value->clear();
+    refusal.clear();
+    showPlan(std::move(plan));
+    ui.adjustmentList->setCurrentRow(int(index));
+}
+
+// Nothing changes but 提示; the table stays as it was.
+void PlanWindow::refuse(const std::string &why)
+{
+    refusal = QString::fromStdString(why);
+    showMessage();
+}
+
+void PlanWindow::clearRefusal()
+{
+    if (refusal.isEmpty())
+        return;
+    refusal.clear();
+    showMessage();
+}
+
+void PlanWindow::removeSelected()
+{
+    const QList<QListWidgetItem *> selected = ui.adjustmentList->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int row = ui.adjustmentList->row(selected.front());
+    adjustments.erase(adjustments.begin() + row);
+    delete ui.adjustmentList->takeItem(row);
+    recompute();
+    // The next entry, so that pressing again removes it too.
+    if (ui.adjustmentList->count() > 0)
+        ui.adjustmentList->setCurrentRow(std::min(row, ui.adjustmentList->count() - 1));
+}
+
+void PlanWindow::clearAdjustments()
+{
+    adjustments.clear();
+    recompute();
 }
 
 // Each column as wide as its header, first row or sum needs (three texts
@@ -423,6 +770,15 @@ bool PlanWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui.table->viewport() && event->type() == QEvent::Resize)
         fitColumns();
+    const bool listLooks = watched == ui.adjustmentList &&
+                           (event->type() == QEvent::PaletteChange ||
+                            event->type() == QEvent::StyleChange ||
+                            event->type() == QEvent::FontChange);
+    if ((watched == ui.adjustmentList->viewport() && event->type() == QEvent::Resize) ||
+        listLooks) {
+        entryWidth = -1;
+        showEntries();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -2,8 +2,10 @@
 
 // The repayment plan window (还款计划表): a loan's every month, for a single
 // or a combined loan, recomputed by core::makePlan on every edit; shown as a
-// table, a chart and four summaries, copied or saved as CSV. Errors go to one
-// label (提示), never to a box.
+// table, a chart and four summaries, copied or saved as CSV. Prepayments and
+// rate changes are added to a list that every recomputation reads again, with
+// the interest they save and what the other prepayment strategy would give.
+// Errors, and adjustments refused, go to one label (提示), never to a box.
 
 #include "core/repaymentplan.h"
 
@@ -14,8 +16,10 @@
 #include <vector>
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTableView;
@@ -67,9 +71,25 @@ private:
     QWidget *createInputs();
     QWidget *createSummary();
     QWidget *createTablePane();
+    QWidget *createAdjustmentInputs();
+    QWidget *createAdjustmentList();
+    QWidget *createOtherStrategy();
     void placeOnScreen();
+    core::PlanInput input() const;
     void recompute();
+    void showPlan(core::PlanResult plan);
     void showSummary();
+    void showMessage();
+    void showAdjustments();
+    void showEntries();
+    void showPart();
+    core::LoanPart nextPart() const;
+    // Adds what was read if the plan applies it; otherwise says why in 提示.
+    void addAdjustment(const core::AdjustmentRead &read, QLineEdit *period, QLineEdit *value);
+    void refuse(const std::string &why);
+    void clearRefusal();
+    void removeSelected();
+    void clearAdjustments();
     void fitColumns();
     void copyTable();
     void saveAs();
@@ -85,12 +105,30 @@ private:
         PlanChart *chart;
         // Where the prepayment and rate-change controls go, under the summaries.
         QVBoxLayout *adjustmentSlot;
+        QWidget *parts;
+        QRadioButton *commercialPart, *fundPart;
+        QLineEdit *prepayPeriod, *prepayAmount;
+        QRadioButton *shortenTerm, *lowerPayment;
+        QPushButton *addPrepayment;
+        QLineEdit *ratePeriod, *newRate;
+        QPushButton *addRateChange;
+        QListWidget *adjustmentList;
+        QPushButton *removeAdjustment, *clearAdjustments;
+        QLineEdit *savedInterest;
+        QGroupBox *otherBox;
+        QLineEdit *otherInterest, *otherLastMonth;
     } ui{};
     PlanTableModel *model = nullptr;
+    // In period order, equal periods as added: the list's order, and the one
+    // the plan applies them in.
     std::vector<core::Adjustment> adjustments;
+    QString refusal; // why the last adjustment was not added, until the next edit
+    core::LoanPart chosenPart = core::LoanPart::commercial; // of a combined loan
     std::shared_ptr<const core::PlanResult> current;
     QString saveDirectory; // where the last save went, else the documents folder
     bool filling = false;
+    bool showingPart = false;
+    int entryWidth = -1; // the list's entries are wrapped to it
 };
 
 } // namespace ui
