@@ -25,9 +25,9 @@ click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.2; }
 typein() { click "$1" "$2" "$3"; xdotool key --window "$1" ctrl+a; xdotool type --delay 20 "$4"; }
 shot() { sleep 0.8; import -window "$1" "docs/$2.png"; echo "docs/$2.png"; }
 
-run() { # SUFFIX [ENV...]
-    local suffix=$1
-    shift
+run() { # SUFFIX X Y1 Y2 [ENV...]: where the prepayment's period and amount fields are
+    local suffix=$1 x=$2 y1=$3 y2=$4
+    shift 4
     env "$@" "$build/app/yuegong" & app=$!
     local main plan
     main=$(window '月供宝盒')
@@ -46,10 +46,14 @@ run() { # SUFFIX [ENV...]
     xdotool type --delay 20 300000
     xdotool key --window "$plan" Tab
     xdotool type --delay 20 3.1
+    # 100 000 paid back with the 36th payment, the term shortened
+    typein "$plan" "$x" "$y1" 36
+    typein "$plan" "$x" "$y2" 100000
+    xdotool key --window "$plan" Return
     shot "$plan" "plan$suffix"
     kill $app
     wait $app 2>/dev/null || true
     app=
 }
-run ""
-run "-dark" QT_STYLE_OVERRIDE=Adwaita-Dark
+run "" 520 77 105
+run "-dark" 550 83 125 QT_STYLE_OVERRIDE=Adwaita-Dark

@@ -260,8 +260,12 @@ QWidget *PlanWindow::createInputPane()
 {
     auto *pane = new QWidget;
     pane->setObjectName("inputPane");
-    auto *column = new QVBoxLayout(pane);
-    column->setContentsMargins(0, 0, 0, 0);
+    // The loan and what it comes to beside the adjustments, so that both
+    // stay in sight on a laptop screen.
+    auto *columns = new QHBoxLayout(pane);
+    columns->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QVBoxLayout;
+    columns->addLayout(column);
     column->addWidget(createInputs());
     ui.message = text({}, "message");
     ui.message->setAccessibleName(QStringLiteral("提示"));
@@ -271,12 +275,13 @@ QWidget *PlanWindow::createInputPane()
     ui.message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(ui.message);
     column->addWidget(createSummary());
+    column->addWidget(createOtherStrategy());
+    column->addStretch(1);
     ui.adjustmentSlot = new QVBoxLayout;
-    column->addLayout(ui.adjustmentSlot);
+    columns->addLayout(ui.adjustmentSlot);
     ui.adjustmentSlot->addWidget(createAdjustmentInputs());
     ui.adjustmentSlot->addWidget(createAdjustmentList());
-    ui.adjustmentSlot->addWidget(createOtherStrategy());
-    column->addStretch(1);
+    ui.adjustmentSlot->addStretch(1);
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName("inputScroll");
