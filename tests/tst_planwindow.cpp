@@ -179,8 +179,9 @@ private slots:
             QVERIFY(named<QLineEdit>(window.get(), result)->isReadOnly());
     }
 
-    // From the last summary through the adjustments in reading order, each
-    // option pair one stop, to the table.
+    // From the last summary through the other strategy's figures below it,
+    // then the adjustments' column in reading order, each option pair one
+    // stop, to the table.
     void tabOrderThroughTheAdjustments()
     {
         enterSmallLoan();
@@ -193,10 +194,10 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             walk << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(walk, QStringList({"commercialPart", "prepayPeriod", "prepayAmount", "shortenTerm",
-                                    "addPrepayment", "ratePeriod", "newRate", "addRateChange",
-                                    "adjustmentList", "removeAdjustment", "clearAdjustments",
-                                    "savedInterest", "otherInterest", "otherLastMonth",
+        QCOMPARE(walk, QStringList({"otherInterest", "otherLastMonth", "commercialPart",
+                                    "prepayPeriod", "prepayAmount", "shortenTerm", "addPrepayment",
+                                    "ratePeriod", "newRate", "addRateChange", "adjustmentList",
+                                    "removeAdjustment", "clearAdjustments", "savedInterest",
                                     "planTable"}));
     }
 
