@@ -35,11 +35,17 @@ bool bringUp(QPointer<W> &window)
     return bringUp(window, [](W *) {});
 }
 
-ui::PlanRequest requestOf(const core::PlanInput &plan)
+ui::PlanRequest requestOf(const core::PrepaymentPlan &prepayment)
 {
-    return {QString::fromStdString(plan.commercialAmount), QString::fromStdString(plan.commercialRate),
-            QString::fromStdString(plan.years), QString::fromStdString(plan.firstYear),
-            QString::fromStdString(plan.firstMonth), plan.adjustments};
+    const core::PlanInput &plan = prepayment.input;
+    return {QString::fromStdString(plan.commercialAmount),
+            QString::fromStdString(plan.commercialRate),
+            QString::fromStdString(plan.years),
+            QString::fromStdString(plan.firstYear),
+            QString::fromStdString(plan.firstMonth),
+            plan.adjustments,
+            plan.method,
+            QString::fromStdString(prepayment.refusal)};
 }
 
 } // namespace

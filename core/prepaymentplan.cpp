@@ -23,9 +23,10 @@ std::optional<int> wholeNumber(std::string_view text)
 
 } // namespace
 
-PlanInput planOfPrepayment(const PrepaymentInput &input)
+PrepaymentPlan planOfPrepayment(const PrepaymentInput &input)
 {
-    PlanInput plan;
+    PrepaymentPlan result;
+    PlanInput &plan = result.input;
     plan.commercialAmount = input.loan;
     plan.commercialRate = input.Comrate;
     plan.years = input.yeartime;
@@ -35,11 +36,15 @@ PlanInput planOfPrepayment(const PrepaymentInput &input)
 
     const auto firstYear = wholeNumber(input.ytime1), firstMonth = wholeNumber(input.monthtime1);
     const auto planYear = wholeNumber(input.planyear), planMonth = wholeNumber(input.planmonth);
-    if (!firstYear || !firstMonth || !planYear || !planMonth)
-        return plan;
+    if (!firstYear || !firstMonth || !planYear || !planMonth) {
+        result.refusal = "提前还款未计入：第一次还款时间和计划提前还款时间须为整数年月";
+        return result;
+    }
     const int paidBefore = 12 * (*planYear - *firstYear) + (*planMonth - *firstMonth);
-    if (paidBefore < 0)
-        return plan;
+    if (paidBefore < 0) {
+        result.refusal = "提前还款未计入：计划提前还款时间早于第一次还款时间";
+        return result;
+    }
     const std::string row = std::to_string(paidBefore + 1);
     const bool payoff = input.mode == PrepayMode::payoff;
     const auto strategy = input.mode == PrepayMode::lowerPayment ? PrepayStrategy::lowerPayment
@@ -48,11 +53,13 @@ PlanInput planOfPrepayment(const PrepaymentInput &input)
     AdjustmentRead read =
         readPrepayment(row, payoff ? std::string_view("1") : std::string_view(input.huankuan),
                        strategy, LoanPart::commercial);
-    if (!read.adjustment)
-        return plan;
+    if (!read.adjustment) {
+        result.refusal = "提前还款未计入：" + read.error;
+        return result;
+    }
     read.adjustment->wholeBalance = payoff;
     plan.adjustments.push_back(*read.adjustment);
-    return plan;
+    return result;
 }
 
 } // namespace core

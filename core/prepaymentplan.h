@@ -5,15 +5,25 @@
 #include "loancalc.h"
 #include "repaymentplan.h"
 
+#include <string>
+
 namespace core {
 
+struct PrepaymentPlan {
+    PlanInput input;
+    // Why the window's early repayment is not among the adjustments, when it
+    // is not: the plan window says so instead of leaving it out unseen.
+    std::string refusal;
+};
+
 // The prepayment window's loan (loan, Comrate, yeartime) as a commercial
-// loan first paid in ytime1/monthtime1, with its early repayment in the
-// planned month's row: row k + 1 when k months were paid before it. A partial
-// repayment takes huankuan and the chosen mode (shortenTerm: 缩短期限,
+// 等额本息 loan first paid in ytime1/monthtime1, with its early repayment in
+// the planned month's row: row k + 1 when k months were paid before it. A
+// partial repayment takes huankuan and the chosen mode (shortenTerm: 缩短期限,
 // lowerPayment: 减少月供); a pay-off takes the whole balance. A planned month
-// that is not a row of the plan, or an amount the plan's number rule refuses,
-// leaves the repayment out.
-PlanInput planOfPrepayment(const PrepaymentInput &input);
+// that is no row, or an amount the plan's number rule refuses, leaves the
+// repayment out, with the reason. A row past the plan's last one stays in, and
+// the plan says it does not apply.
+PrepaymentPlan planOfPrepayment(const PrepaymentInput &input);
 
 } // namespace core

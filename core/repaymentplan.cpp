@@ -340,7 +340,7 @@ std::optional<int> clearingRow(Fen balance, MicroPercent rate, Fen m, int after,
     return last;
 }
 
-const std::string noPrincipalPaid = "月供不足以支付利息";
+constexpr const char *noPrincipalPaid = "月供不足以支付利息";
 
 PartSums runPart(const PartPlan &plan, const PassOutput &out)
 {

@@ -6,12 +6,14 @@
 // period; prepayments and rate changes on one timeline. Pure functions; a
 // user-level failure is an error text in the result, never an exception.
 //
-// Arithmetic is exact: money in fen (int64), rates in millionths of a percent,
+// Interest is exact: money in fen (int64), rates in millionths of a percent,
 // products in 128 bits, rounding half away from zero on the exact value.
 // r = rate / 1200; a row's interest is round(balance before the row * r).
 //   等额本息: M = round(B r g / (g - 1)), g = (1 + r)^n, in double, then
 //            rounded to the fen, and never below round(B r), as the exact
-//            M never is; at r = 0, round(B / n). Principal
+//            M never is; at r = 0, round(B / n). Only M can be a fen off the
+//            exact value, where it lies within a rounding error of a half fen
+//            (seen for loans near 10^12 yuan). Principal
 //            min(M - interest, balance).
 //   等额本金: a = round(P / n); principal min(a, balance).
 // The planned last row takes the whole balance. A part whose balance reaches

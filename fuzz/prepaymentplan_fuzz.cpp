@@ -11,7 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     const auto f = fuzz::fields({reinterpret_cast<const char *>(data) + 1, size - 1}, 8);
     const core::PrepaymentInput input{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7],
                                       static_cast<core::PrepayMode>(data[0] % 3)};
-    const core::PlanInput plan = core::planOfPrepayment(input);
+    const core::PrepaymentPlan made = core::planOfPrepayment(input);
+    const core::PlanInput &plan = made.input;
+    if (plan.adjustments.empty() == made.refusal.empty())
+        fuzz::broken("a repayment left out without a reason, or kept with one", made.refusal);
     if (plan.commercialAmount != input.loan || plan.commercialRate != input.Comrate ||
         plan.years != input.yeartime || plan.firstYear != input.ytime1 ||
         plan.firstMonth != input.monthtime1 || !plan.fundAmount.empty())
@@ -26,10 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     const core::PlanResult result = core::makePlan(plan);
     if (!result.error.empty())
         return 0;
-    const core::Fen loan = result.totals.commercial.principal + result.totals.commercial.prepaid;
-    if (const std::string fault =
-            planchecks::fault(result, loan, 0, static_cast<int>(result.rows.size()));
-        !fault.empty())
+    // The loan and the term as the plan's own rule reads them; a valid plan
+    // has read both. A term in hundredths of a year, when it is one, bounds
+    // the rows; one with more decimals is still whole months, at most 1200.
+    const core::NumberRead loan = core::readAmount(input.loan, "贷款");
+    const core::NumberRead years = core::readAmount(input.yeartime, "年数");
+    if (!loan.error.empty())
+        fuzz::broken("a plan of a loan its rule refuses", input.loan);
+    const int months = years.error.empty() && years.value * 12 % 100 == 0
+                           ? static_cast<int>(years.value * 12 / 100)
+                           : 1200;
+    if (const std::string fault = planchecks::fault(result, loan.value, 0, months); !fault.empty())
         fuzz::broken(fault.c_str(), input.loan);
     return 0;
 }

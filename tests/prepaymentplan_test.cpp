@@ -37,7 +37,10 @@ TEST(PlanOfPrepayment, TheLoanAndItsRepayment)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const PlanInput plan = planOfPrepayment(c.input);
+        const PrepaymentPlan made = planOfPrepayment(c.input);
+        const PlanInput &plan = made.input;
+        EXPECT_EQ(made.refusal, "");
+        EXPECT_EQ(plan.method, PlanMethod::equalInstalment);
         EXPECT_EQ(plan.commercialAmount, "600");
         EXPECT_EQ(plan.commercialRate, "6");
         EXPECT_EQ(plan.years, "1");
@@ -57,21 +60,36 @@ TEST(PlanOfPrepayment, TheLoanAndItsRepayment)
     }
 }
 
-TEST(PlanOfPrepayment, WhatIsNoRowOrNoAmountIsLeftOut)
+// Left out, each with its reason, so that the plan window can say so.
+TEST(PlanOfPrepayment, WhatIsNoRowOrNoAmountIsLeftOutWithItsReason)
 {
-    const PrepaymentInput cases[] = {
-        worked("2004", "9", "100", PrepayMode::shortenTerm), // before the first payment
-        worked("2005", "2", "100", PrepayMode::shortenTerm),
-        worked("", "9", "100", PrepayMode::shortenTerm),
-        worked("2005", "9.5", "100", PrepayMode::shortenTerm),
-        worked("2005", "9", "", PrepayMode::lowerPayment),
-        worked("2005", "9", "abc", PrepayMode::shortenTerm),
-        worked("2005", "9", "0", PrepayMode::shortenTerm),
-        worked("99999999999", "9", "100", PrepayMode::shortenTerm),
+    const struct {
+        PrepaymentInput input;
+        const char *refusal;
+    } cases[] = {
+        {worked("2004", "9", "100", PrepayMode::shortenTerm),
+         "提前还款未计入：计划提前还款时间早于第一次还款时间"},
+        {worked("2005", "2", "100", PrepayMode::shortenTerm),
+         "提前还款未计入：计划提前还款时间早于第一次还款时间"},
+        {worked("", "9", "100", PrepayMode::shortenTerm),
+         "提前还款未计入：第一次还款时间和计划提前还款时间须为整数年月"},
+        {worked("2005", "9.5", "100", PrepayMode::shortenTerm),
+         "提前还款未计入：第一次还款时间和计划提前还款时间须为整数年月"},
+        {worked("99999999999", "9", "100", PrepayMode::shortenTerm),
+         "提前还款未计入：第一次还款时间和计划提前还款时间须为整数年月"},
+        {worked("2005", "9", "", PrepayMode::lowerPayment), "提前还款未计入：请填写提前还款金额"},
+        {worked("2005", "9", "abc", PrepayMode::shortenTerm),
+         "提前还款未计入：提前还款金额不是有效的数字"},
+        {worked("2005", "9", "0", PrepayMode::shortenTerm), "提前还款未计入：提前还款金额须大于0"},
+        {worked("2105", "9", "100", PrepayMode::shortenTerm),
+         "提前还款未计入：提前还款期数须为1至1200之间的整数"},
     };
-    for (const auto &input : cases) {
-        SCOPED_TRACE(input.planyear + "-" + input.planmonth + " " + input.huankuan);
-        EXPECT_TRUE(planOfPrepayment(input).adjustments.empty());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input.planyear + "-" + c.input.planmonth + " " + c.input.huankuan);
+        const PrepaymentPlan made = planOfPrepayment(c.input);
+        EXPECT_TRUE(made.input.adjustments.empty());
+        EXPECT_EQ(made.refusal, c.refusal);
+        EXPECT_EQ(made.input.commercialAmount, "600"); // the loan itself is still shown
     }
 }
 
@@ -79,7 +97,8 @@ TEST(PlanOfPrepayment, WhatIsNoRowOrNoAmountIsLeftOut)
 // lower by exactly 100 yuan than the plan without it.
 TEST(PlanOfPrepayment, ThePlanTakesItInItsRow)
 {
-    const PlanInput with = planOfPrepayment(worked("2005", "9", "100", PrepayMode::shortenTerm));
+    const PlanInput with =
+        planOfPrepayment(worked("2005", "9", "100", PrepayMode::shortenTerm)).input;
     PlanInput without = with;
     without.adjustments.clear();
     const PlanResult a = makePlan(with), b = makePlan(without);

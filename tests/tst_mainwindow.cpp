@@ -50,6 +50,7 @@ private slots:
                  QList<QSize>({{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
         QCOMPARE(main()->focusWidget(), child(main(), "eachmonth"));
         QCOMPARE(openWindows(), 1);
+        QVERIFY(!windows->plan()); // made when asked for, not at start-up
 
         auto *rates = child<QComboBox>(main(), "comb1");
         QCOMPARE(rates->count(), 30);

@@ -156,7 +156,15 @@ private slots:
         QVERIFY(result.hasPrepayment);
         QCOMPARE(result.rows.at(6).prepaid, core::Fen(10000));
 
-        // pay off instead, by the shortcut: the same window, refilled
+        // pay off instead, by the shortcut: the same window, refilled, and as
+        // 等额本息 again, the prepayment window's only method
+        QRadioButton *equalPrincipal = nullptr;
+        for (auto *option : plan->findChildren<QRadioButton *>())
+            if (option->text() == "等额本金")
+                equalPrincipal = option;
+        QVERIFY(equalPrincipal);
+        equalPrincipal->click();
+        QCOMPARE(windows->plan()->plan().rows.at(0).payment, core::Fen(5300)); // 50 + 3.00
         QTest::mouseClick(child<QRadioButton>(form, "Option1"), Qt::LeftButton);
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
@@ -164,6 +172,23 @@ private slots:
         QCOMPARE(windows->plan(), plan);
         QCOMPARE(windows->plan()->plan().rows.size(), std::size_t(7)); // paid off in row 7
         QCOMPARE(windows->plan()->plan().rows.back().balance, core::Fen(0));
+        QCOMPARE(windows->plan()->plan().rows.at(0).payment, core::Fen(5164)); // the worked M
+
+        // a planned month before the first payment: the loan without it, and
+        // 提示 says why, as the prepayment window itself warns
+        type(child(form, "planyear"), "2004");
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTest::keyClick(child(form, "loan"), Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(windows->plan()->plan().rows.size(), std::size_t(12));
+        QVERIFY(!windows->plan()->plan().hasPrepayment);
+        QLabel *notice = nullptr;
+        for (auto *label : plan->findChildren<QLabel *>())
+            if (label->accessibleName() == "提示")
+                notice = label;
+        QVERIFY(notice);
+        QCOMPARE(notice->text(), QString("提前还款未计入：计划提前还款时间早于第一次还款时间"));
+        QCOMPARE(notice->accessibleDescription(), notice->text());
     }
 };
 

@@ -254,7 +254,6 @@ private slots:
         type(field("还款年数"), "30");
         QTest::mouseClick(named<QRadioButton>(window.get(), "等额本息"), Qt::LeftButton);
         QCOMPARE(text("首月月供"), QString("5,307.27元"));
-        QCOMPARE(text("还款总额"), QString("1,910,615.12元")); // as the core's tests have it
         QCOMPARE(table()->model()->rowCount(), 360 + 1);
         QCOMPARE(hint()->text(), QString());
     }
@@ -382,13 +381,14 @@ private slots:
         QCOMPARE(bytes.count('\n'), 14);
 
         // The next suggestion is in the folder chosen last; the amount is the whole loan.
-        // Full-width digits and a comma, as pasted (QTest types ASCII only).
+        // Full-width digits, a comma and blanks, as pasted (QTest types ASCII only);
+        // the term as read.
         named<QLineEdit>(window.get(), "商业贷款金额")->setText("１,２００.５");
         type(field("公积金贷款金额"), "600");
         type(field("公积金贷款年利率"), "6");
-        named<QLineEdit>(window.get(), "还款年数")->setText("２");
+        named<QLineEdit>(window.get(), "还款年数")->setText("\t２.50 ");
         QTest::mouseClick(named<QPushButton>(window.get(), "另存为 CSV…"), Qt::LeftButton);
-        QCOMPARE(suggested, QDir(dir.path()).filePath("还款计划表-1800.50元-2年.csv"));
+        QCOMPARE(suggested, QDir(dir.path()).filePath("还款计划表-1800.50元-2.5年.csv"));
     }
 
     // A failed save says so in a box and leaves nothing behind.

@@ -43,15 +43,9 @@ int fieldWidth(const QWidget *field)
     return field->fontMetrics().horizontalAdvance(QStringLiteral("1,000,000,000.00元")) + 12;
 }
 
-// No figure the plan reads needs more, blanks and commas included; a longer
-// paste would only make each keystroke slow (Qt edits its undo steps a
-// character at a time).
-constexpr int longestInput = 100;
-
 QLineEdit *field(const char *name, const QString &accessibleName, bool readOnly = false)
 {
     auto *edit = new QLineEdit;
-    edit->setMaxLength(longestInput);
     edit->setObjectName(QString::fromUtf8(name));
     nameField(edit, accessibleName);
     edit->setReadOnly(readOnly);
@@ -72,7 +66,6 @@ QComboBox *rateField(const char *name, const QString &accessibleName)
     list->setCurrentIndex(-1);
     list->clearEditText();
     list->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    list->lineEdit()->setMaxLength(longestInput);
     list->setMinimumWidth(fieldWidth(list));
     nameField(list, accessibleName);
     return list;
@@ -182,8 +175,12 @@ QString withoutZeroFen(core::Fen value)
 
 PlanWindow::PlanWindow()
     : askSavePath([](QWidget *parent, const QString &suggested) {
-          return QFileDialog::getSaveFileName(parent, QStringLiteral("另存为 CSV"), suggested,
-                                              QStringLiteral("CSV 文件 (*.csv)"));
+          QFileDialog dialog(parent, QStringLiteral("另存为 CSV"), suggested,
+                             QStringLiteral("CSV 文件 (*.csv)"));
+          dialog.setAcceptMode(QFileDialog::AcceptSave);
+          dialog.setDefaultSuffix(QStringLiteral("csv")); // a typed "计划" saves as 计划.csv
+          dialog.selectFile(suggested);
+          return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
       }),
       model(new PlanTableModel(this)),
       saveDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
@@ -506,11 +503,17 @@ void PlanWindow::fill(const PlanRequest &request)
         ui.firstYear->setText(request.firstYear);
     if (!request.firstMonth.isEmpty())
         ui.firstMonth->setText(request.firstMonth);
+    if (request.method)
+        (*request.method == core::PlanMethod::equalPrincipal ? ui.equalPrincipal
+                                                               : ui.equalInstalment)
+            ->setChecked(true);
     adjustments = request.adjustments;
     std::stable_sort(adjustments.begin(), adjustments.end(), byPeriod);
     ui.adjustmentList->clearSelection();
     filling = false;
     recompute();
+    if (!request.refusal.isEmpty())
+        refuse(request.refusal.toStdString());
 }
 
 void PlanWindow::setLoan(const QString &commercialAmount, const QString &commercialRate,
@@ -795,9 +798,15 @@ void PlanWindow::copyTable()
 QString PlanWindow::suggestedFileName() const
 {
     const core::Fen loan = current->totals.principal + current->totals.prepaid;
-    // Full-width digits read as ASCII ones; blanks and commas say nothing.
-    QString years = ui.years->text().normalized(QString::NormalizationForm_KC);
-    years.remove(QLatin1Char(' ')).remove(QLatin1Char(','));
+    // The term as the plan read it: whole months, so at most two decimals of
+    // a year (a quarter), written without trailing zeros.
+    const core::NumberRead term = core::readAmount(ui.years->text().toStdString(), "还款年数");
+    QString years = QString::number(term.value / 100);
+    if (const auto hundredths = term.value % 100; hundredths != 0) {
+        years += QStringLiteral(".%1").arg(hundredths, 2, 10, QLatin1Char('0'));
+        while (years.endsWith(QLatin1Char('0')))
+            years.chop(1);
+    }
     return QStringLiteral("还款计划表-%1元-%2年.csv").arg(withoutZeroFen(loan), years);
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -31,11 +32,13 @@ class PlanChart;
 class PlanTableModel;
 
 // What another window asks the plan to show: a commercial loan, and when
-// given, its first payment and its prepayments or rate changes.
+// given, its first payment, its method and its prepayments or rate changes.
 struct PlanRequest {
     QString commercialAmount, commercialRate, years;
     QString firstYear, firstMonth; // empty: keep the window's
     std::vector<core::Adjustment> adjustments;
+    std::optional<core::PlanMethod> method = std::nullopt; // none: keep the window's
+    QString refusal = {}; // why an adjustment the asking window meant could not be made
 };
 
 class PlanWindow : public QWidget

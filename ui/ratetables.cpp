@@ -77,12 +77,12 @@ constexpr int rowPitch = 18;
 constexpr int wrappedPitch = 32;
 constexpr int textInset = 4;
 
-const QColor ground(0xF2, 0xF2, 0xF2);
-const QColor grid(0xCC, 0xCC, 0xCC);
-const QColor headFill(0xDD, 0xDD, 0xDD);
+constexpr QColor ground(0xF2, 0xF2, 0xF2);
+constexpr QColor grid(0xCC, 0xCC, 0xCC);
+constexpr QColor headFill(0xDD, 0xDD, 0xDD);
 // The layout's orange (250, 155, 0) reads at 2.2:1 on the white title cell;
-// darkened just enough to read.
-const QColor titleColour = readableOn(QColor(250, 155, 0), Qt::white);
+// darkened just enough to read, when a table is drawn, not at start-up.
+QColor titleColour() { return readableOn(QColor(250, 155, 0), Qt::white); }
 
 // A period too long for its column breaks after its hyphen.
 QStringList periodLines(const QString &period, const QFontMetrics &metrics)
@@ -127,7 +127,7 @@ QImage renderRateTable(const RateTable &table, QSize pictureSize, qreal devicePi
     const QRect titleCell(x0 + 3, y0 + 3, width - 5, titleHeight - 3);
     p.fillRect(titleCell, Qt::white);
     p.setFont(bold);
-    p.setPen(titleColour);
+    p.setPen(titleColour());
     p.drawText(titleCell, Qt::AlignCenter, table.title);
     if (const qreal restrike = boldRestrike(devicePixelRatio, false);
         restrike > 0 && hasSyntheticBold(bold))
