@@ -130,31 +130,36 @@ QComboBox *wholeInput(QComboBox *list)
 
 void fitLines(QPlainTextEdit *list)
 {
-    list->setFont(QFont()); // the list's own size, as inherited
     // The lines differ in their digits only, and digits are as wide as each
-    // other: the longest lines in characters are the widest, give or take the
-    // point, which is narrower.
+    // other: a line of the most characters is the widest, give or take the
+    // point, which is narrower; one line of each of the two longest lengths
+    // says it all.
     const QTextDocument *document = list->document();
-    qsizetype most = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        most = std::max(most, block.text().size());
-    QStringList longest;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        if (block.text().size() + 1 >= most)
-            longest << block.text();
-    if (longest.isEmpty())
-        return;
-    const qreal room = list->viewport()->width() - 2 * list->document()->documentMargin() -
-                       list->cursorWidth() - 1;
-    const QFont full = list->font();
-    const QFont font = largestFitting(full, [&](const QFont &f) {
-        const QFontMetricsF metrics(f);
-        return std::all_of(longest.begin(), longest.end(), [&](const QString &line) {
-            return std::ceil(metrics.horizontalAdvance(line)) <= room;
+    QString longest, nextLongest;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString line = block.text();
+        if (line.size() > longest.size()) {
+            nextLongest = longest.size() + 1 == line.size() ? longest : QString();
+            longest = line;
+        } else if (line.size() + 1 == longest.size() && nextLongest.isEmpty()) {
+            nextLongest = line;
+        }
+    }
+    // The list's own size is what it inherits; setting a font lays out every
+    // line again, so it is set only when the fitting one differs.
+    const QFont full = list->parentWidget() ? list->parentWidget()->font() : QFont();
+    QFont font = full;
+    if (!longest.isEmpty()) {
+        const qreal room = list->viewport()->width() - 2 * document->documentMargin() -
+                           list->cursorWidth() - 1;
+        font = largestFitting(full, [&](const QFont &f) {
+            const QFontMetricsF metrics(f);
+            return std::ceil(metrics.horizontalAdvance(longest)) <= room &&
+                   std::ceil(metrics.horizontalAdvance(nextLongest)) <= room;
         });
-    });
-    if (font != full)
-        list->setFont(font);
+    }
+    if (font != list->font())
+        list->setFont(font == full ? QFont() : font);
 }
 
 } // namespace ui
