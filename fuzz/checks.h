@@ -97,6 +97,16 @@ inline std::vector<std::string> fields(std::string_view data, std::size_t count)
     return out;
 }
 
+// The prepayment window's texts from a mode byte, then
+// loan|yeartime|Comrate|ytime1|monthtime1|planyear|planmonth|huankuan; the
+// input must not be empty.
+inline core::PrepaymentInput prepaymentInput(const unsigned char *data, std::size_t size)
+{
+    const auto f = fields({reinterpret_cast<const char *>(data) + 1, size - 1}, 8);
+    return {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7],
+            static_cast<core::PrepayMode>(data[0] % 3)};
+}
+
 // A call that takes longer than this is a hang in the making.
 class Deadline
 {

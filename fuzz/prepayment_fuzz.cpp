@@ -5,9 +5,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
 {
     if (size == 0)
         return 0;
-    const auto f = fuzz::fields({reinterpret_cast<const char *>(data) + 1, size - 1}, 8);
-    const core::PrepaymentInput input{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7],
-                                      static_cast<core::PrepayMode>(data[0] % 3)};
+    const core::PrepaymentInput input = fuzz::prepaymentInput(data, size);
     fuzz::Deadline deadline;
     const auto r = core::calcPrepayment(input);
     const std::string all = r.yuekuan + r.lastdate + r.allpayed + r.huanben + r.huanli + r.Text8 +

@@ -8,9 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
 {
     if (size == 0)
         return 0;
-    const auto f = fuzz::fields({reinterpret_cast<const char *>(data) + 1, size - 1}, 8);
-    const core::PrepaymentInput input{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7],
-                                      static_cast<core::PrepayMode>(data[0] % 3)};
+    const core::PrepaymentInput input = fuzz::prepaymentInput(data, size);
     const core::PrepaymentPlan made = core::planOfPrepayment(input);
     const core::PlanInput &plan = made.input;
     if (plan.adjustments.empty() == made.refusal.empty())
