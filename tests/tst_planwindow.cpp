@@ -343,6 +343,14 @@ private slots:
         QCOMPARE(lines[13], QString("合计\t\t1278.00\t1200.00\t78.00\t"));
         QCOMPARE(lines[14], QString());
 
+        // Ctrl+C in the table: the header and the chosen rows, in order
+        table()->setFocus();
+        table()->selectRow(11);
+        table()->selectionModel()->select(table()->model()->index(0, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), lines[0] + '\n' + lines[1] + '\n' + lines[12] + '\n');
+
         // The combined 等额本息 case of the core's tests (tests/plan_test.cpp).
         type(field("商业贷款金额"), "700000");
         type(field("商业贷款年利率"), "4.9");
@@ -726,6 +734,11 @@ private slots:
         QCOMPARE(text("节省利息"), QString("-97,704.95元"));
         QCOMPARE(text("另一方式利息总额"), QString());
         QCOMPARE(text("另一方式最后还款年月"), QString());
+
+        addPrepayment("12", "1000"); // selected once added; Delete in the list removes it
+        list()->setFocus();
+        QTest::keyClick(list(), Qt::Key_Delete);
+        QCOMPARE(list()->count(), 1);
 
         click("清空调整");
         QCOMPARE(list()->count(), 0);

@@ -5,6 +5,7 @@
 #include "plantablemodel.h"
 #include "ratetables.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -408,6 +409,11 @@ QWidget *PlanWindow::createAdjustmentList()
     ui.adjustmentList->setFixedHeight(8 * fontMetrics().height() +
                                       2 * ui.adjustmentList->frameWidth());
     grid->addWidget(ui.adjustmentList, 0, 0, 1, 3);
+    auto *remove = new QAction(QStringLiteral("删除所选"), ui.adjustmentList);
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    ui.adjustmentList->addAction(remove);
+    connect(remove, &QAction::triggered, this, &PlanWindow::removeSelected);
 
     auto *buttons = new QHBoxLayout;
     ui.removeAdjustment = pushButton(QStringLiteral("删除所选"), "removeAdjustment");
@@ -461,6 +467,12 @@ QWidget *PlanWindow::createTablePane()
     ui.table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     ui.table->horizontalHeader()->setHighlightSections(false);
     ui.table->viewport()->installEventFilter(this);
+    // Ctrl+C copies the chosen rows under the header, in the clipboard's format.
+    auto *copyRows = new QAction(QStringLiteral("复制所选行"), ui.table);
+    copyRows->setShortcut(QKeySequence::Copy);
+    copyRows->setShortcutContext(Qt::WidgetShortcut);
+    ui.table->addAction(copyRows);
+    connect(copyRows, &QAction::triggered, this, &PlanWindow::copySelectedRows);
     column->addWidget(ui.table, 1);
 
     QLabel *note = text(QStringLiteral("本表与银行一样，每期金额都四舍五入到分，"
@@ -793,6 +805,24 @@ bool PlanWindow::eventFilter(QObject *watched, QEvent *event)
 void PlanWindow::copyTable()
 {
     QGuiApplication::clipboard()->setText(QString::fromStdString(core::planTable(*current)));
+}
+
+void PlanWindow::copySelectedRows()
+{
+    const QModelIndexList chosen = ui.table->selectionModel()->selectedRows();
+    if (chosen.isEmpty() || !current->error.empty())
+        return;
+    // The table's lines are the header, one a row (合计 last), each ending in "\n".
+    const QStringList lines = QString::fromStdString(core::planTable(*current)).split('\n');
+    std::vector<int> rows;
+    for (const QModelIndex &index : chosen)
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    QString text = lines.value(0) + '\n';
+    for (int row : rows)
+        if (row + 1 < lines.size() - 1)
+            text += lines[row + 1] + '\n';
+    QGuiApplication::clipboard()->setText(text);
 }
 
 QString PlanWindow::suggestedFileName() const

@@ -95,6 +95,7 @@ private:
     void clearAdjustments();
     void fitColumns();
     void copyTable();
+    void copySelectedRows();
     void saveAs();
 
     struct {
