@@ -1,7 +1,8 @@
 #pragma once
 
-// How the program runs. main() prepares the application (font substitutes,
-// icon, desktop id) and asks the WindowKeeper for the main window; nothing
+// How the program runs. main() chooses the platform, prepares the application
+// (font substitutes, Qt's translation, icon, desktop id) and asks the
+// WindowKeeper for the main window; nothing
 // else runs until the user acts. The main window's three window buttons only
 // emit signals, which the keeper answers by making or raising the rate windows
 // and the prepayment window. Each calculate button (Command3 and Command1 in
@@ -61,5 +62,6 @@ private:
 
 } // namespace app
 
-// What start-up does before the first window: font substitutes, the icon.
+// What start-up does before the first window: font substitutes, Qt's
+// translation, the icon and the desktop id.
 void prepareApplication();

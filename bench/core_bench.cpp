@@ -56,6 +56,11 @@ BENCHMARK(moneyText);
 
 // ---- the repayment plan, from field texts to rows and to the clipboard text
 
+core::PlanInput singlePlan()
+{
+    return {"1000000", "4.9", "", "", "30", "2027", "1", core::PlanMethod::equalInstalment, {}};
+}
+
 core::PlanInput combinedPlan()
 {
     return {"700000", "4.9", "300000", "3.25", "100", "2027", "1", core::PlanMethod::equalInstalment, {}};
@@ -63,8 +68,7 @@ core::PlanInput combinedPlan()
 
 void plan360(benchmark::State &state)
 {
-    const core::PlanInput input{"1000000", "4.9", "", "", "30", "2027", "1",
-                                core::PlanMethod::equalInstalment, {}};
+    const core::PlanInput input = singlePlan();
     for (auto _ : state)
         benchmark::DoNotOptimize(core::makePlan(input));
 }
@@ -82,8 +86,7 @@ BENCHMARK(plan1200Combined)->Unit(benchmark::kMicrosecond);
 // term: the plan, the plan without them and the other strategies' plan.
 void plan360Adjusted(benchmark::State &state)
 {
-    core::PlanInput input{"1000000", "4.9", "", "", "30", "2027", "1",
-                          core::PlanMethod::equalInstalment, {}};
+    core::PlanInput input = singlePlan();
     for (int k = 0; k < 10; ++k) {
         core::Adjustment prepayment;
         prepayment.period = 12 + 24 * k;

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 # shellcheck disable=SC2086
-install_missing $runtime_packages $build_packages libbenchmark-dev libxcb1-dev libxcb-damage0-dev xvfb xauth x11-utils
+install_missing $runtime_packages $build_packages libbenchmark-dev libxcb1-dev libxcb-damage0-dev xvfb
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DBUILD_TESTING=OFF -DYUEGONG_BENCH=ON
 cmake --build build-bench -j "$(nproc)"

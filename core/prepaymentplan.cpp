@@ -46,18 +46,16 @@ PrepaymentPlan planOfPrepayment(const PrepaymentInput &input)
         return result;
     }
     const std::string row = std::to_string(paidBefore + 1);
-    const bool payoff = input.mode == PrepayMode::payoff;
     const auto strategy = input.mode == PrepayMode::lowerPayment ? PrepayStrategy::lowerPayment
                                                                  : PrepayStrategy::shortenTerm;
-    // A pay-off's amount is whatever is left; "1" only gets it past the reader.
-    AdjustmentRead read =
-        readPrepayment(row, payoff ? std::string_view("1") : std::string_view(input.huankuan),
-                       strategy, LoanPart::commercial);
+    const AdjustmentRead read =
+        input.mode == PrepayMode::payoff
+            ? readPayoff(row, LoanPart::commercial)
+            : readPrepayment(row, input.huankuan, strategy, LoanPart::commercial);
     if (!read.adjustment) {
         result.refusal = "提前还款未计入：" + read.error;
         return result;
     }
-    read.adjustment->wholeBalance = payoff;
     plan.adjustments.push_back(*read.adjustment);
     return result;
 }

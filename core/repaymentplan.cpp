@@ -304,8 +304,9 @@ struct Event {
     std::size_t index; // in the input
 };
 
+// What a pass needs of a part: its interest and how many rows it ran.
 struct PartSums {
-    Fen principal = 0, interest = 0, prepaid = 0;
+    Fen interest = 0;
     int rows = 0;
 };
 
@@ -424,9 +425,7 @@ PartSums runPart(const PartPlan &plan, const PassOutput &out)
             PlanRow &row = (*out.rows)[static_cast<std::size_t>(period) - 1];
             row.*out.slot = {principal, interest, prepaid, balance};
         }
-        sums.principal += principal;
         sums.interest += interest;
-        sums.prepaid += prepaid;
         sums.rows = period;
     }
     const std::string lastRow = "已超过最后一期（" + periodText(sums.rows) + "）";
@@ -541,12 +540,8 @@ PlanResult makePlan(const PlanInput &input)
             });
 
     // One pass over both parts; the plan's rows when `rows`.
-    struct Pass {
-        Fen interest = 0;
-        int rows = 0;
-    };
     auto run = [&parts](PassOutput out, bool withAdjustments) {
-        Pass pass;
+        PartSums pass;
         PartRow PlanRow::*slots[2] = {&PlanRow::commercial, &PlanRow::fund};
         for (int k = 0; k < 2; ++k) {
             if (!parts[k])
@@ -603,7 +598,7 @@ PlanResult makePlan(const PlanInput &input)
                                         [](const AdjustmentOutcome &o) { return o.applied; });
     result.interestWithoutAdjustments = anyApplied ? run({}, false).interest : t.interest;
     if (result.hasPrepayment) {
-        const Pass other = run({nullptr, nullptr, nullptr, true}, true);
+        const PartSums other = run({nullptr, nullptr, nullptr, true}, true);
         const int offset = static_cast<int>(firstMonth.value) - 1 + other.rows - 1;
         result.otherStrategy =
             StrategyOutcome{other.interest, static_cast<int>(firstYear.value) + offset / 12, offset % 12 + 1};
@@ -647,6 +642,18 @@ AdjustmentRead readPrepayment(std::string_view period, std::string_view amount, 
                        .part = part,
                        .amount = a.value,
                        .strategy = strategy},
+            {}};
+}
+
+AdjustmentRead readPayoff(std::string_view period, LoanPart part)
+{
+    const auto p = periodField(period, "提前还款期数");
+    if (!p.error.empty())
+        return {std::nullopt, p.error};
+    return {Adjustment{.kind = AdjustmentKind::prepayment,
+                       .period = static_cast<int>(p.value),
+                       .part = part,
+                       .wholeBalance = true},
             {}};
 }
 

@@ -134,6 +134,8 @@ struct AdjustmentRead {
 AdjustmentRead readPrepayment(std::string_view period, std::string_view amount,
                               PrepayStrategy strategy, LoanPart part);
 AdjustmentRead readRateChange(std::string_view period, std::string_view rate, LoanPart part);
+// A prepayment of the whole balance in the row `period` (一次提前还清).
+AdjustmentRead readPayoff(std::string_view period, LoanPart part);
 
 // The number rule on one field's text, the error naming `field` ("请填写"
 // and the field when the text is empty): an amount in fen, or a rate in

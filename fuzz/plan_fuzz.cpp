@@ -166,10 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     checkTable(r, table);
 
     // Those not applied change nothing.
-    std::vector<core::Adjustment> applied;
-    for (std::size_t k = 0; k < input.adjustments.size(); ++k)
-        if (r.adjustments[k].applied)
-            applied.push_back(input.adjustments[k]);
+    const std::vector<core::Adjustment> applied = planchecks::appliedOnly(input, r);
     if (applied.size() < input.adjustments.size()) {
         input.adjustments = applied;
         const core::PlanResult again = core::makePlan(input);

@@ -463,10 +463,8 @@ TEST(Plan, InvariantsOverAGrid)
                         EXPECT_EQ(adjusted.interestWithoutAdjustments, plain.totals.interest);
 
                         // Those not applied change nothing.
-                        std::vector<Adjustment> applied;
-                        for (std::size_t k = 0; k < input.adjustments.size(); ++k)
-                            if (adjusted.adjustments[k].applied)
-                                applied.push_back(input.adjustments[k]);
+                        const std::vector<Adjustment> applied =
+                            planchecks::appliedOnly(input, adjusted);
                         EXPECT_LT(applied.size(), input.adjustments.size()); // the last never applies
                         input.adjustments = applied;
                         EXPECT_EQ(makePlan(input).rows, adjusted.rows);

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace planchecks {
 
@@ -77,6 +78,17 @@ inline std::string fault(const core::PlanResult &r, core::Fen commercial, core::
     if (outcomePrepaid != r.totals.prepaid)
         return "outcomes add up to the prepaid total";
     return {};
+}
+
+// The adjustments of `input` that `plan` says applied, in their order.
+inline std::vector<core::Adjustment> appliedOnly(const core::PlanInput &input,
+                                                 const core::PlanResult &plan)
+{
+    std::vector<core::Adjustment> applied;
+    for (std::size_t k = 0; k < input.adjustments.size(); ++k)
+        if (plan.adjustments[k].applied)
+            applied.push_back(input.adjustments[k]);
+    return applied;
 }
 
 } // namespace planchecks
