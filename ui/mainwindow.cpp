@@ -43,9 +43,8 @@ struct ResultRow {
     QPoint unitAt;
 };
 
-QLineEdit *resultRow(QWidget *parent, const ResultRow &row)
+QLineEdit *resultRow(QWidget *parent, const ResultRow &row, const QColor &highlight)
 {
-    const QColor highlight = systemTextColour(SystemColour::highlight, colour::mainGround);
     QLabel *rowLabel = label(parent, row.labelName, row.text, row.labelGeometry,
                              layoutFont(songTi, 9, true), highlight);
     auto *field = labelled(rowLabel, wholeResult(textField(parent, row.fieldName,
@@ -64,6 +63,7 @@ MainWindow::MainWindow()
                 Border::sizeable, Qt::WindowMinimizeButtonHint);
     setAutoFillBackground(true);
     setGround(this, Ground::window, colour::mainGround);
+    highlight = systemTextColour(SystemColour::highlight, colour::mainGround);
 
     createInputs();
     createColumnA();
@@ -119,7 +119,6 @@ void MainWindow::createInputs()
 
 void MainWindow::createColumnA()
 {
-    const QColor highlight = systemTextColour(SystemColour::highlight, colour::mainGround);
     QFont heading = layoutFont(songTi, 10.5, true);
     heading.setUnderline(true);
 
@@ -129,11 +128,11 @@ void MainWindow::createColumnA()
     connect(ui.Command3, &QPushButton::clicked, this, &MainWindow::calculateEqualInstalment);
 
     ui.allpay01 = resultRow(this, {"Label8(5)", "【1】还款总额", {120, 2760, 1455, 255},
-                                   "allpay01", {1680, 2760}, "Label9(3)", {3000, 2760}});
+                                   "allpay01", {1680, 2760}, "Label9(3)", {3000, 2760}}, highlight);
     ui.allrates01 = resultRow(this, {"Label8(4)", "【2】支付利息款", {120, 3480, 1575, 255},
-                                     "allrates01", {1680, 3480}, "Label9(2)", {3000, 3480}});
+                                     "allrates01", {1680, 3480}, "Label9(2)", {3000, 3480}}, highlight);
     ui.eachmonth01 = resultRow(this, {"Label8(3)", "【3】月还金额", {120, 4200, 1455, 255},
-                                      "eachmonth01", {1680, 4080}, "Label9(4)", {3000, 4200}});
+                                      "eachmonth01", {1680, 4080}, "Label9(4)", {3000, 4200}}, highlight);
 
     ui.Command5 = button(this, "Command5", "【提前还款计算】", {960, 4800, 2055, 375});
     connect(ui.Command5, &QPushButton::clicked, this, &MainWindow::prepaymentRequested);
@@ -142,7 +141,6 @@ void MainWindow::createColumnA()
 
 void MainWindow::createColumnB()
 {
-    const QColor highlight = systemTextColour(SystemColour::highlight, colour::mainGround);
     QFont heading = layoutFont(songTi, 10.5, true);
     heading.setUnderline(true);
     label(this, "Label3(0)", "【B】等额本金还款法", {3960, 1680, 3015, 255}, heading, highlight)
@@ -151,9 +149,9 @@ void MainWindow::createColumnB()
     connect(ui.Command1, &QPushButton::clicked, this, &MainWindow::calculateEqualPrincipal);
 
     ui.allpay = resultRow(this, {"Label8(0)", "【1】还款总额", {3840, 2640, 1455, 255},
-                                 "allpay", {5400, 2520}, "Label9(0)", {6720, 2640}});
+                                 "allpay", {5400, 2520}, "Label9(0)", {6720, 2640}}, highlight);
     ui.allrates = resultRow(this, {"Label8(1)", "【2】支付利息款", {3840, 3120, 1575, 255},
-                                   "allrates", {5400, 3120}, "Label9(1)", {6720, 3120}});
+                                   "allrates", {5400, 3120}, "Label9(1)", {6720, 3120}}, highlight);
 
     QLabel *listLabel = label(this, "Label8(2)", "【3】月还金额", {3840, 3600, 1455, 255},
                               layoutFont(songTi, 9, true), highlight);
@@ -169,7 +167,6 @@ void MainWindow::createColumnB()
 void MainWindow::createCredits()
 {
     const QFont font = layoutFont(newSongTi, 9, true);
-    const QColor highlight = systemTextColour(SystemColour::highlight, colour::mainGround);
     label(this, "Label10", "柯澜斋家庭理财工作室", {120, 7680, 3135, 255}, font, highlight);
     label(this, "Label11", "柯澜制作", {3360, 7680, 735, 255}, font, highlight);
     label(this, "Label12", "yuegong.example.org", {4200, 7680, 3015, 255}, font, highlight);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class QComboBox;
@@ -47,6 +48,7 @@ private:
         QLineEdit *allpay01, *allrates01, *eachmonth01, *allpay, *allrates;
         QPlainTextEdit *eachmonth;
     } ui{};
+    QColor highlight; // the theme's highlight, made to read on the window's ground
 };
 
 } // namespace ui

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -233,8 +234,6 @@ PlanWindow::PlanWindow()
         connect(edit, &QLineEdit::textChanged, this, &PlanWindow::clearRefusal);
     connect(ui.lowerPayment, &QRadioButton::toggled, this, &PlanWindow::clearRefusal);
     connect(ui.fundPart, &QRadioButton::toggled, this, [this](bool fund) {
-        if (showingPart)
-            return;
         chosenPart = fund ? core::LoanPart::fund : core::LoanPart::commercial;
         clearRefusal();
     });
@@ -275,11 +274,11 @@ QWidget *PlanWindow::createInputPane()
     column->addWidget(createSummary());
     column->addWidget(createOtherStrategy());
     column->addStretch(1);
-    ui.adjustmentSlot = new QVBoxLayout;
-    columns->addLayout(ui.adjustmentSlot);
-    ui.adjustmentSlot->addWidget(createAdjustmentInputs());
-    ui.adjustmentSlot->addWidget(createAdjustmentList());
-    ui.adjustmentSlot->addStretch(1);
+    auto *adjustmentColumn = new QVBoxLayout;
+    columns->addLayout(adjustmentColumn);
+    adjustmentColumn->addWidget(createAdjustmentInputs());
+    adjustmentColumn->addWidget(createAdjustmentList());
+    adjustmentColumn->addStretch(1);
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName("inputScroll");
@@ -678,9 +677,9 @@ void PlanWindow::showPart()
     const core::PlanResult &plan = *current;
     const bool combined = plan.error.empty() && plan.combined;
     ui.parts->setEnabled(combined);
-    showingPart = true;
+    // Showing the part the loan has is not the user's choice of one.
+    const QSignalBlocker quiet(ui.fundPart);
     (nextPart() == core::LoanPart::fund ? ui.fundPart : ui.commercialPart)->setChecked(true);
-    showingPart = false;
 }
 
 core::LoanPart PlanWindow::nextPart() const

@@ -24,7 +24,6 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTableView;
-class QVBoxLayout;
 
 namespace ui {
 
@@ -107,8 +106,6 @@ private:
         QTableView *table;
         QPushButton *copy, *save;
         PlanChart *chart;
-        // Where the prepayment and rate-change controls go, under the summaries.
-        QVBoxLayout *adjustmentSlot;
         QWidget *parts;
         QRadioButton *commercialPart, *fundPart;
         QLineEdit *prepayPeriod, *prepayAmount;
@@ -131,7 +128,6 @@ private:
     std::shared_ptr<const core::PlanResult> current;
     QString saveDirectory; // where the last save went, else the documents folder
     bool filling = false;
-    bool showingPart = false;
     int entryWidth = -1; // the list's entries are wrapped to it
 };
 
