@@ -31,7 +31,7 @@ const core::PlanRow *principalOvertakes(const core::PlanResult &plan)
 
 bool drawable(const std::shared_ptr<const core::PlanResult> &plan)
 {
-    return plan && plan->error.empty() && !plan->rows.empty();
+    return plan && planShows(*plan);
 }
 
 QColor principalColour(const QPalette &palette) { return palette.color(QPalette::Highlight); }
@@ -72,7 +72,7 @@ constexpr int markReach = 4;
 
 QString planChartDescription(const core::PlanResult &plan)
 {
-    if (!plan.error.empty() || plan.rows.empty())
+    if (!planShows(plan))
         return QStringLiteral("还款构成图：没有可显示的还款计划。");
     const core::PlanRow &first = plan.rows.front();
     // Per mille, rounded half up; amounts are never negative.

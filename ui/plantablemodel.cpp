@@ -58,7 +58,7 @@ QString yuanText(core::Fen value) { return groupedFen(value) + QStringLiteral("å
 void PlanTableModel::setPlan(std::shared_ptr<const core::PlanResult> next)
 {
     beginResetModel();
-    plan = next && next->error.empty() && !next->rows.empty() ? std::move(next) : nullptr;
+    plan = next && planShows(*next) ? std::move(next) : nullptr;
     using C = Column;
     columns = {C::period, C::date, C::payment, C::principal, C::interest};
     if (plan && plan->hasPrepayment)

@@ -18,6 +18,12 @@ QString planMonthText(int year, int month);
 // "1,234.56元".
 QString yuanText(core::Fen value);
 
+// Whether the plan has rows to show: no error, and at least one row.
+inline bool planShows(const core::PlanResult &plan)
+{
+    return plan.error.empty() && !plan.rows.empty();
+}
+
 class PlanTableModel : public QAbstractTableModel
 {
     Q_OBJECT

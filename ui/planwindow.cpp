@@ -571,7 +571,7 @@ void PlanWindow::showSummary()
 {
     const core::PlanResult &plan = *current;
     showMessage();
-    const bool valid = plan.error.empty() && !plan.rows.empty();
+    const bool valid = planShows(plan);
     ui.copy->setEnabled(valid);
     ui.save->setEnabled(valid);
     if (!valid) {
@@ -598,7 +598,7 @@ void PlanWindow::showMessage()
 void PlanWindow::showEntries()
 {
     const core::PlanResult &plan = *current;
-    const bool valid = plan.error.empty() && !plan.rows.empty();
+    const bool valid = planShows(plan);
     QListWidget *list = ui.adjustmentList;
     const int count = int(adjustments.size());
     while (list->count() > count)
@@ -634,7 +634,7 @@ void PlanWindow::showEntries()
 void PlanWindow::showAdjustments()
 {
     const core::PlanResult &plan = *current;
-    const bool valid = plan.error.empty() && !plan.rows.empty();
+    const bool valid = planShows(plan);
     QListWidget *list = ui.adjustmentList;
     const int count = int(adjustments.size());
     showEntries();
