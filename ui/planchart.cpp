@@ -163,6 +163,13 @@ PlanChart::PlanChart(QWidget *parent) : QWidget(parent)
 void PlanChart::setPlan(std::shared_ptr<const core::PlanResult> next)
 {
     plan = drawable(next) ? std::move(next) : nullptr;
+    highestPayment = startBalance = 0;
+    if (plan) {
+        for (const core::PlanRow &row : plan->rows)
+            highestPayment = std::max(highestPayment, row.payment);
+        const core::PlanRow &first = plan->rows.front();
+        startBalance = first.balance + first.principal + first.prepaid;
+    }
     hovered = -1;
     setAccessibleDescription(plan ? planChartDescription(*plan) : planChartDescription({}));
     update();
@@ -185,20 +192,11 @@ QString PlanChart::rowText(int index) const
 QSize PlanChart::sizeHint() const { return {640, 280}; }
 QSize PlanChart::minimumSizeHint() const { return {320, 8 * fontMetrics().height()}; }
 
-PlanChart::Axis PlanChart::paymentAxis() const
-{
-    core::Fen max = 0;
-    if (plan)
-        for (const core::PlanRow &row : plan->rows)
-            max = std::max(max, row.payment);
-    return Axis(max, QStringLiteral("金额"));
-}
+PlanChart::Axis PlanChart::paymentAxis() const { return Axis(highestPayment, QStringLiteral("金额")); }
 
 PlanChart::Axis PlanChart::balanceAxis() const
 {
-    const core::PlanRow *first = plan ? &plan->rows.front() : nullptr;
-    return Axis(first ? first->balance + first->principal + first->prepaid : 0,
-                QStringLiteral("剩余本金"));
+    return Axis(startBalance, QStringLiteral("剩余本金"));
 }
 
 QRect PlanChart::plotArea(const Axis &left, const Axis &right) const
@@ -364,8 +362,7 @@ void PlanChart::paintBalance(QPainter &p, QRect plot, const Axis &right) const
     const int every = std::max(1, 2 * n / std::max(1, plot.width()));
     QPolygonF line;
     line.reserve(n / every + 2);
-    const core::PlanRow &first = rows.front();
-    line << QPointF(plot.left(), right.y(plot, first.balance + first.principal + first.prepaid));
+    line << QPointF(plot.left(), right.y(plot, startBalance));
     for (int i = every - 1; i < n + every - 1; i += every) {
         const int row = std::min(i, n - 1);
         line << QPointF(plot.left() + (row + 0.5) * plot.width() / n,

@@ -55,6 +55,8 @@ private:
     void paintLegend(QPainter &p) const;
 
     std::shared_ptr<const core::PlanResult> plan;
+    // The tops of the two axes, found once for each plan: the pointer asks at every move.
+    core::Fen highestPayment = 0, startBalance = 0;
     int hovered = -1;
 };
 
