@@ -117,17 +117,22 @@ QLineEdit *textField(QWidget *parent, const char *name, QRect twipsGeometry,
     return field;
 }
 
+void offerTypedAsIs(QComboBox *list, const QStringList &items)
+{
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->setCompleter(nullptr);
+    list->addItems(items);
+    list->setCurrentIndex(-1); // filling it chose the first
+    list->clearEditText();
+}
+
 QComboBox *dropDown(QWidget *parent, const char *name, QRect twipsGeometry,
                     const QStringList &items, const QColor &base)
 {
     auto *list = place<QComboBox>(parent, name, twipsGeometry);
-    list->setEditable(true);
-    list->setInsertPolicy(QComboBox::NoInsert);
-    list->setCompleter(nullptr);
     list->setMaxVisibleItems(8);
-    list->addItems(items);
-    list->setCurrentIndex(-1);
-    list->clearEditText();
+    offerTypedAsIs(list, items);
     setGround(list, Ground::field, base);
     return wholeInput(list);
 }

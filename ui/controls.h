@@ -34,9 +34,13 @@ W *place(QWidget *parent, const char *name, QRect twipsGeometry, Args &&...args)
 QLineEdit *textField(QWidget *parent, const char *name, QRect twipsGeometry,
                      Qt::Alignment alignment, const QColor &base = {});
 
-// An editable drop-down list: text is used exactly as typed (no completion)
-// and never added to the items; nothing is selected at start. It is an input,
-// shown whole when it loses the focus (wholetext.h).
+// Makes `list` an editable list of `items` whose text is used exactly as
+// typed: no completion, never added to the items, nothing selected at start.
+void offerTypedAsIs(QComboBox *list, const QStringList &items);
+
+// An editable drop-down list placed in twips, its text as typed
+// (offerTypedAsIs). It is an input, shown whole when it loses the focus
+// (wholetext.h).
 QComboBox *dropDown(QWidget *parent, const char *name, QRect twipsGeometry,
                     const QStringList &items, const QColor &base);
 

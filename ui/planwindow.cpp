@@ -61,12 +61,7 @@ QComboBox *rateField(const char *name, const QString &accessibleName)
 {
     auto *list = new QComboBox;
     list->setObjectName(QString::fromUtf8(name));
-    list->setEditable(true);
-    list->setInsertPolicy(QComboBox::NoInsert);
-    list->setCompleter(nullptr);
-    list->addItems(presetRates());
-    list->setCurrentIndex(-1);
-    list->clearEditText();
+    offerTypedAsIs(list, presetRates());
     list->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     list->setMinimumWidth(fieldWidth(list));
     nameField(list, accessibleName);
