@@ -21,12 +21,7 @@ public:
         if (!QTest::qWaitForWindowExposed(windows.main()))
             qFatal("the main window did not show");
     }
-    ~RunningProgram()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            w->close();
-        QTest::qWait(0); // the deferred deletes of the closed windows
-    }
+    ~RunningProgram() { closeAllWindows(); }
     RunningProgram(const RunningProgram &) = delete;
     RunningProgram &operator=(const RunningProgram &) = delete;
 

@@ -33,9 +33,7 @@ private slots:
         QCOMPARE(windows.prepayment()->geometry(), QRect(313, 2, 325, 578));
         QCOMPARE(windows.commercialRates()->geometry(), QRect(424, 2, 214, 633));
         QCOMPARE(windows.fundRates()->geometry(), QRect(18, 101, 217, 308)); // fits: stays
-        for (QWidget *w : QApplication::topLevelWidgets())
-            w->close();
-        QTest::qWait(0);
+        closeAllWindows();
     }
 
     // Before a window manager says how large its frame is, a 30 px title bar

@@ -89,12 +89,6 @@ QList<QWidget *> allWindows(app::WindowKeeper &windows)
     return {windows.main(), windows.prepayment(), windows.commercialRates(), windows.fundRates()};
 }
 
-void closeAll()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        w->close();
-    QTest::qWait(0);
-}
 
 } // namespace
 
@@ -106,7 +100,7 @@ private slots:
     void initTestCase() { prepareApplication(); }
     void cleanup()
     {
-        closeAll();
+        closeAllWindows();
         QApplication::setPalette(QApplication::style()->standardPalette());
         QApplication::setFont(QFont());
     }
@@ -187,7 +181,7 @@ private slots:
                 auto *proxy = qobject_cast<QProxyStyle *>(child(windows.main(), name)->style());
                 QVERIFY2(proxy && proxy->baseStyle()->name() == "fusion", name);
             }
-            closeAll();
+            closeAllWindows();
         }
         QApplication::setStyle("Fusion");
     }

@@ -56,6 +56,14 @@ inline QTextBlock firstWrapped(const QPlainTextEdit *list)
     return {};
 }
 
+// Closes every window and runs their deferred deletes.
+inline void closeAllWindows()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->close();
+    QTest::qWait(0);
+}
+
 struct SeenWarning {
     QString title, text;
     QMessageBox::Icon icon;
