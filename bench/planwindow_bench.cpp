@@ -113,17 +113,14 @@ int main(int argc, char *argv[])
     ui::MainWindow main;
     main.show();
     QApplication::processEvents();
-    ok &= report("first plan window made, shown and painted", measure(1, [] {
-                     ui::PlanWindow w;
-                     w.show();
-                     QApplication::processEvents();
-                 }), 50);
+    const auto makeShowPaint = [] {
+        ui::PlanWindow w;
+        w.show();
+        QApplication::processEvents();
+    };
+    ok &= report("first plan window made, shown and painted", measure(1, makeShowPaint), 50);
     ok &= report("window made", measure(30, [] { ui::PlanWindow w; }), 50);
-    ok &= report("window made, shown and painted", measure(30, [] {
-                     ui::PlanWindow w;
-                     w.show();
-                     QApplication::processEvents();
-                 }), 50);
+    ok &= report("window made, shown and painted", measure(30, makeShowPaint), 50);
 
     ui::PlanWindow window;
     window.resize(1300, 680); // its size on a real screen; the offscreen one is 800x600
