@@ -3,7 +3,7 @@
 #include "startup.h"
 
 #include "core/prepaymentplan.h"
-#include "ui/look.h"
+#include "ui/common/look.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -18,10 +18,10 @@
 // or a context-menu entry in the main or the prepayment window asks the
 // keeper for it; the keeper fills it from the asking window's fields.
 
-#include "ui/mainwindow.h"
-#include "ui/planwindow.h"
-#include "ui/prepaymentwindow.h"
-#include "ui/ratewindow.h"
+#include "ui/classic/mainwindow.h"
+#include "ui/plan/planwindow.h"
+#include "ui/classic/prepaymentwindow.h"
+#include "ui/classic/ratewindow.h"
 
 #include <QObject>
 #include <QPointer>

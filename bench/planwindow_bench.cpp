@@ -2,9 +2,9 @@
 // keystroke until the 1200-row table is repainted (with and without 20
 // adjustments), adding an adjustment, and copying 1200 rows.
 #include "core/repaymentplan.h"
-#include "ui/look.h"
-#include "ui/mainwindow.h"
-#include "ui/planwindow.h"
+#include "ui/common/look.h"
+#include "ui/classic/mainwindow.h"
+#include "ui/plan/planwindow.h"
 
 #include <QApplication>
 #include <QClipboard>

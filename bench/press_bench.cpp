@@ -1,7 +1,7 @@
 // From the click on method B's button to the fields written, for a 30-year
 // schedule (360 lines), in the real main window.
-#include "ui/look.h"
-#include "ui/mainwindow.h"
+#include "ui/common/look.h"
+#include "ui/classic/mainwindow.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "programtest.h"
 
-#include "ui/look.h"
+#include "ui/common/look.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,8 +1,8 @@
 #include "uitest.h"
 
-#include "ui/look.h"
-#include "ui/planchart.h"
-#include "ui/planwindow.h"
+#include "ui/common/look.h"
+#include "ui/plan/planchart.h"
+#include "ui/plan/planwindow.h"
 
 #include <QAccessible>
 #include <QClipboard>

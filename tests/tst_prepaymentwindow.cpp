@@ -1,7 +1,7 @@
 #include "uitest.h"
 
-#include "ui/look.h"
-#include "ui/prepaymentwindow.h"
+#include "ui/common/look.h"
+#include "ui/classic/prepaymentwindow.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "uitest.h"
 
-#include "ui/controls.h"
-#include "ui/look.h"
-#include "ui/ratetables.h"
-#include "ui/ratewindow.h"
+#include "ui/common/controls.h"
+#include "ui/common/look.h"
+#include "ui/classic/ratetables.h"
+#include "ui/classic/ratewindow.h"
 
 #include <QLabel>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "programtest.h"
 
-#include "ui/look.h"
-#include "ui/ratetables.h"
+#include "ui/common/look.h"
+#include "ui/classic/ratetables.h"
 
 #include <QGroupBox>
 #include <QLabel>

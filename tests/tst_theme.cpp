@@ -1,7 +1,7 @@
 #include "programtest.h"
 
-#include "ui/look.h"
-#include "ui/warningbox.h"
+#include "ui/common/look.h"
+#include "ui/common/warningbox.h"
 
 #include <QGroupBox>
 #include <QLabel>

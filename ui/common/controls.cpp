@@ -1,7 +1,7 @@
-#include "controls.h"
+#include "ui/common/controls.h"
 
-#include "layoutstyle.h"
-#include "wholetext.h"
+#include "ui/common/layoutstyle.h"
+#include "ui/common/wholetext.h"
 
 #include <QApplication>
 #include <QComboBox>

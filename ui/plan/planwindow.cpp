@@ -1,9 +1,9 @@
-#include "planwindow.h"
+#include "ui/plan/planwindow.h"
 
-#include "controls.h"
-#include "planchart.h"
-#include "plantablemodel.h"
-#include "ratetables.h"
+#include "ui/common/controls.h"
+#include "ui/plan/planchart.h"
+#include "ui/plan/plantablemodel.h"
+#include "ui/classic/ratetables.h"
 
 #include <QAction>
 #include <QApplication>

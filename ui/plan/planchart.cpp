@@ -1,6 +1,6 @@
-#include "planchart.h"
+#include "ui/plan/planchart.h"
 
-#include "plantablemodel.h"
+#include "ui/plan/plantablemodel.h"
 
 #include <QMouseEvent>
 #include <QPainter>

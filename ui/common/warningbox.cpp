@@ -1,4 +1,4 @@
-#include "warningbox.h"
+#include "ui/common/warningbox.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
-#include "ratewindow.h"
+#include "ui/classic/ratewindow.h"
 
-#include "look.h"
-#include "windowsetup.h"
-#include "ratetables.h"
+#include "ui/common/look.h"
+#include "ui/common/windowsetup.h"
+#include "ui/classic/ratetables.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "planlink.h"
+#include "ui/common/planlink.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,12 +1,12 @@
-#include "mainwindow.h"
+#include "ui/classic/mainwindow.h"
 
-#include "controls.h"
-#include "planlink.h"
-#include "ratetables.h"
-#include "wholetext.h"
-#include "windowsetup.h"
+#include "ui/common/controls.h"
+#include "ui/common/planlink.h"
+#include "ui/classic/ratetables.h"
+#include "ui/common/wholetext.h"
+#include "ui/common/windowsetup.h"
 #include "core/loancalc.h"
-#include "warningbox.h"
+#include "ui/common/warningbox.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "layoutstyle.h"
+#include "ui/common/layoutstyle.h"
 
-#include "look.h"
+#include "ui/common/look.h"
 
 #include <QApplication>
 #include <QPainter>

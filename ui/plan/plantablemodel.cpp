@@ -1,4 +1,4 @@
-#include "plantablemodel.h"
+#include "ui/plan/plantablemodel.h"
 
 #include <QFont>
 

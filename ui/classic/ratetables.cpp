@@ -1,6 +1,6 @@
-#include "ratetables.h"
+#include "ui/classic/ratetables.h"
 
-#include "look.h"
+#include "ui/common/look.h"
 
 #include <QFontMetrics>
 #include <QPainter>

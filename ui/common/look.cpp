@@ -1,6 +1,6 @@
-#include "look.h"
+#include "ui/common/look.h"
 
-#include "layoutstyle.h"
+#include "ui/common/layoutstyle.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,11 +1,11 @@
-#include "prepaymentwindow.h"
+#include "ui/classic/prepaymentwindow.h"
 
-#include "controls.h"
-#include "planlink.h"
-#include "ratetables.h"
-#include "wholetext.h"
-#include "windowsetup.h"
-#include "warningbox.h"
+#include "ui/common/controls.h"
+#include "ui/common/planlink.h"
+#include "ui/classic/ratetables.h"
+#include "ui/common/wholetext.h"
+#include "ui/common/windowsetup.h"
+#include "ui/common/warningbox.h"
 
 #include <QAction>
 #include <QComboBox>

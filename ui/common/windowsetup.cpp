@@ -1,6 +1,6 @@
-#include "windowsetup.h"
+#include "ui/common/windowsetup.h"
 
-#include "look.h"
+#include "ui/common/look.h"
 
 #include <QEvent>
 #include <QGuiApplication>

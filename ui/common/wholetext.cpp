@@ -1,4 +1,4 @@
-#include "wholetext.h"
+#include "ui/common/wholetext.h"
 
 #include <QComboBox>
 #include <QEvent>

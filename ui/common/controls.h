@@ -3,7 +3,7 @@
 // Builders for the controls every window is made of: each gets its name as
 // objectName and its place in twips.
 
-#include "look.h"
+#include "ui/common/look.h"
 
 #include <QLine>
 #include <QRect>
