@@ -35,6 +35,9 @@ enum class PlanMethod { equalInstalment, equalPrincipal }; // 等额本息, 等�
 enum class LoanPart { commercial, fund };                  // 商业贷款, 公积金贷款
 enum class PrepayStrategy { shortenTerm, lowerPayment };   // 缩短期限, 减少月供
 enum class AdjustmentKind { prepayment, rateChange };      // 提前还款, 利率调整
+// How 缩短期限 shortens: the payment kept and a smaller last row (月供不变),
+// or whole months with the payment computed afresh over them (按整月重算).
+enum class Shortening { keepPayment, wholeMonths };
 
 // One prepayment or rate change, as accepted from the window.
 //  - A prepayment at row k is paid after row k's payment; the part's balance
@@ -58,6 +61,7 @@ struct Adjustment {
     Fen amount = 0;            // prepayment
     bool wholeBalance = false; // prepayment of whatever is left (一次提前还清)
     PrepayStrategy strategy = PrepayStrategy::shortenTerm;
+    Shortening shortening = Shortening::keepPayment;
     MicroPercent rate = 0; // rate change: the new annual rate
 };
 
