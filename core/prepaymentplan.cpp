@@ -51,9 +51,9 @@ PrepaymentPlan planOfPrepayment(const PrepaymentInput &input)
     const AdjustmentRead read =
         input.mode == PrepayMode::payoff
             ? readPayoff(row, LoanPart::commercial)
-            : readPrepayment(row, input.huankuan, strategy, LoanPart::commercial);
+            : readPrepayment(row, input.huankuan, strategy, LoanPart::commercial, Shortening::wholeMonths);
     if (!read.adjustment) {
-        result.refusal = "提前还款未计入：" + read.error;
+        result.refusal = "提前还款未计入：" + read.error.text;
         return result;
     }
     plan.adjustments.push_back(*read.adjustment);

@@ -20,7 +20,8 @@ struct PrepaymentPlan {
 // 等额本息 loan first paid in ytime1/monthtime1, with its early repayment in
 // the planned month's row: row k + 1 when k months were paid before it. A
 // partial repayment takes huankuan and the chosen mode (shortenTerm: 缩短期限,
-// lowerPayment: 减少月供); a pay-off takes the whole balance. A planned month
+// in whole months recomputed as the window does; lowerPayment: 减少月供); a
+// pay-off takes the whole balance. A planned month
 // that is no row, or an amount the plan's number rule refuses, leaves the
 // repayment out, with the reason. A row past the plan's last one stays in, and
 // the plan says it does not apply.

@@ -16,7 +16,7 @@ inline std::string fault(const core::PlanResult &r, core::Fen commercial, core::
 {
     using namespace core;
     if (!r.error.empty())
-        return "an error: " + r.error;
+        return "an error: " + r.error.text;
     if (r.rows.empty() || r.rows.size() > static_cast<std::size_t>(months))
         return "row count " + std::to_string(r.rows.size());
     if (r.combined != (commercial > 0 && fund > 0))

@@ -102,7 +102,7 @@ TEST(PlanOfPrepayment, ThePlanTakesItInItsRow)
     PlanInput without = with;
     without.adjustments.clear();
     const PlanResult a = makePlan(with), b = makePlan(without);
-    ASSERT_EQ(a.error, "");
+    ASSERT_TRUE(a.error.empty()) << a.error.text;
     ASSERT_GE(a.rows.size(), 7u);
     EXPECT_EQ(a.rows[6].prepaid, 10000);
     EXPECT_EQ(a.rows[6].balance, b.rows[6].balance - 10000);

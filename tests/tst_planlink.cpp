@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(fieldText(plan, "首次还款年份"), QString("2005"));
         QCOMPARE(fieldText(plan, "首次还款月份"), QString("3"));
         const core::PlanResult &result = windows->plan()->plan();
-        QCOMPARE(result.error, std::string());
+        QCOMPARE(result.error.text, std::string());
         QVERIFY(result.hasPrepayment);
         QCOMPARE(result.rows.at(6).prepaid, core::Fen(10000));
 

@@ -583,7 +583,7 @@ void PlanWindow::showSummary()
 // The loan's error while there is one: no adjustment is added then.
 void PlanWindow::showMessage()
 {
-    const QString text = current->error.empty() ? refusal : QString::fromStdString(current->error);
+    const QString text = current->error.empty() ? refusal : QString::fromStdString(current->error.text);
     ui.message->setText(text);
     ui.message->setAccessibleDescription(text);
 }
@@ -693,7 +693,7 @@ void PlanWindow::addAdjustment(const core::AdjustmentRead &read, QLineEdit *peri
     if (!current->error.empty())
         return; // 提示 says what is wrong with the loan
     if (!read.adjustment) {
-        refuse(read.error);
+        refuse(read.error.text);
         return;
     }
     core::PlanInput next = input();

@@ -1,0 +1,495 @@
+#include "planengine.h"
+
+#include "planfields.h"
+
+#include <gmp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+#include <utility>
+
+namespace core {
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+constexpr MicroPercent maxRate = 100'000'000;       // 100%
+constexpr std::int64_t rateDivisor = 1'200'000'000; // 12 months x 100% x 10^6
+
+// ---- arithmetic --------------------------------------------------------------
+
+// round(n / d), half away from zero, for n >= 0 and d > 0.
+std::int64_t roundedDivision(std::int64_t n, std::int64_t d) { return (2 * n + d) / (2 * d); }
+
+// round(balance x rate / 1'200'000'000), in 64 bits while the product fits.
+Fen interestOf(Fen balance, MicroPercent rate)
+{
+    if (rate == 0)
+        return 0;
+    constexpr std::int64_t fits = (std::numeric_limits<std::int64_t>::max() - rateDivisor) / maxRate;
+    if (balance <= fits)
+        return (balance * rate + rateDivisor / 2) / rateDivisor;
+    return static_cast<Fen>((Wide(balance) * rate + rateDivisor / 2) / rateDivisor);
+}
+
+// Exact integers for the few decisions double cannot make.
+struct Big {
+    mpz_t v;
+    Big() { mpz_init(v); }
+    ~Big() { mpz_clear(v); }
+    Big(const Big &) = delete;
+    Big &operator=(const Big &) = delete;
+};
+
+// base^exponent for base = D + R or D, D = 1'200'000'000: with r = R / D,
+// (1 + r)^n = (D + R)^n / D^n.
+void power(Big &out, std::int64_t base, int exponent)
+{
+    mpz_ui_pow_ui(out.v, static_cast<unsigned long>(base), static_cast<unsigned long>(exponent));
+}
+
+// M = B R G^n / (D (G^n - D^n)), G = D + R, rounded half up, exactly.
+Fen exactAnnuity(Fen balance, MicroPercent rate, int rows)
+{
+    Big grown, base, numerator, denominator;
+    power(grown, rateDivisor + rate, rows);
+    power(base, rateDivisor, rows);
+    mpz_sub(denominator.v, grown.v, base.v);
+    mpz_mul_ui(denominator.v, denominator.v, static_cast<unsigned long>(rateDivisor));
+    mpz_mul_ui(numerator.v, grown.v, static_cast<unsigned long>(rate));
+    mpz_mul_ui(numerator.v, numerator.v, static_cast<unsigned long>(balance));
+    // floor((2 N + Q) / (2 Q)): half away from zero for N, Q > 0.
+    mpz_mul_2exp(numerator.v, numerator.v, 1);
+    mpz_add(numerator.v, numerator.v, denominator.v);
+    mpz_mul_2exp(denominator.v, denominator.v, 1);
+    mpz_fdiv_q(numerator.v, numerator.v, denominator.v);
+    return static_cast<Fen>(mpz_get_si(numerator.v));
+}
+
+// 等额本息 over `rows` months: M = B r g / (g - 1), g = (1 + r)^rows, with
+// g - 1 from expm1 and log1p so that tiny rates keep their digits; at r = 0,
+// round(B / rows). The double result is within 2e-13 of M relatively (the
+// worst, 1200 rows at 100%, loses about 300 ulp in g); where it lies within
+// a far wider 1e-11 of a half fen, the exact rationals decide.
+Fen annuity(Fen balance, MicroPercent rate, int rows)
+{
+    if (rate == 0)
+        return roundedDivision(balance, rows);
+    const double r = static_cast<double>(rate) / static_cast<double>(rateDivisor);
+    const double grown = std::expm1(rows * std::log1p(r)); // g - 1
+    const double m = static_cast<double>(balance) * r * (grown + 1) / grown;
+    if (std::abs(m - std::floor(m) - 0.5) <= m * 1e-11 + 1e-6)
+        return exactAnnuity(balance, rate, rows);
+    return std::llround(m);
+}
+
+// M for 等额本息, a for 等额本金.
+Fen instalmentOf(PlanMethod method, Fen balance, MicroPercent rate, int rows)
+{
+    return method == PlanMethod::equalInstalment ? annuity(balance, rate, rows)
+                                                 : roundedDivision(balance, rows);
+}
+
+// M a(r, q) <= B, a(r, q) = (1 - (1 + r)^-q) / r; with r = R / D and
+// G = D + R, exactly (M D - B R) G^q <= M D^(q + 1).
+bool annuityCovers(Fen m, Fen balance, MicroPercent rate, int q)
+{
+    if (rate == 0)
+        return Wide(m) * q <= balance;
+    const Wide lead = Wide(m) * rateDivisor - Wide(balance) * rate;
+    if (lead <= 0)
+        return true;
+    Big left, right;
+    power(left, rateDivisor + rate, q);
+    power(right, rateDivisor, q + 1);
+    // lead < 2^127; split it into two 64-bit halves for GMP.
+    Big factor;
+    mpz_set_ui(factor.v, static_cast<unsigned long>(static_cast<std::uint64_t>(lead >> 64)));
+    mpz_mul_2exp(factor.v, factor.v, 64);
+    mpz_add_ui(factor.v, factor.v, static_cast<unsigned long>(static_cast<std::uint64_t>(lead)));
+    mpz_mul(left.v, left.v, factor.v);
+    mpz_mul_ui(right.v, right.v, static_cast<unsigned long>(m));
+    return mpz_cmp(left.v, right.v) <= 0;
+}
+
+// 按整月重算 of 等额本息: the largest q in [1, most] with M a(r, q) <= B,
+// found from the double estimate -log(1 - B r / M) / log(1 + r) and decided
+// exactly at its edge.
+int wholeMonthsOf(Fen m, Fen balance, MicroPercent rate, int most)
+{
+    int q = most;
+    if (rate == 0) {
+        q = m == 0 ? most : static_cast<int>(std::min<std::int64_t>(most, balance / m));
+    } else {
+        const double r = static_cast<double>(rate) / static_cast<double>(rateDivisor);
+        const double share = static_cast<double>(balance) * r / static_cast<double>(m);
+        if (share < 1) {
+            const double estimate = -std::log1p(-share) / std::log1p(r);
+            q = static_cast<int>(std::clamp(std::floor(estimate), 1.0, static_cast<double>(most)));
+        }
+        while (q < most && annuityCovers(m, balance, rate, q + 1))
+            ++q;
+        while (q > 1 && !annuityCovers(m, balance, rate, q))
+            --q;
+    }
+    return std::max(q, 1);
+}
+
+std::string partName(LoanPart part) { return part == LoanPart::commercial ? "商业贷款" : "公积金贷款"; }
+
+std::string periodText(int period) { return "第" + std::to_string(period) + "期"; }
+
+// ---- one part month by month -------------------------------------------------
+
+struct Event {
+    const Adjustment *adjustment;
+    std::size_t index; // in the input
+};
+
+// What a pass needs of a part: its interest and how many rows it ran.
+struct PartSums {
+    Fen interest = 0;
+    int rows = 0;
+};
+
+struct PartPlan {
+    Fen amount = 0;
+    MicroPercent rate = 0;
+    int months = 0;
+    PlanMethod method = PlanMethod::equalInstalment;
+    std::vector<Event> events; // those that may apply, in timeline order
+};
+
+// Where one pass writes: rows and outcomes, or nothing but the sums.
+struct PassOutput {
+    std::vector<PlanRow> *rows = nullptr;
+    PartRow PlanRow::*slot = nullptr;
+    std::vector<AdjustmentOutcome> *outcomes = nullptr;
+    bool swapStrategies = false;
+};
+
+// The row at which 等额本息 with payment m clears `balance` after row `after`;
+// the planned last row when it does not before, or a row pays no principal.
+int clearingRow(Fen balance, MicroPercent rate, Fen m, int after, int last)
+{
+    for (int row = after + 1; row < last; ++row) {
+        const Fen principal = m - interestOf(balance, rate);
+        if (principal <= 0)
+            return last;
+        if (principal >= balance)
+            return row;
+        balance -= principal;
+    }
+    return last;
+}
+
+// A part month by month while its balance lasts. `payment` is M (or a);
+// `last` the planned last row, moved by 缩短期限.
+class PartRun {
+public:
+    PartRun(const PartPlan &plan, const PassOutput &out)
+        : plan(plan), out(out), instalment(plan.method == PlanMethod::equalInstalment), balance(plan.amount),
+          rate(plan.rate), last(plan.months), payment(instalmentOf(plan.method, balance, rate, last))
+    {
+    }
+
+    PartSums run()
+    {
+        for (int period = 1; balance > 0; ++period) {
+            for (; atEvent(period) && event().kind == AdjustmentKind::rateChange; ++next)
+                changeRate(period);
+            const Fen interest = interestOf(balance, rate);
+            const Fen principal =
+                period == last ? balance
+                               : std::clamp<Fen>(instalment ? payment - interest : payment, 0, balance);
+            balance -= principal;
+            Fen prepaid = 0;
+            for (; atEvent(period); ++next)
+                prepaid += prepay(period);
+            if (out.rows) {
+                if (out.rows->size() < static_cast<std::size_t>(period))
+                    out.rows->emplace_back();
+                (*out.rows)[static_cast<std::size_t>(period) - 1].*out.slot = {principal, interest, prepaid,
+                                                                               balance};
+            }
+            sums.interest += interest;
+            sums.rows = period;
+        }
+        const std::string lastRow = "已超过最后一期（" + periodText(sums.rows) + "）";
+        for (; next < plan.events.size(); ++next)
+            settle(false, periodText(event().period) + lastRow);
+        return sums;
+    }
+
+private:
+    bool atEvent(int period) const { return next < plan.events.size() && event().period == period; }
+    const Adjustment &event() const { return *plan.events[next].adjustment; }
+
+    void settle(bool applied, std::string reason, Fen prepaid = 0, bool cleared = false)
+    {
+        if (!out.outcomes)
+            return;
+        AdjustmentOutcome &o = (*out.outcomes)[plan.events[next].index];
+        o.applied = applied;
+        o.reason = std::move(reason);
+        o.prepaid = prepaid;
+        o.cleared = cleared;
+    }
+
+    void changeRate(int period)
+    {
+        rate = event().rate;
+        if (instalment)
+            payment = annuity(balance, rate, last - period + 1);
+        settle(true, {});
+    }
+
+    // The prepayment at `next` after row `period`; what it took.
+    Fen prepay(int period)
+    {
+        const Adjustment &a = event();
+        if (balance == 0) {
+            settle(false, periodText(period) + "还款后已无剩余本金");
+            return 0;
+        }
+        const Fen taken = a.wholeBalance ? balance : std::min(a.amount, balance);
+        const Fen left = balance - taken;
+        // balance > 0 after this row, so it is not the planned last one.
+        if (left > 0) {
+            const bool shorten = (a.strategy == PrepayStrategy::shortenTerm) != out.swapStrategies;
+            if (!shorten)
+                payment = instalmentOf(plan.method, left, rate, last - period);
+            else if (a.shortening == Shortening::wholeMonths)
+                shortenToWholeMonths(left, period);
+            else if (instalment)
+                last = clearingRow(left, rate, payment, period, last);
+            else if (payment > 0)
+                last = static_cast<int>(std::min<std::int64_t>(last, period + (left + payment - 1) / payment));
+        }
+        balance = left;
+        settle(true, {}, taken, left == 0);
+        return taken;
+    }
+
+    void shortenToWholeMonths(Fen left, int period)
+    {
+        const int most = last - period;
+        int q = most;
+        if (instalment)
+            q = wholeMonthsOf(payment, left, rate, most);
+        else if (payment > 0)
+            q = static_cast<int>(std::clamp<std::int64_t>(left / payment, 1, most));
+        last = period + q;
+        payment = instalmentOf(plan.method, left, rate, q);
+    }
+
+    const PartPlan &plan;
+    const PassOutput &out;
+    const bool instalment;
+    Fen balance;
+    MicroPercent rate;
+    int last;
+    Fen payment;
+    PartSums sums;
+    std::size_t next = 0;
+};
+
+// Why an adjustment can never apply to this plan, or empty.
+std::string refusal(const Adjustment &a, const PartPlan *part)
+{
+    if (!part)
+        return partName(a.part) + "已不存在";
+    if (a.period < 1)
+        return periodText(a.period) + "不存在";
+    if (a.kind == AdjustmentKind::prepayment && !a.wholeBalance && a.amount <= 0)
+        return "提前还款金额须大于0";
+    if (a.kind == AdjustmentKind::rateChange && (a.rate < 0 || a.rate > maxRate))
+        return "调整后年利率须在0至100%之间";
+    return {};
+}
+
+// ---- the plan, step by step ----------------------------------------------------
+
+using Parts = std::optional<PartPlan>[2];
+
+void setParts(const LoanRead &loan, PlanMethod method, Parts &parts, PlanResult &result)
+{
+    const std::pair<Fen, MicroPercent> read[2] = {{loan.commercial, loan.commercialRate},
+                                                  {loan.fund, loan.fundRate}};
+    PartFacts *facts[2] = {&result.commercial, &result.fund};
+    for (int k = 0; k < 2; ++k) {
+        if (read[k].first == 0)
+            continue;
+        parts[k] = PartPlan{read[k].first, read[k].second, loan.months, method, {}};
+        facts[k]->present = true;
+        facts[k]->amount = read[k].first;
+        facts[k]->rate = read[k].second;
+    }
+    result.combined = parts[0] && parts[1];
+    result.amount = loan.commercial + loan.fund;
+    result.months = loan.months;
+    result.years = loan.years;
+}
+
+// Each adjustment to its part's timeline, or its outcome says why it never applies.
+void placeAdjustments(const std::vector<Adjustment> &adjustments, Parts &parts, PlanResult &result)
+{
+    result.adjustments.resize(adjustments.size());
+    for (std::size_t k = 0; k < adjustments.size(); ++k) {
+        const Adjustment &a = adjustments[k];
+        result.adjustments[k].adjustment = a;
+        auto &part = parts[a.part == LoanPart::commercial ? 0 : 1];
+        std::string reason = refusal(a, part ? &*part : nullptr);
+        if (reason.empty())
+            part->events.push_back({&a, k});
+        else
+            result.adjustments[k].reason = std::move(reason);
+    }
+    for (auto &part : parts)
+        if (part)
+            std::stable_sort(part->events.begin(), part->events.end(), [](const Event &x, const Event &y) {
+                const auto rank = [](const Adjustment &a) {
+                    return std::pair(a.period, a.kind == AdjustmentKind::prepayment);
+                };
+                return rank(*x.adjustment) < rank(*y.adjustment);
+            });
+}
+
+// One pass over both parts: its interest and the rows of its longer part.
+PartSums runParts(const Parts &parts, PassOutput out, bool withAdjustments, PartSums *each = nullptr)
+{
+    PartSums pass;
+    PartRow PlanRow::*slots[2] = {&PlanRow::commercial, &PlanRow::fund};
+    for (int k = 0; k < 2; ++k) {
+        if (!parts[k])
+            continue;
+        out.slot = slots[k];
+        PartPlan plain;
+        const PartPlan *plan = &*parts[k];
+        if (!withAdjustments) {
+            plain = {plan->amount, plan->rate, plan->months, plan->method, {}};
+            plan = &plain;
+        }
+        const PartSums sums = PartRun(*plan, out).run();
+        if (each)
+            each[k] = sums;
+        pass.interest += sums.interest;
+        pass.rows = std::max(pass.rows, sums.rows);
+    }
+    return pass;
+}
+
+// The calendar month of row `row`, counted from the first payment.
+std::pair<int, int> monthOf(const LoanRead &loan, int row)
+{
+    const int offset = loan.firstMonth - 1 + row - 1;
+    return {loan.firstYear + offset / 12, offset % 12 + 1};
+}
+
+// Dates, the rows' own sums and the totals.
+void sumRows(const LoanRead &loan, PlanResult &result)
+{
+    int year = loan.firstYear, month = loan.firstMonth;
+    PlanRow &t = result.totals;
+    for (std::size_t k = 0; k < result.rows.size(); ++k) {
+        PlanRow &row = result.rows[k];
+        row.period = static_cast<int>(k) + 1;
+        row.year = year;
+        row.month = month;
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+        const PartRow &c = row.commercial, &f = row.fund;
+        row.principal = c.principal + f.principal;
+        row.interest = c.interest + f.interest;
+        row.prepaid = c.prepaid + f.prepaid;
+        row.balance = c.balance + f.balance;
+        row.payment = row.principal + row.interest;
+        t.payment += row.payment;
+        t.principal += row.principal;
+        t.interest += row.interest;
+        t.prepaid += row.prepaid;
+        for (auto [sum, part] : {std::pair{&t.commercial, &c}, std::pair{&t.fund, &f}}) {
+            sum->principal += part->principal;
+            sum->interest += part->interest;
+            sum->prepaid += part->prepaid;
+        }
+    }
+    result.lastYear = result.rows.back().year;
+    result.lastMonth = result.rows.back().month;
+    result.hasPrepayment = t.prepaid > 0;
+    result.anyApplied = std::any_of(result.adjustments.begin(), result.adjustments.end(),
+                                    [](const AdjustmentOutcome &o) { return o.applied; });
+}
+
+// The strategy the applied prepayments do not use; a pay-off uses none.
+Comparison comparisonOf(const PlanResult &result)
+{
+    bool shorten = false, lower = false;
+    for (const AdjustmentOutcome &o : result.adjustments) {
+        const Adjustment &a = o.adjustment;
+        if (a.kind == AdjustmentKind::prepayment && !a.wholeBalance && o.applied)
+            (a.strategy == PrepayStrategy::shortenTerm ? shorten : lower) = true;
+    }
+    if (!result.hasPrepayment)
+        return Comparison::none;
+    return shorten && !lower ? Comparison::allLowerPayment
+           : lower && !shorten ? Comparison::allShortenTerm
+                               : Comparison::eachSwapped;
+}
+
+// The plan without adjustments, and with every prepayment's other strategy.
+void compare(const LoanRead &loan, const Parts &parts, PlanResult &result)
+{
+    result.interestWithoutAdjustments =
+        result.anyApplied ? runParts(parts, {}, false).interest : result.totals.interest;
+    result.comparison = comparisonOf(result);
+    if (result.hasPrepayment) {
+        const PartSums other = runParts(parts, {nullptr, nullptr, nullptr, true}, true);
+        const auto [year, month] = monthOf(loan, other.rows);
+        result.otherStrategy = StrategyOutcome{other.interest, year, month};
+    }
+}
+
+} // namespace
+
+PlanResult makePlan(const PlanInput &input)
+{
+    PlanResult result;
+    const LoanRead loan = readLoan(input);
+    if (!loan.error.empty()) {
+        result.error = loan.error;
+        return result;
+    }
+    Parts parts;
+    setParts(loan, input.method, parts, result);
+    placeAdjustments(input.adjustments, parts, result);
+
+    result.rows.reserve(static_cast<std::size_t>(loan.months));
+    PartSums each[2];
+    runParts(parts, {&result.rows, nullptr, &result.adjustments, false}, true, each);
+    PartFacts *facts[2] = {&result.commercial, &result.fund};
+    for (int k = 0; k < 2; ++k)
+        if (parts[k]) {
+            facts[k]->rows = each[k].rows;
+            std::tie(facts[k]->lastYear, facts[k]->lastMonth) = monthOf(loan, each[k].rows);
+        }
+
+    sumRows(loan, result);
+    compare(loan, parts, result);
+    return result;
+}
+
+std::shared_ptr<const PlanSnapshot> makeSnapshot(PlanInput input)
+{
+    auto snapshot = std::make_shared<PlanSnapshot>();
+    snapshot->result = makePlan(input);
+    snapshot->input = std::move(input);
+    return snapshot;
+}
+
+} // namespace core

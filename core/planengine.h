@@ -1,0 +1,32 @@
+#pragma once
+
+// The schedule engine: every month of a loan, in whole fen, from the texts of
+// the plan window's fields. A single commercial or provident-fund loan, or a
+// combined one (组合贷款) whose two parts run on their own and are added by
+// period; prepayments and rate changes on one timeline (the rules at
+// Adjustment in plantypes.h). Pure functions; a user-level failure is a
+// FieldError in the result, never an exception.
+//
+// Money is exact: fen in int64, rates in millionths of a percent, products
+// in 128 bits, rounding half away from zero on the exact value.
+// r = rate / 1200; a row's interest is round(balance before the row * r).
+//   等额本息: M = round(B r g / (g - 1)), g = (1 + r)^n, exact: computed in
+//            double and, where that lies near a half fen, decided in exact
+//            rationals; at r = 0, round(B / n). Principal
+//            max(0, min(M - interest, balance)).
+//   等额本金: a = round(P / n); principal min(a, balance).
+// The planned last row takes the whole balance. A part whose balance reaches
+// 0 ends there.
+
+#include "plantypes.h"
+
+#include <memory>
+
+namespace core {
+
+PlanResult makePlan(const PlanInput &input);
+
+// The plan of `input`, kept with it.
+std::shared_ptr<const PlanSnapshot> makeSnapshot(PlanInput input);
+
+} // namespace core

@@ -1,0 +1,63 @@
+#pragma once
+
+// The plan in words and cells: money as text, the adjustments described,
+// the table's columns and the table itself (clipboard and CSV).
+
+#include "plantypes.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+// Fen as yuan with two decimals: "1234.56", "0.05", "-12.00"; grouped:
+// "1,234.56".
+std::string fenText(Fen value, bool grouped = false);
+
+// The adjustment in words: "第36期 提前还款 100,000.00元 缩短期限（商业贷款）",
+// "第36期 提前还款 100,000.00元 缩短期限 按整月重算（商业贷款）",
+// "第37期 提前还清全部剩余本金（商业贷款）", "第60期 利率调整为 4.2%（公积金贷款）"
+// (the rate without trailing zeros).
+std::string describeAdjustment(const Adjustment &adjustment);
+// As applied: a prepayment that cleared its part says what it took,
+// "第40期 提前还款 1,190,649.39元 已还清（商业贷款）"; any other as described.
+std::string describeOutcome(const AdjustmentOutcome &outcome);
+
+// The caption of the other-strategy figures: "若全部改为减少月供",
+// "若全部改为缩短期限", else "若每笔提前还款改用另一方式".
+std::string_view comparisonCaption(Comparison comparison);
+
+// "还款计划表-<the loan in yuan, without .00>元-<years as read>年.csv".
+std::string planFileName(const PlanResult &plan);
+
+// ---- the table's columns -------------------------------------------------------
+
+enum class ColumnKind {
+    period,    // 期数: PlanRow::period, an integer
+    yearMonth, // 还款年月: PlanRow::year and month, "YYYY-MM"
+    money,     // fen, from the column's getter
+};
+
+struct PlanColumn {
+    std::string_view title;
+    ColumnKind kind = ColumnKind::money;
+    Fen (*money)(const PlanRow &) = nullptr; // for money
+    bool summed = true; // the 合计 row shows the column's sum (剩余本金 does not)
+};
+
+// The columns of `plan`, in order: 期数 还款年月 月供 本金 利息 [提前还款] 剩余本金
+// [商业贷款本金 商业贷款利息 公积金贷款本金 公积金贷款利息]: 提前还款 when a
+// prepayment applied, the parts when combined. Empty for a plan with an error.
+std::vector<PlanColumn> planColumns(const PlanResult &plan);
+
+// A cell as the table writes it; for the totals row (plan.totals), 期数
+// reads 合计 and 还款年月 and the columns not summed are empty.
+std::string cellText(const PlanColumn &column, const PlanRow &row, bool totals = false);
+
+// The plan as lines of cells separated by `separator`, each line ending in
+// "\n": the titles of planColumns, a line a row, last the totals row. Empty
+// for a plan with an error.
+std::string planTable(const PlanResult &plan, char separator = '\t');
+
+} // namespace core

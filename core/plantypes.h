@@ -1,0 +1,201 @@
+#pragma once
+
+// The records of the repayment plan: what the plan window's fields hold,
+// what a field error says, and what a plan is. planfields.h reads the
+// fields, planengine.h makes the plan, plantext.h writes it out.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace core {
+
+using Fen = std::int64_t;
+// An annual rate in millionths of a percent: 4.9% is 4'900'000.
+using MicroPercent = std::int64_t;
+
+enum class PlanMethod { equalInstalment, equalPrincipal }; // 等额本息, 等额本金
+enum class LoanPart { commercial, fund };                  // 商业贷款, 公积金贷款
+enum class PrepayStrategy { shortenTerm, lowerPayment };   // 缩短期限, 减少月供
+enum class AdjustmentKind { prepayment, rateChange };      // 提前还款, 利率调整
+// How 缩短期限 shortens: the payment kept and a smaller last row (月供不变),
+// or whole months with the payment computed afresh over them (按整月重算).
+enum class Shortening { keepPayment, wholeMonths };
+
+// One prepayment or rate change, as accepted from the window.
+//  - A prepayment at row k is paid after row k's payment; the part's balance
+//    falls by min(amount, balance) (the whole balance when wholeBalance).
+//    lowerPayment keeps the planned last row and computes M (or a) afresh
+//    over rows k+1 .. last. shortenTerm keepPayment keeps M (or a): the part
+//    ends at the row where that payment, simulated at the current rate,
+//    clears the balance B left. shortenTerm wholeMonths makes the rows left
+//    q, the largest whole number (at least 1) with M a(r, q) <= B exactly,
+//    a(r, q) = (1 - (1 + r)^-q) / r (q <= B / M at r = 0), and computes M
+//    afresh over those q rows; for 等额本金 q = max(1, floor(B / a)) and a
+//    afresh. 缩短期限 never lengthens the loan: its last row is the planned
+//    last row at the latest.
+//  - A rate change from row j: row j's interest uses the new rate; 等额本息
+//    computes M afresh over rows j .. planned last from the balance before
+//    row j; 等额本金 keeps a.
+// A payment that pays no principal (M at most the interest, or a = 0) is
+// kept as it is: rows then pay interest only and the planned last row takes
+// the balance. They apply in period order; in one period rate changes come
+// before the row and prepayments after it; equal kinds in one period keep
+// their list order. One that cannot apply changes nothing and says why in
+// its outcome: its part is absent, its period is past the part's last row as
+// it stands then, or no balance is left after its row.
+struct Adjustment {
+    AdjustmentKind kind = AdjustmentKind::prepayment;
+    int period = 1; // the row, from 1
+    LoanPart part = LoanPart::commercial;
+    Fen amount = 0;            // prepayment
+    bool wholeBalance = false; // prepayment of whatever is left (一次提前还清)
+    PrepayStrategy strategy = PrepayStrategy::shortenTerm;
+    Shortening shortening = Shortening::keepPayment;
+    MicroPercent rate = 0; // rate change: the new annual rate
+    bool operator==(const Adjustment &) const = default;
+};
+
+struct PlanInput {
+    // As typed. The number rule: blanks (space, tab, U+3000) and commas
+    // (ASCII or full-width) are ignored wherever they stand, full-width
+    // digits and point read as ASCII, a trailing "%" or "％" is allowed on
+    // rates, a trailing "万" (times 10 000), "元" or "万元" on amounts;
+    // trailing zeros of a fraction do not count as decimals. Anything else, a
+    // negative number, more than 2 decimals (6 with 万) or over 10^12 yuan in
+    // an amount, more than 6 decimals or over 100 in a rate, a term that is
+    // not whole months or over 100 years, a month outside 1-12 or a year
+    // outside 1900-2200 is an error naming its field. The fields are checked
+    // in this order and the first error is the result's.
+    // An empty or zero fund amount means a single commercial loan; an empty
+    // or zero commercial amount with a fund amount, a pure fund loan. A rate
+    // is required only for a part that is present, but a rate typed for an
+    // absent part must still be a number.
+    std::string commercialAmount, commercialRate, fundAmount, fundRate;
+    std::string years, firstYear, firstMonth;
+    PlanMethod method = PlanMethod::equalInstalment;
+    std::vector<Adjustment> adjustments;
+};
+
+// ---- errors that say where ---------------------------------------------------
+
+// The field an error is about: the plan's fields, then an adjustment's.
+// none: a field of the caller's own, named by its text only.
+enum class PlanField {
+    none,
+    commercialAmount, // 商业贷款金额
+    commercialRate,   // 商业贷款年利率
+    fundAmount,       // 公积金贷款金额
+    fundRate,         // 公积金贷款年利率
+    years,            // 还款年数
+    firstYear,        // 首次还款年份
+    firstMonth,       // 首次还款月份
+    prepaymentPeriod, // 提前还款期数
+    prepaymentAmount, // 提前还款金额
+    rateChangePeriod, // 利率调整期数
+    newRate,          // 调整后年利率
+};
+
+enum class PlanFault {
+    none,
+    empty,          // 请填写…
+    notNumber,      // …不是有效的数字
+    negative,       // …不能为负数
+    decimals,       // …最多有2位小数 (6 for a rate or with 万)
+    tooLarge,       // …不能超过1万亿元, 100%, 100年
+    notPositive,    // …须大于0
+    notWholeMonths, // 还款年数须为整月数
+    outOfRange,     // a year, month or period outside its whole numbers
+    noLoan,         // 请填写商业贷款金额或公积金贷款金额 (on the commercial amount)
+};
+
+// A field's error: which field, what is wrong with it, and the words the
+// window shows. Empty (fault none, no text) when there is none.
+struct FieldError {
+    PlanField field = PlanField::none;
+    PlanFault fault = PlanFault::none;
+    std::string text;
+    bool empty() const { return fault == PlanFault::none; }
+    bool operator==(const FieldError &) const = default;
+};
+
+// ---- the plan ----------------------------------------------------------------
+
+struct PartRow {
+    Fen principal = 0, interest = 0, prepaid = 0, balance = 0; // balance after the row
+    bool operator==(const PartRow &) const = default;
+};
+
+struct PlanRow {
+    int period = 0;          // 期数, from 1
+    int year = 0, month = 0; // 还款年月
+    Fen payment = 0;         // 月供 = principal + interest
+    Fen principal = 0, interest = 0, prepaid = 0, balance = 0;
+    PartRow commercial, fund;
+    bool operator==(const PlanRow &) const = default;
+};
+
+// One adjustment of the input, in the input's order, with what became of it.
+struct AdjustmentOutcome {
+    Adjustment adjustment;
+    bool applied = false;
+    std::string reason;   // when not applied: why, in words
+    Fen prepaid = 0;      // the amount a prepayment actually took off
+    bool cleared = false; // a prepayment that took the part's whole balance
+};
+
+// The plan's totals had every prepayment taken the other strategy.
+struct StrategyOutcome {
+    Fen interest = 0;
+    int lastYear = 0, lastMonth = 0;
+};
+
+// Which other strategy the comparison takes: the one the applied
+// prepayments do not use (one that clears the part uses none).
+enum class Comparison {
+    none,           // no prepayment applied
+    allLowerPayment, // all 缩短期限: 若全部改为减少月供
+    allShortenTerm,  // all 减少月供: 若全部改为缩短期限
+    eachSwapped,     // both, or only pay-offs: 若每笔提前还款改用另一方式
+};
+
+// One part of the loan as the plan read and ran it.
+struct PartFacts {
+    bool present = false;
+    Fen amount = 0;
+    MicroPercent rate = 0;
+    int rows = 0; // its own last row
+    int lastYear = 0, lastMonth = 0;
+};
+
+struct PlanResult {
+    FieldError error; // empty when the plan is valid; otherwise all else is empty
+    bool combined = false;      // both parts present: the part columns show
+    bool hasPrepayment = false; // a prepayment applied: the 提前还款 column shows
+    std::vector<PlanRow> rows;
+    PlanRow totals; // sums of the rows; period, year, month and balances 0
+    int lastYear = 0, lastMonth = 0;
+    std::vector<AdjustmentOutcome> adjustments;
+    Fen interestWithoutAdjustments = 0; // saved interest = this - totals.interest
+    std::optional<StrategyOutcome> otherStrategy; // set when a prepayment applied
+
+    // What the window shows beside the table.
+    PartFacts commercial, fund;
+    Fen amount = 0;    // the loan: both parts
+    int months = 0;    // the term as read
+    std::string years; // the term as read, in years without trailing zeros: "30", "0.25"
+    bool anyApplied = false;
+    Comparison comparison = Comparison::none;
+
+    const PartFacts &part(LoanPart p) const { return p == LoanPart::commercial ? commercial : fund; }
+};
+
+// One computation: the input and the plan it produced, never changed after,
+// shared by every view of it.
+struct PlanSnapshot {
+    PlanInput input;
+    PlanResult result;
+};
+
+} // namespace core
