@@ -48,7 +48,8 @@ def ordinal(n):
 
 
 def clears_at(method, balance, rate, pay, after, last):
-    """The row at which keeping `pay` clears `balance` after row `after`, or None."""
+    """The row at which keeping `pay` clears `balance` after row `after`; the
+    planned last row when not sooner, or when a row would pay no principal."""
     row = after
     while True:
         row += 1
@@ -57,10 +58,25 @@ def clears_at(method, balance, rate, pay, after, last):
         i = rounded(balance * monthly(rate))
         principal = pay - i if method == "equalInstalment" else min(pay, balance)
         if principal <= 0:
-            return None
+            return last
         if principal >= balance:
             return row
         balance -= principal
+
+
+def factor(rate, q):
+    """a(r, q) = (1 - (1 + r)^-q) / r, exactly; q at r = 0."""
+    r = monthly(rate)
+    return Fraction(q) if r == 0 else (1 - (1 + r) ** -q) / r
+
+
+def whole_months(method, balance, rate, pay, most):
+    """按整月重算: the rows left, q in [1, most], by trying every q."""
+    if method == "equalInstalment":
+        fits = [q for q in range(1, most + 1) if pay * factor(rate, q) <= balance]
+    else:
+        fits = [q for q in range(1, most + 1) if pay == 0 or q <= Fraction(balance, pay)]
+    return max([1] + fits)
 
 
 def run_part(part, adjustments, swap):
@@ -78,18 +94,14 @@ def run_part(part, adjustments, swap):
             if a["period"] != row or a["kind"] != "rate":
                 continue
             if part.method == "equalInstalment":
-                m = annuity(balance, a["rate"], last - row + 1)
-                if row < last and m - rounded(balance * monthly(a["rate"])) <= 0:
-                    outcome[k] = (False, 0, "月供不足以支付利息")
-                    continue
-                pay = m
+                pay = annuity(balance, a["rate"], last - row + 1)
             rate = a["rate"]
-            outcome[k] = (True, 0, "")
+            outcome[k] = (True, 0, "", False)
         i = rounded(balance * monthly(rate))
         if row == last:
             principal = balance
         elif part.method == "equalInstalment":
-            principal = min(pay - i, balance)
+            principal = max(0, min(pay - i, balance))
         else:
             principal = min(pay, balance)
         balance -= principal
@@ -98,33 +110,27 @@ def run_part(part, adjustments, swap):
             if a["period"] != row or a["kind"] != "prepay":
                 continue
             if balance == 0:
-                outcome[k] = (False, 0, ordinal(row) + "还款后已无剩余本金")
+                outcome[k] = (False, 0, ordinal(row) + "还款后已无剩余本金", False)
                 continue
             take = balance if a.get("whole") else min(a["fen"], balance)
             rest = balance - take
             if rest > 0:
                 shorten = (a["strategy"] == "shorten") != swap
-                if shorten:
-                    end = clears_at(part.method, rest, rate, pay, row, last)
-                    if end is None:
-                        outcome[k] = (False, 0, "月供不足以支付利息")
-                        continue
-                    last = end
+                if shorten and a.get("whole_months"):
+                    q = whole_months(part.method, rest, rate, pay, last - row)
+                    last = row + q
+                    pay = instalment(part.method, rest, rate, q)
+                elif shorten:
+                    last = clears_at(part.method, rest, rate, pay, row, last)
                 else:
-                    left = last - row
-                    m = instalment(part.method, rest, rate, left)
-                    first = m - rounded(rest * monthly(rate)) if part.method == "equalInstalment" else m
-                    if left > 1 and first <= 0:
-                        outcome[k] = (False, 0, "月供不足以支付利息")
-                        continue
-                    pay = m
+                    pay = instalment(part.method, rest, rate, last - row)
             balance = rest
             prepaid += take
-            outcome[k] = (True, take, "")
+            outcome[k] = (True, take, "", rest == 0)
         rows.append((principal, i, prepaid, balance))
     for k, a in ordered:
         if k not in outcome:
-            outcome[k] = (False, 0, f"{ordinal(a['period'])}已超过最后一期（{ordinal(len(rows))}）")
+            outcome[k] = (False, 0, f"{ordinal(a['period'])}已超过最后一期（{ordinal(len(rows))}）", False)
     return rows, outcome
 
 
@@ -143,7 +149,7 @@ def plan(case, adjustments, swap=False):
     outcome = {}
     for k, a in enumerate(adjustments):
         if a["part"] not in names:
-            outcome[k] = (False, 0, ("商业贷款" if a["part"] == "commercial" else "公积金贷款") + "已不存在")
+            outcome[k] = (False, 0, ("商业贷款" if a["part"] == "commercial" else "公积金贷款") + "已不存在", False)
     per_part = {}
     for p in parts:
         rows, out = run_part(p, adjustments, swap)
@@ -171,6 +177,10 @@ def prepay(period, yuan, strategy, part="commercial"):
     return {"kind": "prepay", "period": period, "fen": fen_of(yuan), "strategy": strategy, "part": part}
 
 
+def whole_months_prepay(period, yuan, part="commercial"):
+    return {**prepay(period, yuan, "shorten", part), "whole_months": True}
+
+
 def payoff(period, part="commercial"):
     return {"kind": "prepay", "period": period, "fen": 0, "whole": True, "strategy": "shorten", "part": part}
 
@@ -187,6 +197,8 @@ def cpp_adjustment(a):
     if a.get("whole"):
         return f"payoff({a['period']}, {part})"
     strategy = "PrepayStrategy::shortenTerm" if a["strategy"] == "shorten" else "PrepayStrategy::lowerPayment"
+    if a.get("whole_months"):
+        return f"prepay({a['period']}, {a['fen']}, {strategy}, {part}, Shortening::wholeMonths)"
     return f"prepay({a['period']}, {a['fen']}, {strategy}, {part})"
 
 
@@ -264,7 +276,8 @@ def emit(case):
     cells = ["{" + ", ".join(map(str, merged(k))) + "}" for k in samples]
     lines = [", ".join(cells[k:k + 2]) for k in range(0, len(cells), 2)]
     print("     {" + ",\n      ".join(lines) + "},")
-    outs = ", ".join(f'{{{"true" if a else "false"}, {p}, "{r}"}}' for a, p, r in outcome)
+    flag = {True: "true", False: "false"}
+    outs = ", ".join(f'{{{flag[a]}, {p}, "{r}", {flag[c]}}}' for a, p, r, c in outcome)
     print(f"     {{{outs}}}, {without}, {other}}},")
 
 
@@ -325,10 +338,32 @@ CASES = [
          adj=[prepay(400, "1000", "shorten"), rate_change(12, "4.0", "fund"), prepay(300, "1000", "lower"),
               payoff(200), prepay(200, "1000", "shorten")]),
     like("not applied: a prepayment in the last row", adj=[prepay(360, "1000", "lower")]),
-    like("not applied: rate 100% leaves no principal", years="100",
+    like("rate 100% from row 2: M pays no principal until a prepayment shortens the term", years="100",
          adj=[rate_change(2, "100"), prepay(10, "1000", "shorten")], rows=[10, 11]),
     like("shorter term moves the last row that a later rate change spreads over",
          adj=[prepay(12, "400000", "shorten"), rate_change(24, "5.2")], rows=[12, 13, 24]),
+    # ties: P / n and M at 0% exactly half a fen (1 200 006 fen / 12)
+    like("等额本金 a = round(P / n) at a tie", c=("12000.06", "4.9"), years="1", method=EP),
+    like("M at 0% at a tie", c=("12000.06", "0"), years="1"),
+    # M a fen off in double: exact M = 8 446 044 442.785001 yuan... rounds up
+    like("M decided exactly near a half fen", c=("992092893769.33", "4.165"), years="1"),
+    # no adjustment refused for the payment it leads to
+    like("等额本金 减少月供 leaving 1 fen: a = 0, the last row takes it", c=("1000", "4.9"), years="1",
+         method=EP, adj=[prepay(1, "916.66", "lower")]),
+    like("减少月供 of all but 0.60 yuan at row 12", adj=[prepay(12, "984977.79", "lower")], rows=[12, 13]),
+    like("rate 60% from row 13", adj=[rate_change(13, "60")], rows=[12, 13]),
+    # 缩短期限: the prepayment window's case (first payment 2027-02, row 36 is 2030-01)
+    like("缩短期限 按整月重算 as the prepayment window", c=("1500000", "3.05"), first=(2027, 2),
+         adj=[whole_months_prepay(36, "200000")], rows=[36, 37]),
+    like("缩短期限 月供不变 of the same loan", c=("1500000", "3.05"), first=(2027, 2),
+         adj=[prepay(36, "200000", "shorten")], rows=[36, 37]),
+    like("等额本金 缩短期限 按整月重算", method=EP, adj=[whole_months_prepay(36, "100000")], rows=[36, 37]),
+    like("按整月重算 of one fen ends by the planned last row", adj=[whole_months_prepay(100, "0.01")],
+         rows=[100, 101]),
+    like("按整月重算 compared with 减少月供", c=("1500000", "3.05"), first=(2027, 2),
+         adj=[whole_months_prepay(36, "200000"), prepay(120, "100000", "lower")], rows=[36, 37, 120, 121]),
+    like("an over-large prepayment takes the balance and clears the part", c=("1500000", "3.05"),
+         first=(2027, 2), adj=[prepay(36, "200000", "shorten"), prepay(40, "5000000", "shorten")], rows=[40]),
 ]
 
 if __name__ == "__main__":

@@ -14,10 +14,11 @@ using namespace core;
 
 namespace {
 
-Adjustment prepay(int period, Fen amount, PrepayStrategy strategy, LoanPart part)
+Adjustment prepay(int period, Fen amount, PrepayStrategy strategy, LoanPart part,
+                  Shortening shortening = Shortening::keepPayment)
 {
     return {.kind = AdjustmentKind::prepayment, .period = period, .part = part, .amount = amount,
-            .strategy = strategy};
+            .strategy = strategy, .shortening = shortening};
 }
 
 Adjustment payoff(int period, LoanPart part)
@@ -51,6 +52,7 @@ struct Outcome {
     bool applied;
     Fen prepaid;
     std::string reason;
+    bool cleared;
 };
 struct PlanCase {
     const char *name;
@@ -177,7 +179,7 @@ const std::vector<PlanCase> planCases = {
      3, 2027, 3, {120891, 120000, 891, 30000}, {70000, 633, 50000, 258},
      {{1, 50359, 49822, 537, 30000, 70178}, {2, 35267, 35031, 236, 0, 35147},
       {3, 35265, 35147, 118, 0, 0}},
-     {{true, 30000, ""}}, 1076, StrategyOutcome{830, 2027, 3}},
+     {{true, 30000, "", false}}, 1076, StrategyOutcome{830, 2027, 3}},
     {"M not below the first interest when g is huge and B r ends in half a fen",
      {"1551615", "94", "", "", "100", "2027", "1", PlanMethod::equalInstalment,
       {}},
@@ -199,7 +201,7 @@ const std::vector<PlanCase> planCases = {
      {{1, 530727, 122394, 408333, 0, 99877606}, {2, 530727, 122893, 407834, 0, 99754713},
       {36, 530727, 141156, 389571, 10000000, 85263897}, {37, 530727, 182566, 348161, 0, 85081331},
       {297, 530727, 526693, 4034, 0, 461302}, {298, 463186, 461302, 1884, 0, 0}},
-     {{true, 10000000, ""}}, 91061512, StrategyOutcome{83011345, 2056, 12}},
+     {{true, 10000000, "", false}}, 91061512, StrategyOutcome{83011345, 2056, 12}},
     {"prepay 100,000 at 36, 减少月供",
      {"1000000", "4.9", "", "", "30", "2027", "1", PlanMethod::equalInstalment,
       {prepay(36, 10000000, PrepayStrategy::lowerPayment, LoanPart::commercial)}},
@@ -207,7 +209,7 @@ const std::vector<PlanCase> planCases = {
      {{1, 530727, 122394, 408333, 0, 99877606}, {2, 530727, 122893, 407834, 0, 99754713},
       {36, 530727, 141156, 389571, 10000000, 85263897}, {37, 475015, 126854, 348161, 0, 85137043},
       {359, 475015, 471158, 3857, 0, 473395}, {360, 475328, 473395, 1933, 0, 0}},
-     {{true, 10000000, ""}}, 91061512, StrategyOutcome{68089105, 2051, 10}},
+     {{true, 10000000, "", false}}, 91061512, StrategyOutcome{68089105, 2051, 10}},
     {"等额本金 prepay 缩短期限",
      {"1000000", "4.9", "", "", "30", "2027", "1", PlanMethod::equalPrincipal,
       {prepay(36, 10000000, PrepayStrategy::shortenTerm, LoanPart::commercial)}},
@@ -215,7 +217,7 @@ const std::vector<PlanCase> planCases = {
      {{1, 686111, 277778, 408333, 0, 99722222}, {2, 684977, 277778, 407199, 0, 99444444},
       {36, 646412, 277778, 368634, 10000000, 79999992}, {37, 604445, 277778, 326667, 0, 79722214},
       {323, 280046, 277778, 2268, 0, 277706}, {324, 278840, 277706, 1134, 0, 0}},
-     {{true, 10000000, ""}}, 73704108, StrategyOutcome{67068651, 2056, 12}},
+     {{true, 10000000, "", false}}, 73704108, StrategyOutcome{67068651, 2056, 12}},
     {"等额本金 prepay 减少月供",
      {"1000000", "4.9", "", "", "30", "2027", "1", PlanMethod::equalPrincipal,
       {prepay(36, 10000000, PrepayStrategy::lowerPayment, LoanPart::commercial)}},
@@ -223,7 +225,7 @@ const std::vector<PlanCase> planCases = {
      {{1, 686111, 277778, 408333, 0, 99722222}, {2, 684977, 277778, 407199, 0, 99444444},
       {36, 646412, 277778, 368634, 10000000, 79999992}, {37, 573581, 246914, 326667, 0, 79753078},
       {359, 248930, 246914, 2016, 0, 246770}, {360, 247778, 246770, 1008, 0, 0}},
-     {{true, 10000000, ""}}, 73704108, StrategyOutcome{61188703, 2053, 12}},
+     {{true, 10000000, "", false}}, 73704108, StrategyOutcome{61188703, 2053, 12}},
     {"rate up from 60",
      {"1000000", "4.9", "", "", "30", "2027", "1", PlanMethod::equalInstalment,
       {rateChange(60, 5500000, LoanPart::commercial)}},
@@ -231,7 +233,7 @@ const std::vector<PlanCase> planCases = {
      {{1, 530727, 122394, 408333, 0, 99877606}, {2, 530727, 122893, 407834, 0, 99754713},
       {59, 530727, 155026, 375701, 0, 91853350}, {60, 563187, 142192, 420995, 0, 91711158},
       {359, 563187, 558061, 5126, 0, 560445}, {360, 563014, 560445, 2569, 0, 0}},
-     {{true, 0, ""}}, 91061512, std::nullopt},
+     {{true, 0, "", false}}, 91061512, std::nullopt},
     {"rate down from 60",
      {"1000000", "4.9", "", "", "30", "2027", "1", PlanMethod::equalInstalment,
       {rateChange(60, 4200000, LoanPart::commercial)}},
@@ -239,7 +241,7 @@ const std::vector<PlanCase> planCases = {
      {{1, 530727, 122394, 408333, 0, 99877606}, {2, 530727, 122893, 407834, 0, 99754713},
       {59, 530727, 155026, 375701, 0, 91853350}, {60, 494106, 172619, 321487, 0, 91680731},
       {359, 494106, 490665, 3441, 0, 492510}, {360, 494234, 492510, 1724, 0, 0}},
-     {{true, 0, ""}}, 91061512, std::nullopt},
+     {{true, 0, "", false}}, 91061512, std::nullopt},
     {"等额本金 rate change keeps a",
      {"1000000", "4.9", "", "", "30", "2027", "1", PlanMethod::equalPrincipal,
       {rateChange(60, 3950000, LoanPart::commercial)}},
@@ -247,7 +249,7 @@ const std::vector<PlanCase> planCases = {
      {{1, 686111, 277778, 408333, 0, 99722222}, {2, 684977, 277778, 407199, 0, 99444444},
       {59, 620324, 277778, 342546, 0, 83611098}, {60, 552998, 277778, 275220, 0, 83333320},
       {359, 279606, 277778, 1828, 0, 277698}, {360, 278612, 277698, 914, 0, 0}},
-     {{true, 0, ""}}, 73704108, std::nullopt},
+     {{true, 0, "", false}}, 73704108, std::nullopt},
     {"same period: rate before the row, prepayment after, whatever the list order",
      {"1000000", "4.9", "", "", "30", "2027", "1", PlanMethod::equalInstalment,
       {prepay(36, 5000000, PrepayStrategy::lowerPayment, LoanPart::commercial), rateChange(36, 3800000, LoanPart::commercial)}},
@@ -256,7 +258,7 @@ const std::vector<PlanCase> planCases = {
       {35, 530727, 140582, 390145, 0, 95405053}, {36, 470502, 168386, 302116, 5000000, 90236667},
       {37, 445800, 160051, 285749, 0, 90076616}, {359, 445800, 442989, 2811, 0, 444632},
       {360, 446040, 444632, 1408, 0, 0}},
-     {{true, 5000000, ""}, {true, 0, ""}}, 91061512, StrategyOutcome{63155547, 2054, 8}},
+     {{true, 5000000, "", false}, {true, 0, "", false}}, 91061512, StrategyOutcome{63155547, 2054, 8}},
     {"same period: two prepayments in list order",
      {"1000000", "4.9", "", "", "30", "2027", "1", PlanMethod::equalInstalment,
       {prepay(24, 3000000, PrepayStrategy::lowerPayment, LoanPart::commercial), prepay(24, 2000000, PrepayStrategy::shortenTerm, LoanPart::commercial)}},
@@ -264,7 +266,7 @@ const std::vector<PlanCase> planCases = {
      {{1, 530727, 122394, 408333, 0, 99877606}, {2, 530727, 122893, 407834, 0, 99754713},
       {24, 530727, 134420, 396307, 5000000, 91920395}, {25, 514299, 138957, 375342, 0, 91781438},
       {345, 514299, 511923, 2376, 0, 70059}, {346, 70345, 70059, 286, 0, 0}},
-     {{true, 3000000, ""}, {true, 2000000, ""}}, 91061512, StrategyOutcome{81274700, 2055, 3}},
+     {{true, 3000000, "", false}, {true, 2000000, "", false}}, 91061512, StrategyOutcome{81274700, 2055, 3}},
     {"several adjustments",
      {"1000000", "4.9", "", "", "30", "2027", "1", PlanMethod::equalInstalment,
       {prepay(24, 5000000, PrepayStrategy::shortenTerm, LoanPart::commercial), rateChange(48, 4300000, LoanPart::commercial), prepay(60, 10000000, PrepayStrategy::lowerPayment, LoanPart::commercial), rateChange(120, 3900000, LoanPart::commercial), prepay(150, 20000000, PrepayStrategy::shortenTerm, LoanPart::commercial)}},
@@ -275,7 +277,7 @@ const std::vector<PlanCase> planCases = {
       {61, 442095, 170727, 271368, 0, 75559991}, {120, 428799, 219057, 209742, 0, 64317069},
       {150, 428799, 241452, 187347, 20000000, 37403684}, {151, 428799, 307237, 121562, 0, 37096447},
       {252, 428799, 426383, 2416, 0, 317092}, {253, 318123, 317092, 1031, 0, 0}},
-     {{true, 5000000, ""}, {true, 0, ""}, {true, 10000000, ""}, {true, 0, ""}, {true, 20000000, ""}}, 91061512, StrategyOutcome{53026530, 2052, 5}},
+     {{true, 5000000, "", false}, {true, 0, "", false}, {true, 10000000, "", false}, {true, 0, "", false}, {true, 20000000, "", false}}, 91061512, StrategyOutcome{53026530, 2052, 5}},
     {"combined: fund prepaid, commercial repriced",
      {"700000", "4.9", "300000", "3.25", "30", "2027", "1", PlanMethod::equalInstalment,
       {prepay(12, 10000000, PrepayStrategy::shortenTerm, LoanPart::fund), rateChange(24, 4200000, LoanPart::commercial)}},
@@ -284,7 +286,7 @@ const std::vector<PlanCase> planCases = {
       {12, 502071, 140404, 361667, 10000000, 88347846}, {13, 502071, 167991, 334080, 0, 88179855},
       {24, 474214, 186246, 287968, 0, 86281522}, {359, 343652, 341259, 2393, 0, 342318},
       {360, 343516, 342318, 1198, 0, 0}},
-     {{true, 10000000, ""}, {true, 0, ""}}, 80745251, StrategyOutcome{65903002, 2056, 12}},
+     {{true, 10000000, "", false}, {true, 0, "", false}}, 80745251, StrategyOutcome{65903002, 2056, 12}},
     {"combined: fund paid off, commercial runs on",
      {"700000", "4.9", "300000", "3.25", "30", "2027", "1", PlanMethod::equalInstalment,
       {payoff(100, LoanPart::fund)}},
@@ -292,43 +294,43 @@ const std::vector<PlanCase> planCases = {
      {{1, 502071, 134988, 367083, 0, 99865012}, {2, 502071, 135472, 366599, 0, 99729540},
       {100, 502071, 192705, 309366, 24345169, 59444934}, {101, 371509, 128776, 242733, 0, 59316158},
       {359, 371509, 368494, 3015, 0, 369758}, {360, 371268, 369758, 1510, 0, 0}},
-     {{true, 24345169, ""}}, 80745251, StrategyOutcome{71144368, 2056, 12}},
+     {{true, 24345169, "", true}}, 80745251, StrategyOutcome{71144368, 2056, 12}},
     {"whole balance at 37, a later adjustment past the end",
      {"1000000", "4.9", "", "", "30", "2027", "1", PlanMethod::equalInstalment,
       {payoff(37, LoanPart::commercial), rateChange(50, 4000000, LoanPart::commercial)}},
      37, 2030, 1, {19636899, 4877836, 14759063, 95122164}, {4877836, 14759063, 0, 0},
      {{1, 530727, 122394, 408333, 0, 99877606}, {2, 530727, 122893, 407834, 0, 99754713},
       {36, 530727, 141156, 389571, 0, 95263897}, {37, 530727, 141733, 388994, 95122164, 0}},
-     {{true, 95122164, ""}, {false, 0, "第50期已超过最后一期（第37期）"}}, 91061512, StrategyOutcome{14759063, 2030, 1}},
+     {{true, 95122164, "", true}, {false, 0, "第50期已超过最后一期（第37期）", false}}, 91061512, StrategyOutcome{14759063, 2030, 1}},
     {"prepayment beyond the balance takes the balance",
      {"100000", "4.9", "", "", "5", "2027", "1", PlanMethod::equalInstalment,
       {prepay(12, 90000000, PrepayStrategy::lowerPayment, LoanPart::commercial)}},
      12, 2027, 12, {2259060, 1809336, 449724, 8190664}, {1809336, 449724, 0, 0},
      {{1, 188255, 147422, 40833, 0, 9852578}, {2, 188255, 148024, 40231, 0, 9704554},
       {11, 188255, 153553, 34702, 0, 8344844}, {12, 188255, 154180, 34075, 8190664, 0}},
-     {{true, 8190664, ""}}, 1295268, StrategyOutcome{449724, 2027, 12}},
+     {{true, 8190664, "", true}}, 1295268, StrategyOutcome{449724, 2027, 12}},
     {"not applied: past the last row, a part that is absent, nothing left",
      {"1000000", "4.9", "", "", "30", "2027", "1", PlanMethod::equalInstalment,
       {prepay(400, 100000, PrepayStrategy::shortenTerm, LoanPart::commercial), rateChange(12, 4000000, LoanPart::fund), prepay(300, 100000, PrepayStrategy::lowerPayment, LoanPart::commercial), payoff(200, LoanPart::commercial), prepay(200, 100000, PrepayStrategy::shortenTerm, LoanPart::commercial)}},
      200, 2043, 8, {106145400, 37742736, 68402664, 62257264}, {37742736, 68402664, 0, 0},
      {{1, 530727, 122394, 408333, 0, 99877606}, {2, 530727, 122893, 407834, 0, 99754713},
       {199, 530727, 274265, 256462, 0, 62532649}, {200, 530727, 275385, 255342, 62257264, 0}},
-     {{false, 0, "第400期已超过最后一期（第200期）"}, {false, 0, "公积金贷款已不存在"}, {false, 0, "第300期已超过最后一期（第200期）"}, {true, 62257264, ""}, {false, 0, "第200期还款后已无剩余本金"}}, 91061512, StrategyOutcome{68402664, 2043, 8}},
+     {{false, 0, "第400期已超过最后一期（第200期）", false}, {false, 0, "公积金贷款已不存在", false}, {false, 0, "第300期已超过最后一期（第200期）", false}, {true, 62257264, "", true}, {false, 0, "第200期还款后已无剩余本金", false}}, 91061512, StrategyOutcome{68402664, 2043, 8}},
     {"not applied: a prepayment in the last row",
      {"1000000", "4.9", "", "", "30", "2027", "1", PlanMethod::equalInstalment,
       {prepay(360, 100000, PrepayStrategy::lowerPayment, LoanPart::commercial)}},
      360, 2056, 12, {191061512, 100000000, 91061512, 0}, {100000000, 91061512, 0, 0},
      {{1, 530727, 122394, 408333, 0, 99877606}, {2, 530727, 122893, 407834, 0, 99754713},
       {359, 530727, 526420, 4307, 0, 528362}, {360, 530519, 528362, 2157, 0, 0}},
-     {{false, 0, "第360期还款后已无剩余本金"}}, 91061512, std::nullopt},
-    {"not applied: rate 100% leaves no principal",
+     {{false, 0, "第360期还款后已无剩余本金", false}}, 91061512, std::nullopt},
+    {"rate 100% from row 2: M pays no principal until a prepayment shortens the term",
      {"1000000", "4.9", "", "", "100", "2027", "1", PlanMethod::equalInstalment,
       {rateChange(2, 100000000, LoanPart::commercial), prepay(10, 100000, PrepayStrategy::shortenTerm, LoanPart::commercial)}},
-     1171, 2124, 7, {481664406, 99900000, 381764406, 100000}, {99900000, 381764406, 0, 0},
-     {{1, 411428, 3095, 408333, 0, 99996905}, {2, 411428, 3107, 408321, 0, 99993798},
-      {10, 411428, 3210, 408218, 100000, 99868479}, {11, 411428, 3632, 407796, 0, 99864847},
-      {1170, 411428, 408566, 2862, 0, 292452}, {1171, 293646, 292452, 1194, 0, 0}},
-     {{false, 0, "月供不足以支付利息"}, {true, 100000, ""}}, 393706284, StrategyOutcome{393330218, 2126, 12}},
+     97, 2035, 1, {794633415, 99900000, 694733415, 100000}, {99900000, 694733415, 0, 0},
+     {{1, 411428, 3095, 408333, 0, 99996905}, {2, 8333075, 0, 8333075, 0, 99996905},
+      {10, 8333075, 0, 8333075, 100000, 99896905}, {11, 8333075, 8333, 8324742, 0, 99888572},
+      {96, 8333075, 7508884, 824191, 0, 2381411}, {97, 2579862, 2381411, 198451, 0, 0}},
+     {{true, 0, "", false}, {true, 100000, "", false}}, 393706284, StrategyOutcome{9981848988, 2126, 12}},
     {"shorter term moves the last row that a later rate change spreads over",
      {"1000000", "4.9", "", "", "30", "2027", "1", PlanMethod::equalInstalment,
       {prepay(12, 40000000, PrepayStrategy::shortenTerm, LoanPart::commercial), rateChange(24, 5200000, LoanPart::commercial)}},
@@ -337,7 +339,99 @@ const std::vector<PlanCase> planCases = {
       {12, 530727, 128005, 402722, 40000000, 58497839}, {13, 530727, 291861, 238866, 0, 58205978},
       {24, 538221, 298930, 239291, 0, 54922082}, {158, 538221, 533587, 4634, 0, 535887},
       {159, 538209, 535887, 2322, 0, 0}},
-     {{true, 40000000, ""}, {true, 0, ""}}, 91061512, StrategyOutcome{59565992, 2056, 12}},
+     {{true, 40000000, "", false}, {true, 0, "", false}}, 91061512, StrategyOutcome{59565992, 2056, 12}},
+    {"等额本金 a = round(P / n) at a tie",
+     {"12000.06", "4.9", "", "", "1", "2027", "1", PlanMethod::equalPrincipal,
+      {}},
+     12, 2027, 12, {1231856, 1200006, 31850, 0}, {1200006, 31850, 0, 0},
+     {{1, 104901, 100001, 4900, 0, 1100005}, {2, 104493, 100001, 4492, 0, 1000004},
+      {11, 100818, 100001, 817, 0, 99995}, {12, 100403, 99995, 408, 0, 0}},
+     {}, 31850, std::nullopt},
+    {"M at 0% at a tie",
+     {"12000.06", "0", "", "", "1", "2027", "1", PlanMethod::equalInstalment,
+      {}},
+     12, 2027, 12, {1200006, 1200006, 0, 0}, {1200006, 0, 0, 0},
+     {{1, 100001, 100001, 0, 0, 1100005}, {2, 100001, 100001, 0, 0, 1000004},
+      {11, 100001, 100001, 0, 0, 99995}, {12, 99995, 99995, 0, 0, 0}},
+     {}, 0, std::nullopt},
+    {"M decided exactly near a half fen",
+     {"992092893769.33", "4.165", "", "", "1", "2027", "1", PlanMethod::equalInstalment,
+      {}},
+     12, 2027, 12, {101461709331342, 99209289376933, 2252419954409, 0}, {99209289376933, 2252419954409, 0, 0},
+     {{1, 8455142444279, 8110803535733, 344338908546, 0, 91098485841200}, {2, 8455142444279, 8138954783005, 316187661274, 0, 82959531058195},
+      {11, 8455142444279, 8396753825103, 58388619176, 0, 8425897558165}, {12, 8455142444273, 8425897558165, 29244886108, 0, 0}},
+     {}, 2252419954409, std::nullopt},
+    {"等额本金 减少月供 leaving 1 fen: a = 0, the last row takes it",
+     {"1000", "4.9", "", "", "1", "2027", "1", PlanMethod::equalPrincipal,
+      {prepay(1, 91666, PrepayStrategy::lowerPayment, LoanPart::commercial)}},
+     12, 2027, 12, {8742, 8334, 408, 91666}, {8334, 408, 0, 0},
+     {{1, 8741, 8333, 408, 91666, 1}, {2, 0, 0, 0, 0, 1},
+      {11, 0, 0, 0, 0, 1}, {12, 1, 1, 0, 0, 0}},
+     {{true, 91666, "", false}}, 2652, StrategyOutcome{408, 2027, 2}},
+    {"减少月供 of all but 0.60 yuan at row 12",
+     {"1000000", "4.9", "", "", "30", "2027", "1", PlanMethod::equalInstalment,
+      {prepay(12, 98497779, PrepayStrategy::lowerPayment, LoanPart::commercial)}},
+     360, 2056, 12, {6368784, 1502221, 4866563, 98497779}, {1502221, 4866563, 0, 0},
+     {{1, 530727, 122394, 408333, 0, 99877606}, {2, 530727, 122893, 407834, 0, 99754713},
+      {12, 530727, 128005, 402722, 98497779, 60}, {13, 0, 0, 0, 0, 60},
+      {359, 0, 0, 0, 0, 60}, {360, 60, 60, 0, 0, 0}},
+     {{true, 98497779, "", false}}, 91061512, StrategyOutcome{4866563, 2028, 1}},
+    {"rate 60% from row 13",
+     {"1000000", "4.9", "", "", "30", "2027", "1", PlanMethod::equalInstalment,
+      {rateChange(13, 60000000, LoanPart::commercial)}},
+     360, 2056, 12, {1818728979, 100000000, 1718728979, 0}, {100000000, 1718728979, 0, 0},
+     {{1, 530727, 122394, 408333, 0, 99877606}, {2, 530727, 122893, 407834, 0, 99754713},
+      {12, 530727, 128005, 402722, 0, 98497839}, {13, 4924892, 0, 4924892, 0, 98497839},
+      {359, 4924892, 0, 4924892, 0, 98497839}, {360, 103422731, 98497839, 4924892, 0, 0}},
+     {{true, 0, "", false}}, 91061512, std::nullopt},
+    {"缩短期限 按整月重算 as the prepayment window",
+     {"1500000", "3.05", "", "", "30", "2027", "2", PlanMethod::equalInstalment,
+      {prepay(36, 20000000, PrepayStrategy::shortenTerm, LoanPart::commercial, Shortening::wholeMonths)}},
+     294, 2051, 7, {187208854, 130000000, 57208854, 20000000}, {130000000, 57208854, 0, 0},
+     {{1, 636458, 255208, 381250, 0, 149744792}, {2, 636458, 255857, 380601, 0, 149488935},
+      {36, 636458, 278920, 357538, 20000000, 120391835}, {37, 636808, 330812, 305996, 0, 120061023},
+      {293, 636808, 633583, 3225, 0, 635096}, {294, 636710, 635096, 1614, 0, 0}},
+     {{true, 20000000, "", false}}, 79124973, StrategyOutcome{69748310, 2057, 1}},
+    {"缩短期限 月供不变 of the same loan",
+     {"1500000", "3.05", "", "", "30", "2027", "2", PlanMethod::equalInstalment,
+      {prepay(36, 20000000, PrepayStrategy::shortenTerm, LoanPart::commercial)}},
+     295, 2051, 8, {187246257, 130000000, 57246257, 20000000}, {130000000, 57246257, 0, 0},
+     {{1, 636458, 255208, 381250, 0, 149744792}, {2, 636458, 255857, 380601, 0, 149488935},
+      {36, 636458, 278920, 357538, 20000000, 120391835}, {37, 636458, 330462, 305996, 0, 120061373},
+      {294, 636458, 634522, 1936, 0, 127281}, {295, 127605, 127281, 324, 0, 0}},
+     {{true, 20000000, "", false}}, 79124973, StrategyOutcome{69748310, 2057, 1}},
+    {"等额本金 缩短期限 按整月重算",
+     {"1000000", "4.9", "", "", "30", "2027", "1", PlanMethod::equalPrincipal,
+      {prepay(36, 10000000, PrepayStrategy::shortenTerm, LoanPart::commercial, Shortening::wholeMonths)}},
+     323, 2053, 11, {151025347, 90000000, 61025347, 10000000}, {90000000, 61025347, 0, 0},
+     {{1, 686111, 277778, 408333, 0, 99722222}, {2, 684977, 277778, 407199, 0, 99444444},
+      {36, 646412, 277778, 368634, 10000000, 79999992}, {37, 605413, 278746, 326667, 0, 79721246},
+      {322, 281022, 278746, 2276, 0, 278636}, {323, 279774, 278636, 1138, 0, 0}},
+     {{true, 10000000, "", false}}, 73704108, StrategyOutcome{67068651, 2056, 12}},
+    {"按整月重算 of one fen ends by the planned last row",
+     {"1000000", "4.9", "", "", "30", "2027", "1", PlanMethod::equalInstalment,
+      {prepay(100, 1, PrepayStrategy::shortenTerm, LoanPart::commercial, Shortening::wholeMonths)}},
+     359, 2056, 11, {190829212, 99999999, 90829213, 1}, {99999999, 90829213, 0, 0},
+     {{1, 530727, 122394, 408333, 0, 99877606}, {2, 530727, 122893, 407834, 0, 99754713},
+      {100, 530727, 183217, 347510, 1, 84921352}, {101, 531879, 185117, 346762, 0, 84736235},
+      {358, 531879, 527562, 4317, 0, 529568}, {359, 531730, 529568, 2162, 0, 0}},
+     {{true, 1, "", false}}, 91061512, StrategyOutcome{91061512, 2056, 12}},
+    {"按整月重算 compared with 减少月供",
+     {"1500000", "3.05", "", "", "30", "2027", "2", PlanMethod::equalInstalment,
+      {prepay(36, 20000000, PrepayStrategy::shortenTerm, LoanPart::commercial, Shortening::wholeMonths), prepay(120, 10000000, PrepayStrategy::lowerPayment, LoanPart::commercial)}},
+     294, 2051, 7, {174822692, 120000000, 54822692, 30000000}, {120000000, 54822692, 0, 0},
+     {{1, 636458, 255208, 381250, 0, 149744792}, {2, 636458, 255857, 380601, 0, 149488935},
+      {36, 636458, 278920, 357538, 20000000, 120391835}, {37, 636808, 330812, 305996, 0, 120061023},
+      {120, 636808, 408398, 228410, 10000000, 79457989}, {121, 565622, 363666, 201956, 0, 79094323},
+      {293, 565622, 562757, 2865, 0, 564292}, {294, 565726, 564292, 1434, 0, 0}},
+     {{true, 20000000, "", false}, {true, 10000000, "", false}}, 79124973, StrategyOutcome{62081170, 2054, 5}},
+    {"an over-large prepayment takes the balance and clears the part",
+     {"1500000", "3.05", "", "", "30", "2027", "2", PlanMethod::equalInstalment,
+      {prepay(36, 20000000, PrepayStrategy::shortenTerm, LoanPart::commercial), prepay(40, 500000000, PrepayStrategy::shortenTerm, LoanPart::commercial)}},
+     40, 2030, 5, {25458320, 10935061, 14523259, 139064939}, {10935061, 14523259, 0, 0},
+     {{1, 636458, 255208, 381250, 0, 149744792}, {2, 636458, 255857, 380601, 0, 149488935},
+      {39, 636458, 332144, 304314, 0, 119397927}, {40, 636458, 332988, 303470, 119064939, 0}},
+     {{true, 20000000, "", false}, {true, 119064939, "", true}}, 79124973, StrategyOutcome{14524643, 2030, 5}},
 };
 
 TEST(Plan, ExactFigures)
@@ -345,7 +439,7 @@ TEST(Plan, ExactFigures)
     for (const PlanCase &c : planCases) {
         SCOPED_TRACE(c.name);
         const PlanResult r = makePlan(c.input);
-        ASSERT_EQ(r.error, "");
+        ASSERT_TRUE(r.error.empty()) << r.error.text;
         ASSERT_EQ(static_cast<int>(r.rows.size()), c.rows);
         EXPECT_EQ(r.lastYear, c.lastYear);
         EXPECT_EQ(r.lastMonth, c.lastMonth);
@@ -374,6 +468,7 @@ TEST(Plan, ExactFigures)
             EXPECT_EQ(r.adjustments[k].applied, c.outcomes[k].applied);
             EXPECT_EQ(r.adjustments[k].prepaid, c.outcomes[k].prepaid);
             EXPECT_EQ(r.adjustments[k].reason, c.outcomes[k].reason);
+            EXPECT_EQ(r.adjustments[k].cleared, c.outcomes[k].cleared);
         }
         EXPECT_EQ(r.interestWithoutAdjustments, c.interestWithoutAdjustments);
         ASSERT_EQ(r.otherStrategy.has_value(), c.otherStrategy.has_value());
@@ -475,29 +570,37 @@ TEST(Plan, InvariantsOverAGrid)
 
 TEST(Plan, FieldErrors)
 {
+    using F = PlanField;
+    using X = PlanFault;
     struct Case {
         const char *name;
         void (*edit)(PlanInput &);
         const char *error;
+        PlanField field;
+        PlanFault fault;
     } const cases[] = {
         {"years not whole months", [](PlanInput &i) { i.years = "0.3"; },
-         "还款年数须为整月数：0.3 年 = 3.6 个月"},
+         "还款年数须为整月数：0.3 年 = 3.6 个月", F::years, X::notWholeMonths},
         {"years with three decimals", [](PlanInput &i) { i.years = "1.001"; },
-         "还款年数须为整月数：1.001 年 = 12.012 个月"},
-        {"years with many decimals", [](PlanInput &i) { i.years = "0.1234567890123"; }, "还款年数须为整月数"},
-        {"years zero", [](PlanInput &i) { i.years = "0.00"; }, "还款年数须大于0"},
-        {"years empty", [](PlanInput &i) { i.years = " "; }, "请填写还款年数"},
-        {"years over 100", [](PlanInput &i) { i.years = "100.25"; }, "还款年数不能超过100年"},
-        {"years far over 100", [](PlanInput &i) { i.years = "99999999999999999999"; }, "还款年数不能超过100年"},
-        {"years negative", [](PlanInput &i) { i.years = "-30"; }, "还款年数不能为负数"},
-        {"amount not a number", [](PlanInput &i) { i.commercialAmount = "100万"; }, "商业贷款金额不是有效的数字"},
-        {"amount negative", [](PlanInput &i) { i.commercialAmount = "-5"; }, "商业贷款金额不能为负数"},
-        {"amount with 3 decimals", [](PlanInput &i) { i.commercialAmount = "1.234"; }, "商业贷款金额最多有2位小数"},
+         "还款年数须为整月数：1.001 年 = 12.012 个月", F::years, X::notWholeMonths},
+        {"years with many decimals", [](PlanInput &i) { i.years = "0.1234567890123"; }, "还款年数须为整月数", F::years, X::notWholeMonths},
+        {"years zero", [](PlanInput &i) { i.years = "0.00"; }, "还款年数须大于0", F::years, X::notPositive},
+        {"years empty", [](PlanInput &i) { i.years = " "; }, "请填写还款年数", F::years, X::empty},
+        {"years over 100", [](PlanInput &i) { i.years = "100.25"; }, "还款年数不能超过100年", F::years, X::tooLarge},
+        {"years far over 100", [](PlanInput &i) { i.years = "99999999999999999999"; }, "还款年数不能超过100年", F::years, X::tooLarge},
+        {"years negative", [](PlanInput &i) { i.years = "-30"; }, "还款年数不能为负数", F::years, X::negative},
+        {"amount not a number", [](PlanInput &i) { i.commercialAmount = "一百万"; }, "商业贷款金额不是有效的数字", F::commercialAmount, X::notNumber},
+        {"万 with 7 decimals", [](PlanInput &i) { i.commercialAmount = "150.0000001万"; },
+         "商业贷款金额以万为单位时最多有6位小数", F::commercialAmount, X::decimals},
+        {"万 over 10^12 yuan", [](PlanInput &i) { i.fundAmount = "100000000.01万"; }, "公积金贷款金额不能超过1万亿元",
+         F::fundAmount, X::tooLarge},
+        {"amount negative", [](PlanInput &i) { i.commercialAmount = "-5"; }, "商业贷款金额不能为负数", F::commercialAmount, X::negative},
+        {"amount with 3 decimals", [](PlanInput &i) { i.commercialAmount = "1.234"; }, "商业贷款金额最多有2位小数", F::commercialAmount, X::decimals},
         {"amount over 10^12 yuan", [](PlanInput &i) { i.commercialAmount = "1000000000000.01"; },
-         "商业贷款金额不能超过1万亿元"},
-        {"rate empty for a loan", [](PlanInput &i) { i.commercialRate = ""; }, "请填写商业贷款年利率"},
-        {"rate over 100", [](PlanInput &i) { i.commercialRate = "100.000001"; }, "商业贷款年利率不能超过100%"},
-        {"rate with 7 decimals", [](PlanInput &i) { i.commercialRate = "4.1234567"; }, "商业贷款年利率最多有6位小数"},
+         "商业贷款金额不能超过1万亿元", F::commercialAmount, X::tooLarge},
+        {"rate empty for a loan", [](PlanInput &i) { i.commercialRate = ""; }, "请填写商业贷款年利率", F::commercialRate, X::empty},
+        {"rate over 100", [](PlanInput &i) { i.commercialRate = "100.000001"; }, "商业贷款年利率不能超过100%", F::commercialRate, X::tooLarge},
+        {"rate with 7 decimals", [](PlanInput &i) { i.commercialRate = "4.1234567"; }, "商业贷款年利率最多有6位小数", F::commercialRate, X::decimals},
         {"rate of an absent part still read",
          [](PlanInput &i) {
              i.commercialAmount = "";
@@ -505,61 +608,63 @@ TEST(Plan, FieldErrors)
              i.fundAmount = "1000";
              i.fundRate = "3.1";
          },
-         "商业贷款年利率不是有效的数字"},
-        {"fund rate empty for a fund loan", [](PlanInput &i) { i.fundAmount = "1000"; }, "请填写公积金贷款年利率"},
-        {"fund amount not a number", [](PlanInput &i) { i.fundAmount = "1e5"; }, "公积金贷款金额不是有效的数字"},
-        {"no amount", [](PlanInput &i) { i.commercialAmount = ""; }, "请填写商业贷款金额或公积金贷款金额"},
+         "商业贷款年利率不是有效的数字", F::commercialRate, X::notNumber},
+        {"fund rate empty for a fund loan", [](PlanInput &i) { i.fundAmount = "1000"; }, "请填写公积金贷款年利率", F::fundRate, X::empty},
+        {"fund amount not a number", [](PlanInput &i) { i.fundAmount = "1e5"; }, "公积金贷款金额不是有效的数字", F::fundAmount, X::notNumber},
+        {"no amount", [](PlanInput &i) { i.commercialAmount = ""; }, "请填写商业贷款金额或公积金贷款金额", F::commercialAmount, X::noLoan},
         {"zero amounts",
          [](PlanInput &i) {
              i.commercialAmount = "0";
              i.fundAmount = "0.00";
          },
-         "请填写商业贷款金额或公积金贷款金额"},
-        {"year below 1900", [](PlanInput &i) { i.firstYear = "1899"; }, "首次还款年份须为1900至2200之间的整数"},
-        {"year above 2200", [](PlanInput &i) { i.firstYear = "2201"; }, "首次还款年份须为1900至2200之间的整数"},
-        {"year with a fraction", [](PlanInput &i) { i.firstYear = "2027.5"; }, "首次还款年份须为1900至2200之间的整数"},
-        {"year empty", [](PlanInput &i) { i.firstYear = ""; }, "请填写首次还款年份"},
-        {"month 0", [](PlanInput &i) { i.firstMonth = "0"; }, "首次还款月份须为1至12之间的整数"},
-        {"month 13", [](PlanInput &i) { i.firstMonth = "13"; }, "首次还款月份须为1至12之间的整数"},
-        {"month not a number", [](PlanInput &i) { i.firstMonth = "一月"; }, "首次还款月份不是有效的数字"},
+         "请填写商业贷款金额或公积金贷款金额", F::commercialAmount, X::noLoan},
+        {"year below 1900", [](PlanInput &i) { i.firstYear = "1899"; }, "首次还款年份须为1900至2200之间的整数", F::firstYear, X::outOfRange},
+        {"year above 2200", [](PlanInput &i) { i.firstYear = "2201"; }, "首次还款年份须为1900至2200之间的整数", F::firstYear, X::outOfRange},
+        {"year with a fraction", [](PlanInput &i) { i.firstYear = "2027.5"; }, "首次还款年份须为1900至2200之间的整数", F::firstYear, X::outOfRange},
+        {"year empty", [](PlanInput &i) { i.firstYear = ""; }, "请填写首次还款年份", F::firstYear, X::empty},
+        {"month 0", [](PlanInput &i) { i.firstMonth = "0"; }, "首次还款月份须为1至12之间的整数", F::firstMonth, X::outOfRange},
+        {"month 13", [](PlanInput &i) { i.firstMonth = "13"; }, "首次还款月份须为1至12之间的整数", F::firstMonth, X::outOfRange},
+        {"month not a number", [](PlanInput &i) { i.firstMonth = "一月"; }, "首次还款月份不是有效的数字", F::firstMonth, X::notNumber},
         // The first field in the window's order wins.
         {"amount before years",
          [](PlanInput &i) {
              i.commercialAmount = "x";
              i.years = "0";
          },
-         "商业贷款金额不是有效的数字"},
+         "商业贷款金额不是有效的数字", F::commercialAmount, X::notNumber},
         {"commercial rate before fund amount",
          [](PlanInput &i) {
              i.commercialRate = "x";
              i.fundAmount = "x";
          },
-         "商业贷款年利率不是有效的数字"},
+         "商业贷款年利率不是有效的数字", F::commercialRate, X::notNumber},
         {"no amount before a bad fund rate",
          [](PlanInput &i) {
              i.commercialAmount = "";
              i.fundRate = "x";
          },
-         "请填写商业贷款金额或公积金贷款金额"},
+         "请填写商业贷款金额或公积金贷款金额", F::commercialAmount, X::noLoan},
         {"years before first year",
          [](PlanInput &i) {
              i.years = "0.1";
              i.firstYear = "1";
          },
-         "还款年数须为整月数：0.1 年 = 1.2 个月"},
+         "还款年数须为整月数：0.1 年 = 1.2 个月", F::years, X::notWholeMonths},
         {"first year before first month",
          [](PlanInput &i) {
              i.firstYear = "";
              i.firstMonth = "";
          },
-         "请填写首次还款年份"},
+         "请填写首次还款年份", F::firstYear, X::empty},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         PlanInput input = validInput();
         c.edit(input);
         const PlanResult r = makePlan(input);
-        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.error.field, c.field);
+        EXPECT_EQ(r.error.fault, c.fault);
+        EXPECT_EQ(r.error.text, c.error);
         EXPECT_TRUE(r.rows.empty());
         EXPECT_EQ(planTable(r), "");
     }
@@ -612,6 +717,14 @@ TEST(NumberRule, Accepted)
         {"4.9\uff05", -1, 4900000},
         {"0.000001", -1, 1},
         {"4.900000000", 490, 4900000},
+        // 万 and 元 on amounts only
+        {"150万", 150'000'000, -1},
+        {"150 万元", 150'000'000, -1},
+        {"1,500,000元", 150'000'000, -1},
+        {"\uff11\uff15\uff10万", 150'000'000, -1},
+        {"0.000001万", 1, -1},
+        {"123.456789万", 123'456'789, -1},
+        {"100000000万", 100'000'000'000'000, -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -655,14 +768,23 @@ TEST(NumberRule, Refused)
         {"over the limit", "1000000000000.01", "金额不能超过1万亿元", "利率不能超过100%"},
         {"twenty digits", "99999999999999999999", "金额不能超过1万亿元", "利率不能超过100%"},
         {"just over 100", "100.000001", nullptr, "利率不能超过100%"},
+        {"万 on a rate", "4万", nullptr, "利率不是有效的数字"},
+        {"元 before 万", "150元万", "金额不是有效的数字", nullptr},
+        {"万 twice", "1万万", "金额不是有效的数字", nullptr},
+        {"万 alone", "万元", "金额不是有效的数字", nullptr},
+        {"万 in front", "万150", "金额不是有效的数字", nullptr},
+        {"万 with a percent", "5万%", "金额不是有效的数字", nullptr},
+        {"万 with 7 decimals", "1.0000001万", "金额以万为单位时最多有6位小数", nullptr},
+        {"negative 万", "-1万", "金额不能为负数", nullptr},
+        {"a cut 万", "5\xe4\xb8", "金额不是有效的数字", nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.amountError) {
-            EXPECT_EQ(readAmount(c.text, "金额").error, c.amountError);
+            EXPECT_EQ(readAmount(c.text, "金额").error.text, c.amountError);
         }
         if (c.rateError) {
-            EXPECT_EQ(readRate(c.text, "利率").error, c.rateError);
+            EXPECT_EQ(readRate(c.text, "利率").error.text, c.rateError);
         }
     }
 }
@@ -671,38 +793,46 @@ TEST(Adjustments, Read)
 {
     using enum PrepayStrategy;
     using enum LoanPart;
+    using F = PlanField;
+    using X = PlanFault;
     struct Case {
         const char *name;
         AdjustmentRead read;
         std::optional<Adjustment> expected;
         const char *error;
+        PlanField field;
+        PlanFault fault;
     } const cases[] = {
         {"prepayment", readPrepayment(" 36 ", "100,000", lowerPayment, fund),
-         prepay(36, 10'000'000, lowerPayment, fund), ""},
+         prepay(36, 10'000'000, lowerPayment, fund), "", F::none, X::none},
         {"prepayment in the last possible row", readPrepayment("1200", "0.01", shortenTerm, commercial),
-         prepay(1200, 1, shortenTerm, commercial), ""},
+         prepay(1200, 1, shortenTerm, commercial), "", F::none, X::none},
         {"period 0", readPrepayment("0", "1", shortenTerm, commercial), std::nullopt,
-         "提前还款期数须为1至1200之间的整数"},
+         "提前还款期数须为1至1200之间的整数", F::prepaymentPeriod, X::outOfRange},
         {"period past 100 years", readPrepayment("1201", "1", shortenTerm, commercial), std::nullopt,
-         "提前还款期数须为1至1200之间的整数"},
+         "提前还款期数须为1至1200之间的整数", F::prepaymentPeriod, X::outOfRange},
         {"period with a fraction", readPrepayment("1.5", "1", shortenTerm, commercial), std::nullopt,
-         "提前还款期数须为1至1200之间的整数"},
-        {"period empty", readPrepayment("", "1", shortenTerm, commercial), std::nullopt, "请填写提前还款期数"},
+         "提前还款期数须为1至1200之间的整数", F::prepaymentPeriod, X::outOfRange},
+        {"period empty", readPrepayment("", "1", shortenTerm, commercial), std::nullopt, "请填写提前还款期数", F::prepaymentPeriod, X::empty},
         {"period before amount", readPrepayment("x", "y", shortenTerm, commercial), std::nullopt,
-         "提前还款期数不是有效的数字"},
-        {"amount empty", readPrepayment("36", "", shortenTerm, commercial), std::nullopt, "请填写提前还款金额"},
-        {"amount zero", readPrepayment("36", "0.00", shortenTerm, commercial), std::nullopt, "提前还款金额须大于0"},
+         "提前还款期数不是有效的数字", F::prepaymentPeriod, X::notNumber},
+        {"amount empty", readPrepayment("36", "", shortenTerm, commercial), std::nullopt, "请填写提前还款金额", F::prepaymentAmount, X::empty},
+        {"amount zero", readPrepayment("36", "0.00", shortenTerm, commercial), std::nullopt, "提前还款金额须大于0", F::prepaymentAmount, X::notPositive},
         {"amount negative", readPrepayment("36", "-1", shortenTerm, commercial), std::nullopt,
-         "提前还款金额不能为负数"},
-        {"rate change", readRateChange("60", "4.2%", fund), rateChange(60, 4'200'000, fund), ""},
-        {"rate change to 0", readRateChange("60", "0", commercial), rateChange(60, 0, commercial), ""},
-        {"rate empty", readRateChange("60", "", commercial), std::nullopt, "请填写调整后年利率"},
-        {"rate over 100", readRateChange("60", "101", commercial), std::nullopt, "调整后年利率不能超过100%"},
-        {"rate period 0", readRateChange("0", "4", commercial), std::nullopt, "利率调整期数须为1至1200之间的整数"},
+         "提前还款金额不能为负数", F::prepaymentAmount, X::negative},
+        {"prepayment 按整月重算 in 万", readPrepayment("12", "20万", shortenTerm, commercial, Shortening::wholeMonths),
+         prepay(12, 20'000'000, shortenTerm, commercial, Shortening::wholeMonths), "", F::none, X::none},
+        {"rate change", readRateChange("60", "4.2%", fund), rateChange(60, 4'200'000, fund), "", F::none, X::none},
+        {"rate change to 0", readRateChange("60", "0", commercial), rateChange(60, 0, commercial), "", F::none, X::none},
+        {"rate empty", readRateChange("60", "", commercial), std::nullopt, "请填写调整后年利率", F::newRate, X::empty},
+        {"rate over 100", readRateChange("60", "101", commercial), std::nullopt, "调整后年利率不能超过100%", F::newRate, X::tooLarge},
+        {"rate period 0", readRateChange("0", "4", commercial), std::nullopt, "利率调整期数须为1至1200之间的整数", F::rateChangePeriod, X::outOfRange},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.read.error, c.error);
+        EXPECT_EQ(c.read.error.text, c.error);
+        EXPECT_EQ(c.read.error.field, c.field);
+        EXPECT_EQ(c.read.error.fault, c.fault);
         ASSERT_EQ(c.read.adjustment.has_value(), c.expected.has_value());
         if (!c.expected)
             continue;
@@ -715,6 +845,7 @@ TEST(Adjustments, Read)
         EXPECT_EQ(a.rate, e.rate);
         if (a.kind == AdjustmentKind::prepayment) {
             EXPECT_EQ(a.strategy, e.strategy);
+            EXPECT_EQ(a.shortening, e.shortening);
         }
     }
 }
