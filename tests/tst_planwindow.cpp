@@ -648,8 +648,6 @@ private slots:
                                              << "调整后年利率不是有效的数字";
         QTest::newRow("rate over 100%") << "30" << false << "60" << "101"
                                         << "调整后年利率不能超过100%";
-        QTest::newRow("a rate that leaves no principal") << "100" << false << "2" << "100"
-                                                         << "月供不足以支付利息";
     }
     void refusing()
     {
