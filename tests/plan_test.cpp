@@ -507,6 +507,84 @@ TEST(Plan, MalformedAdjustmentsChangeNothing)
     EXPECT_FALSE(r.otherStrategy.has_value());
 }
 
+// ---- what the window shows beside the table ----------------------------------
+
+// The commercial part of 1 500 000 at 3.05% from 2027-02, 200 000 repaid at
+// row 36 (月供不变), ends 2051-08 as the single loan "缩短期限 月供不变 of the
+// same loan" above; the fund part runs its 360 rows to 2057-01.
+TEST(Plan, FactsBesideTheTable)
+{
+    using enum PrepayStrategy;
+    using enum LoanPart;
+    PlanInput input{"150万", "3.05", "500000元", "3.1", "30.0", "2027", "2", PlanMethod::equalInstalment,
+                    {prepay(36, 20'000'000, shortenTerm, commercial)}};
+    const PlanResult r = makePlan(input);
+    ASSERT_TRUE(r.error.empty()) << r.error.text;
+    EXPECT_TRUE(r.combined);
+    EXPECT_TRUE(r.commercial.present);
+    EXPECT_EQ(r.commercial.amount, 150'000'000);
+    EXPECT_EQ(r.commercial.rate, 3'050'000);
+    EXPECT_EQ(r.commercial.rows, 295);
+    EXPECT_EQ(std::pair(r.commercial.lastYear, r.commercial.lastMonth), std::pair(2051, 8));
+    EXPECT_EQ(r.fund.rows, 360);
+    EXPECT_EQ(std::pair(r.fund.lastYear, r.fund.lastMonth), std::pair(2057, 1));
+    EXPECT_EQ(std::pair(r.lastYear, r.lastMonth), std::pair(2057, 1));
+    EXPECT_EQ(r.amount, 200'000'000);
+    EXPECT_EQ(r.months, 360);
+    EXPECT_EQ(r.years, "30");
+    EXPECT_EQ(planFileName(r), "还款计划表-2000000元-30年.csv");
+    EXPECT_TRUE(r.anyApplied);
+    EXPECT_EQ(r.adjustments[0].adjustment, input.adjustments[0]);
+
+    input.years = "0.250";
+    input.commercialAmount = "1000.50";
+    input.fundAmount = "";
+    input.adjustments.clear();
+    const PlanResult quarter = makePlan(input);
+    EXPECT_FALSE(quarter.fund.present);
+    EXPECT_EQ(quarter.fund.rows, 0);
+    EXPECT_FALSE(quarter.anyApplied);
+    EXPECT_EQ(planFileName(quarter), "还款计划表-1000.50元-0.25年.csv");
+
+    const auto snapshot = makeSnapshot(input);
+    EXPECT_EQ(snapshot->input.commercialAmount, "1000.50");
+    EXPECT_EQ(snapshot->result.rows, quarter.rows);
+}
+
+// Which other strategy the comparison takes, and its caption.
+TEST(Plan, Comparison)
+{
+    using enum PrepayStrategy;
+    using enum LoanPart;
+    const Adjustment shorten = prepay(12, 1'000'000, shortenTerm, commercial),
+                     whole = prepay(12, 1'000'000, shortenTerm, commercial, Shortening::wholeMonths),
+                     lower = prepay(24, 1'000'000, lowerPayment, commercial), clear = payoff(300, commercial),
+                     rate = rateChange(12, 4'000'000, commercial), absent = prepay(12, 100, lowerPayment, fund);
+    struct Case {
+        const char *name;
+        std::vector<Adjustment> adjustments;
+        Comparison comparison;
+        const char *caption;
+    } const cases[] = {
+        {"none", {}, Comparison::none, "若每笔提前还款改用另一方式"},
+        {"a rate change only", {rate}, Comparison::none, "若每笔提前还款改用另一方式"},
+        {"缩短期限 only", {shorten, rate}, Comparison::allLowerPayment, "若全部改为减少月供"},
+        {"按整月重算 only", {whole}, Comparison::allLowerPayment, "若全部改为减少月供"},
+        {"减少月供 only, one not applied", {lower, absent}, Comparison::allShortenTerm, "若全部改为缩短期限"},
+        {"both", {shorten, lower}, Comparison::eachSwapped, "若每笔提前还款改用另一方式"},
+        {"a pay-off takes neither", {lower, clear}, Comparison::allShortenTerm, "若全部改为缩短期限"},
+        {"a pay-off alone", {clear}, Comparison::eachSwapped, "若每笔提前还款改用另一方式"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanInput input = validInput();
+        input.adjustments = c.adjustments;
+        const PlanResult r = makePlan(input);
+        EXPECT_EQ(r.comparison, c.comparison);
+        EXPECT_EQ(comparisonCaption(r.comparison), c.caption);
+    }
+}
+
 // ---- what holds for every plan ---------------------------------------------
 
 // A valid plan from 2027-01 that keeps every rule of planchecks.h.
@@ -864,9 +942,34 @@ TEST(Adjustments, Described)
         {rateChange(2, 0, commercial), "第2期 利率调整为 0%（商业贷款）"},
         {rateChange(2, 1, commercial), "第2期 利率调整为 0.000001%（商业贷款）"},
         {rateChange(2, 100'000'000, commercial), "第2期 利率调整为 100%（商业贷款）"},
+        {prepay(36, 10'000'000, shortenTerm, commercial, Shortening::wholeMonths),
+         "第36期 提前还款 100,000.00元 缩短期限 按整月重算（商业贷款）"},
     };
     for (const auto &[adjustment, text] : cases)
         EXPECT_EQ(describeAdjustment(adjustment), text);
+}
+
+// An over-large prepayment says what it took: the balance after row 40 of
+// "an over-large prepayment takes the balance and clears the part" above.
+TEST(Adjustments, DescribedAsApplied)
+{
+    using enum PrepayStrategy;
+    using enum LoanPart;
+    const PlanResult r = makePlan({"1500000", "3.05", "", "", "30", "2027", "2", PlanMethod::equalInstalment,
+                                   {prepay(36, 20'000'000, shortenTerm, commercial),
+                                    prepay(40, 500'000'000, shortenTerm, commercial),
+                                    prepay(50, 10'000, lowerPayment, commercial)}});
+    ASSERT_EQ(r.adjustments.size(), 3u);
+    EXPECT_EQ(describeOutcome(r.adjustments[0]), "第36期 提前还款 200,000.00元 缩短期限（商业贷款）");
+    EXPECT_EQ(describeOutcome(r.adjustments[1]), "第40期 提前还款 1,190,649.39元 已还清（商业贷款）");
+    EXPECT_FALSE(r.adjustments[2].applied);
+    EXPECT_EQ(describeOutcome(r.adjustments[2]), "第50期 提前还款 100.00元 减少月供（商业贷款）");
+
+    PlanInput input = validInput();
+    input.adjustments = {payoff(2, commercial)};
+    const PlanResult paidOff = makePlan(input);
+    EXPECT_TRUE(paidOff.adjustments[0].cleared);
+    EXPECT_EQ(describeOutcome(paidOff.adjustments[0]), "第2期 提前还清全部剩余本金（商业贷款）");
 }
 
 // ---- texts --------------------------------------------------------------------
@@ -922,6 +1025,38 @@ TEST(PlanText, Table)
     std::string csv = single;
     std::replace(csv.begin(), csv.end(), '\t', ',');
     EXPECT_EQ(planTable(makePlan(input), ','), csv);
+
+    input.years = "0";
+    EXPECT_TRUE(planColumns(makePlan(input)).empty());
+}
+
+// What a table model reads of the columns: kinds, getters and the totals row.
+TEST(PlanText, Columns)
+{
+    PlanInput input{"1000", "4.9", "500", "3.1", "0.25", "2027", "1", PlanMethod::equalInstalment,
+                    {prepay(1, 30000, PrepayStrategy::lowerPayment, LoanPart::commercial)}};
+    const PlanResult r = makePlan(input);
+    const std::vector<PlanColumn> columns = planColumns(r);
+    ASSERT_EQ(columns.size(), 11u);
+    EXPECT_EQ(columns[0].kind, ColumnKind::period);
+    EXPECT_EQ(columns[1].kind, ColumnKind::yearMonth);
+    const PlanRow &first = r.rows[0];
+    // Row 1 of the combined table above.
+    const Fen expected[] = {50359, 49822, 537, 30000, 70178, 33198, 408, 16624, 129};
+    for (std::size_t k = 2; k < columns.size(); ++k) {
+        SCOPED_TRACE(std::string(columns[k].title));
+        EXPECT_EQ(columns[k].kind, ColumnKind::money);
+        EXPECT_EQ(columns[k].money(first), expected[k - 2]);
+        EXPECT_EQ(cellText(columns[k], first), fenText(expected[k - 2]));
+    }
+    EXPECT_EQ(cellText(columns[0], first), "1");
+    EXPECT_EQ(cellText(columns[1], r.rows[2]), "2027-03");
+    EXPECT_EQ(cellText(columns[0], r.totals, true), "合计");
+    EXPECT_EQ(cellText(columns[1], r.totals, true), "");
+    EXPECT_EQ(columns[6].title, "剩余本金");
+    EXPECT_FALSE(columns[6].summed);
+    EXPECT_EQ(cellText(columns[6], r.totals, true), "");
+    EXPECT_EQ(cellText(columns[5], r.totals, true), "300.00");
 }
 
 } // namespace

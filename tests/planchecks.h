@@ -5,6 +5,7 @@
 
 #include "core/repaymentplan.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@ inline std::string fault(const core::PlanResult &r, core::Fen commercial, core::
         return "combined";
     PlanRow sum;
     Fen before[2] = {commercial, fund};
+    int partRows[2] = {0, 0}; // the row that cleared each part
     const int firstMonth = r.rows[0].year * 12 + r.rows[0].month - 1;
     for (std::size_t k = 0; k < r.rows.size(); ++k) {
         const PlanRow &row = r.rows[k];
@@ -41,6 +43,8 @@ inline std::string fault(const core::PlanResult &r, core::Fen commercial, core::
                 return broken("a negative figure");
             if (before[p] - parts[p]->principal - parts[p]->prepaid != parts[p]->balance)
                 return broken("balance = balance before - principal - prepaid");
+            if (before[p] > 0 && parts[p]->balance == 0)
+                partRows[p] = static_cast<int>(k) + 1;
             before[p] = parts[p]->balance;
         }
         if (row.principal != parts[0]->principal + parts[1]->principal ||
@@ -67,16 +71,42 @@ inline std::string fault(const core::PlanResult &r, core::Fen commercial, core::
         return "principal + prepaid = the loan";
     if (r.lastYear != r.rows.back().year || r.lastMonth != r.rows.back().month)
         return "last year and month";
-    if (r.hasPrepayment != (r.totals.prepaid > 0) || r.otherStrategy.has_value() != r.hasPrepayment)
-        return "prepayment flags";
+    const PartFacts *facts[2] = {&r.commercial, &r.fund};
+    const Fen loans[2] = {commercial, fund};
+    for (int p = 0; p < 2; ++p) {
+        const PartFacts &f = *facts[p];
+        if (f.present != (loans[p] > 0) || f.amount != loans[p] || f.rows != partRows[p])
+            return "the facts of a part";
+        const int last = firstMonth + f.rows - 1;
+        if (f.present && (f.lastYear != last / 12 || f.lastMonth != last % 12 + 1))
+            return "a part's last month";
+    }
+    if (std::max(partRows[0], partRows[1]) != static_cast<int>(r.rows.size()) || r.amount != commercial + fund)
+        return "the parts and the plan";
+    // Read off the outcomes, which the engine writes apart from the rows.
+    bool prepaid = false, applied = false;
     Fen outcomePrepaid = 0;
     for (const AdjustmentOutcome &o : r.adjustments) {
-        if (o.applied != o.reason.empty() || (!o.applied && o.prepaid != 0))
+        if (o.applied != o.reason.empty() || (!o.applied && o.prepaid != 0) || (o.cleared && !o.applied))
             return "outcome";
+        if (o.adjustment.kind == AdjustmentKind::prepayment ? (o.applied != (o.prepaid > 0)) : o.prepaid != 0)
+            return "outcome of a kind";
+        if (o.cleared) {
+            const PlanRow &row = r.rows[static_cast<std::size_t>(o.adjustment.period) - 1];
+            if ((o.adjustment.part == LoanPart::commercial ? row.commercial : row.fund).balance != 0)
+                return "a cleared part with a balance";
+        }
+        prepaid = prepaid || o.prepaid > 0;
+        applied = applied || o.applied;
         outcomePrepaid += o.prepaid;
     }
     if (outcomePrepaid != r.totals.prepaid)
         return "outcomes add up to the prepaid total";
+    if (r.hasPrepayment != prepaid || r.otherStrategy.has_value() != r.hasPrepayment ||
+        (r.comparison == Comparison::none) == r.hasPrepayment)
+        return "prepayment flags";
+    if (r.anyApplied != applied)
+        return "any applied";
     return {};
 }
 

@@ -110,4 +110,22 @@ TEST(PlanOfPrepayment, ThePlanTakesItInItsRow)
     EXPECT_EQ(a.rows[6].month, 9);
 }
 
+// 缩短期限 as the window computes it, in whole months: the payment from the
+// next month and the new last month are the window's own (Text9, text11).
+TEST(PlanOfPrepayment, ShortenedAsTheWindowShortens)
+{
+    const PrepaymentInput input{"1500000", "30", "3.05", "2027", "2", "2030", "1", "200000",
+                                PrepayMode::shortenTerm};
+    const PrepaymentResult window = calcPrepayment(input);
+    const PrepaymentPlan link = planOfPrepayment(input);
+    ASSERT_EQ(link.input.adjustments.size(), 1u);
+    EXPECT_EQ(link.input.adjustments[0].shortening, Shortening::wholeMonths);
+    const PlanResult plan = makePlan(link.input);
+    ASSERT_TRUE(plan.error.empty()) << plan.error.text;
+    ASSERT_EQ(window.Text9, "6368.08");
+    ASSERT_EQ(window.text11, "2051年7月");
+    EXPECT_EQ(fenText(plan.rows[36].payment), window.Text9);
+    EXPECT_EQ(std::to_string(plan.lastYear) + "年" + std::to_string(plan.lastMonth) + "月", window.text11);
+}
+
 } // namespace
