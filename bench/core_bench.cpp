@@ -104,6 +104,22 @@ void plan360Adjusted(benchmark::State &state)
 }
 BENCHMARK(plan360Adjusted)->Unit(benchmark::kMicrosecond);
 
+// Ten prepayments of 按整月重算: each decides its whole months exactly.
+void plan360WholeMonths(benchmark::State &state)
+{
+    core::PlanInput input = singlePlan();
+    for (int k = 0; k < 10; ++k) {
+        core::Adjustment prepayment;
+        prepayment.period = 12 + 24 * k;
+        prepayment.amount = 2'000'000;
+        prepayment.shortening = core::Shortening::wholeMonths;
+        input.adjustments.push_back(prepayment);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::makePlan(input));
+}
+BENCHMARK(plan360WholeMonths)->Unit(benchmark::kMicrosecond);
+
 void planTable1200Combined(benchmark::State &state)
 {
     const core::PlanResult plan = core::makePlan(combinedPlan());

@@ -2,9 +2,10 @@
 #include "core/repaymentplan.h"
 #include "tests/planchecks.h"
 
+#include <algorithm>
 #include <cstring>
 
-// A flags byte (method, strategies, parts), then
+// A flags byte (method, strategies, parts, shortenings), then
 // commercialAmount|commercialRate|fundAmount|fundRate|years|firstYear|firstMonth|
 // prepayPeriod|prepayAmount|prepayPeriod|prepayAmount|ratePeriod|rate|raw
 // where raw holds up to 8 adjustments of 16 bytes each, built as no field could build them.
@@ -28,6 +29,7 @@ core::Adjustment rawAdjustment(const char *p)
     a.part = flags & 2 ? core::LoanPart::fund : core::LoanPart::commercial;
     a.strategy = flags & 4 ? core::PrepayStrategy::lowerPayment : core::PrepayStrategy::shortenTerm;
     a.wholeBalance = (flags & 0x18) == 0x18;
+    a.shortening = flags & 0x80 ? core::Shortening::wholeMonths : core::Shortening::keepPayment;
     const auto period = take<std::int32_t>(p + 1);
     a.period = flags & 0x20 ? period : static_cast<int>(static_cast<std::uint32_t>(period) % 1210);
     const auto value = take<std::int64_t>(p + 5);
@@ -66,7 +68,10 @@ void checkPlanMoney(std::string_view t)
 // The table text: a header, a line a row, the totals; the cells of each as the plan has them.
 void checkTable(const core::PlanResult &r, const std::string &table)
 {
+    const std::vector<core::PlanColumn> definition = core::planColumns(r);
     const std::size_t columns = 6 + (r.hasPrepayment ? 1 : 0) + (r.combined ? 4 : 0);
+    if (definition.size() != columns || definition[r.hasPrepayment ? 6 : 5].title != "剩余本金")
+        fuzz::broken("the columns", table.substr(0, table.find('\n')));
     std::size_t line = 0, start = 0;
     while (start < table.size()) {
         const std::size_t end = table.find('\n', start);
@@ -83,6 +88,10 @@ void checkTable(const core::PlanResult &r, const std::string &table)
         const std::string_view text(table.data() + start, end - start);
         if (cells.size() != columns)
             fuzz::broken("cell count", text);
+        if (line == 0)
+            for (std::size_t c = 0; c < columns; ++c)
+                if (cells[c] != definition[c].title)
+                    fuzz::broken("a title", text);
         if (line > 0) {
             const bool totals = line == r.rows.size() + 1;
             const std::size_t balance = r.hasPrepayment ? 6 : 5;
@@ -107,6 +116,34 @@ core::Fen loanOf(const std::string &text)
     return read.error.empty() ? read.value : 0;
 }
 
+// An error names its field and says what is wrong; no error says nothing.
+void checkError(const core::FieldError &e, std::initializer_list<core::PlanField> fields)
+{
+    checkUtf8(e.text);
+    if (e.empty() != e.text.empty() || (e.fault == core::PlanFault::none) != (e.field == core::PlanField::none))
+        fuzz::broken("an error's field, fault and text", e.text);
+    if (e.empty())
+        return;
+    if (std::find(fields.begin(), fields.end(), e.field) == fields.end() ||
+        e.text.find(core::fieldName(e.field)) == std::string::npos)
+        fuzz::broken("an error names its field", e.text);
+}
+
+// An amount of plain digits in 万 is 10 000 times the amount, or too large.
+void checkTenThousands(const std::string &text)
+{
+    const core::NumberRead plain = core::readAmount(text, "金额");
+    if (!plain.error.empty() ||
+        std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return;
+    const core::NumberRead wan = core::readAmount(text + "万", "金额");
+    constexpr core::Fen limit = 100'000'000'000'000;
+    const bool fits = plain.value <= limit / 10'000;
+    if (fits ? wan.value != plain.value * 10'000 || !wan.error.empty()
+             : wan.error.fault != core::PlanFault::tooLarge)
+        fuzz::broken("万 times 10 000", text);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size)
@@ -125,18 +162,23 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     const auto strategy = [flags](unsigned bit) {
         return flags & bit ? core::PrepayStrategy::lowerPayment : core::PrepayStrategy::shortenTerm;
     };
+    const auto shortening = [flags](unsigned bit) {
+        return flags & bit ? core::Shortening::wholeMonths : core::Shortening::keepPayment;
+    };
+    using enum core::PlanField;
     const core::AdjustmentRead reads[] = {
-        core::readPrepayment(f[7], f[8], strategy(2), part(4)),
-        core::readPrepayment(f[9], f[10], strategy(8), part(16)),
+        core::readPrepayment(f[7], f[8], strategy(2), part(4), shortening(64)),
+        core::readPrepayment(f[9], f[10], strategy(8), part(16), shortening(128)),
         core::readRateChange(f[11], f[12], part(32)),
     };
     for (const auto &read : reads) {
         if (read.adjustment.has_value() == !read.error.empty())
-            fuzz::broken("an adjustment read with an error, or neither", read.error);
-        checkUtf8(read.error);
+            fuzz::broken("an adjustment read with an error, or neither", read.error.text);
+        checkError(read.error, {prepaymentPeriod, prepaymentAmount, rateChangePeriod, newRate});
         if (read.adjustment)
             input.adjustments.push_back(*read.adjustment);
     }
+    checkTenThousands(f[0]);
     const std::string &raw = f[13];
     for (std::size_t k = 0; k < rawLimit && (k + 1) * rawSize <= raw.size(); ++k)
         input.adjustments.push_back(rawAdjustment(raw.data() + k * rawSize));
@@ -149,10 +191,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
 
     const core::PlanResult r = core::makePlan(input);
     const std::string table = core::planTable(r);
-    checkUtf8(r.error);
+    checkError(r.error, {commercialAmount, commercialRate, fundAmount, fundRate, years, firstYear, firstMonth});
     if (!r.error.empty()) {
         if (!r.rows.empty() || !r.adjustments.empty() || !table.empty())
-            fuzz::broken("rows beside an error", r.error);
+            fuzz::broken("rows beside an error", r.error.text);
         return 0;
     }
     if (r.adjustments.size() != input.adjustments.size())
@@ -161,8 +203,19 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
         planchecks::fault(r, loanOf(input.commercialAmount), loanOf(input.fundAmount), 1200);
     if (!fault.empty())
         fuzz::broken(fault.c_str(), "");
-    for (const auto &o : r.adjustments)
+    for (const auto &o : r.adjustments) {
         checkUtf8(o.reason);
+        const std::string text = core::describeOutcome(o);
+        checkUtf8(text);
+        if (o.cleared && !o.adjustment.wholeBalance && text.find(core::fenText(o.prepaid, true)) == std::string::npos)
+            fuzz::broken("a cleared part says what it took", text);
+    }
+    const std::string name = core::planFileName(r);
+    checkUtf8(name);
+    if (!name.starts_with("还款计划表-") || !name.ends_with("年.csv") || name.find(r.years) == std::string::npos)
+        fuzz::broken("file name", name);
+    if (r.months > 1200 || r.rows.size() > static_cast<std::size_t>(r.months))
+        fuzz::broken("longer than its term", name);
     checkTable(r, table);
 
     // Those not applied change nothing.
