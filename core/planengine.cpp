@@ -1,6 +1,7 @@
 #include "planengine.h"
 
 #include "planfields.h"
+#include "plantext.h"
 
 #include <gmp.h>
 
@@ -137,10 +138,6 @@ int wholeMonthsOf(Fen m, Fen balance, MicroPercent rate, int most)
     }
     return std::max(q, 1);
 }
-
-std::string partName(LoanPart part) { return part == LoanPart::commercial ? "商业贷款" : "公积金贷款"; }
-
-std::string periodText(int period) { return "第" + std::to_string(period) + "期"; }
 
 // ---- one part month by month -------------------------------------------------
 

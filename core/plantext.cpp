@@ -35,10 +35,6 @@ void appendFen(std::string &out, Fen value, bool grouped)
     out.append(buf, writeFen(buf, value, grouped));
 }
 
-std::string partName(LoanPart part) { return part == LoanPart::commercial ? "商业贷款" : "公积金贷款"; }
-
-std::string periodText(int period) { return "第" + std::to_string(period) + "期"; }
-
 // A cell at `at`, at most 27 characters: the period, "YYYY-MM" or money.
 char *writeCell(char *at, const PlanColumn &column, const PlanRow &row, bool totals)
 {
@@ -79,6 +75,10 @@ constexpr PlanColumn partColumns[] = {
 };
 
 } // namespace
+
+std::string partName(LoanPart part) { return part == LoanPart::commercial ? "商业贷款" : "公积金贷款"; }
+
+std::string periodText(int period) { return "第" + std::to_string(period) + "期"; }
 
 std::string fenText(Fen value, bool grouped)
 {

@@ -15,6 +15,11 @@ namespace core {
 // "1,234.56".
 std::string fenText(Fen value, bool grouped = false);
 
+// "商业贷款" or "公积金贷款".
+std::string partName(LoanPart part);
+// A row as the texts name it: "第36期".
+std::string periodText(int period);
+
 // The adjustment in words: "第36期 提前还款 100,000.00元 缩短期限（商业贷款）",
 // "第36期 提前还款 100,000.00元 缩短期限 按整月重算（商业贷款）",
 // "第37期 提前还清全部剩余本金（商业贷款）", "第60期 利率调整为 4.2%（公积金贷款）"
