@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Expected figures of the repayment plans in plan_test.cpp, computed apart
 from the C++ code: exact rationals throughout, M included (no floating
-point), rounding half away from zero. Run by hand; paste the output into the
-table of cases in plan_test.cpp.
+point), rounding half away from zero; 按整月重算 tries every whole number of
+months against the exact annuity factor. Run by hand; paste the output into
+the table of cases in plan_test.cpp.
 
     python3 tests/plan_reference.py
 """
