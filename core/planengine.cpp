@@ -72,9 +72,10 @@ Fen exactAnnuity(Fen balance, MicroPercent rate, int rows)
 
 // 等额本息 over `rows` months: M = B r g / (g - 1), g = (1 + r)^rows, with
 // g - 1 from expm1 and log1p so that tiny rates keep their digits; at r = 0,
-// round(B / rows). The double result is within 2e-13 of M relatively (the
-// worst, 1200 rows at 100%, loses about 300 ulp in g); where it lies within
-// a far wider 1e-11 of a half fen, the exact rationals decide.
+// round(B / rows). The double result is within 1e-15 of M relatively: an
+// error e y in y = rows log1p(r) moves g / (g - 1) by e y / (exp(y) - 1) <= e,
+// a few ulp. Where it lies within 1e-11 of a half fen, ten thousand times
+// that, the exact rationals decide, so no double rounds M.
 Fen annuity(Fen balance, MicroPercent rate, int rows)
 {
     if (rate == 0)
