@@ -629,6 +629,7 @@ TEST(Plan, InvariantsOverAGrid)
                             rateChange(n / 2, 3'100'000, fund),
                             prepay(n / 3 + 1, fundLoan / 3, lowerPayment, fund),
                             payoff(n - 1, fund),
+                            prepay(n / 2 + 2, fundLoan / 7 + 1, shortenTerm, fund, Shortening::wholeMonths),
                             prepay(n + 5, 100, shortenTerm, commercial),
                         };
                         const PlanResult adjusted = makePlan(input);
