@@ -178,6 +178,7 @@ std::function<void(QPainter &, const QRectF &)> chartDrawer(
         const double scale = rect.width() / width;
         PlanChart chart;
         chart.setPalette(paperPalette());
+        chart.setFont(paperFont(9));
         chart.resize(int(width), std::max(1, int(rect.height() / scale)));
         chart.setPlan(plan);
         painter.save();
@@ -186,6 +187,16 @@ std::function<void(QPainter &, const QRectF &)> chartDrawer(
         chart.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.restore();
     };
+}
+
+QFont paperFont(double points, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("AR PL UMing CN")});
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferOutline);
+    return font;
 }
 
 QString cellText(const ExportCell &cell)

@@ -8,6 +8,7 @@
 #include "core/repaymentplan.h"
 
 #include <QDate>
+#include <QFont>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,10 @@ PlanExport planExport(const QString &name, const core::PlanInput &input,
 // scaled into the rectangle.
 std::function<void(QPainter &, const QRectF &)> chartDrawer(
     std::shared_ptr<const core::PlanResult> plan);
+
+// Latin text and digits in DejaVu Sans, Chinese in AR PL UMing: fonts the
+// package depends on, so that what is embedded is the same on every machine.
+QFont paperFont(double points, bool bold = false);
 
 // A cell as printed: money grouped with two decimals, dates as 2025-01-31 and
 // 2025-01, whole numbers plainly.

@@ -13,18 +13,6 @@ namespace ui {
 
 namespace {
 
-// Latin text and digits in DejaVu Sans, Chinese in AR PL UMing: the fonts the
-// package depends on, so that what is embedded is the same on every machine.
-QFont paperFont(double points, bool bold = false)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("AR PL UMing CN")});
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    font.setStyleStrategy(QFont::PreferOutline);
-    return font;
-}
-
 // Lays the document out page by page. It runs twice over the same painter:
 // once without ink, to count the pages, and once drawing, so that every foot
 // can say 共 M 页.
