@@ -148,6 +148,8 @@ private slots:
         for (const QString &font : fonts) {
             const QStringList columns = font.split(' ', Qt::SkipEmptyParts);
             QVERIFY2(columns.size() >= 7 && columns[columns.size() - 5] == "yes", qPrintable(font));
+            // Only the faces it asks for, none a fallback happened to find.
+            QVERIFY2(columns[0].contains(QRegularExpression("DejaVuSans|UMingCN")), qPrintable(font));
         }
     }
 

@@ -178,7 +178,12 @@ std::function<void(QPainter &, const QRectF &)> chartDrawer(
         const double scale = rect.width() / width;
         PlanChart chart;
         chart.setPalette(paperPalette());
-        chart.setFont(paperFont(9));
+        // A widget's text passes its first family by the desktop's fallback,
+        // not by the list; one face with every glyph keeps the embedded fonts
+        // to those the package depends on.
+        QFont font = paperFont(9);
+        font.setFamilies({QStringLiteral("AR PL UMing CN")});
+        chart.setFont(font);
         chart.resize(int(width), std::max(1, int(rect.height() / scale)));
         chart.setPlan(plan);
         painter.save();

@@ -132,7 +132,7 @@ private:
             lines(plan.summaries);
         }
         if (plan.drawChart && !plan.table.rows.empty()) {
-            const double wanted = body.width() * 0.6, least = body.width() * 0.35;
+            const double wanted = body.width() * 0.7, least = body.width() * 0.35;
             y += QFontMetricsF(paperFont(9), &writer).height();
             if (body.bottom() - y < least)
                 newPage();
