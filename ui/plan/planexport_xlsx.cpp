@@ -111,8 +111,11 @@ public:
             lib.setColumn(sheet, lxw_col_t(c), lxw_col_t(c), c < t.keyColumns ? 10 : 15, nullptr);
         }
         lxw_row_t r = 1;
-        for (const auto &row : t.rows)
-            cells(sheet, r++, row, false);
+        for (const auto &row : t.rows) {
+            for (int c = 0; c < int(row.size()); ++c)
+                cell(sheet, r, c, row[c], false);
+            ++r;
+        }
         if (!t.totals.empty() && !t.rows.empty()) {
             // Each sum cell carries its result, so a reader that does not
             // recalculate shows the plan's own 合计.
@@ -185,12 +188,6 @@ private:
             lib.writeNumber(sheet, r, col, serial(*d), date);
         else if (const auto *ym = std::get_if<YearMonthCell>(&value))
             lib.writeNumber(sheet, r, col, serial(QDate(ym->year, ym->month, 1)), month);
-    }
-
-    void cells(lxw_worksheet *sheet, lxw_row_t r, const std::vector<ExportCell> &row, bool strong)
-    {
-        for (int c = 0; c < int(row.size()); ++c)
-            cell(sheet, r, c, row[c], strong);
     }
 
     const Library &lib;
