@@ -1,13 +1,11 @@
 #include "ui/plan/planexport_pdf.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <algorithm>
-#include <cmath>
 
 namespace ui {
 

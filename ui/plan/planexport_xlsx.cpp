@@ -8,7 +8,6 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 namespace ui {
