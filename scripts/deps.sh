@@ -1,14 +1,16 @@
 # Sourced by run.sh and test.sh: installs the Debian packages that are missing.
 
 runtime_packages="libqt6widgets6 libqt6gui6 qt6-qpa-plugins qt6-translations-l10n libgmp10
-    fonts-arphic-uming fonts-baekmuk fonts-dejavu-core"
-build_packages="cmake g++ make pkg-config qt6-base-dev libgl-dev libgmp-dev"
+    fonts-arphic-uming fonts-baekmuk fonts-dejavu-core libxlsxwriter4"
+build_packages="cmake g++ make pkg-config qt6-base-dev libgl-dev libgmp-dev libxlsxwriter-dev"
 # Unit and window tests with a comma-decimal locale, benchmarks, fuzzing; the
 # X server and window manager of the smoke test and the start-up measure; the
-# package test (CPack's Debian generator runs file and dpkg-shlibdeps).
+# package test (CPack's Debian generator runs file and dpkg-shlibdeps); the
+# export tests read the PDF and the workbook back.
 test_packages="libgtest-dev locales libbenchmark-dev libxcb1-dev libxcb-damage0-dev clang libclang-rt-14-dev
     xvfb xauth dbus x11-utils openbox wmctrl
-    dpkg-dev file desktop-file-utils appstream"
+    dpkg-dev file desktop-file-utils appstream
+    poppler-utils python3-openpyxl"
 
 install_missing() {
     local missing=()

@@ -15,7 +15,7 @@ deb=$(ls "$work"/out/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "package: $(basename "$deb") depends on: $depends"
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 libgmp10 qt6-qpa-plugins qt6-translations-l10n \
-              fonts-arphic-uming fonts-baekmuk; do
+              fonts-arphic-uming fonts-baekmuk libxlsxwriter4; do
     grep -q "\b$needed\b" <<<"$depends" || fail "does not depend on $needed"
 done
 if grep -qE -- '-dev\b|cmake|g\+\+|libgtest|qt6-base-dev' <<<"$depends"; then
