@@ -52,18 +52,16 @@ struct QuoteRead {
     core::LprQuote quote;
     QString error;
 };
-QuoteRead readQuote(const QString &date, const QString &oneYear, const QString &fiveYear)
+// The rates of a quote whose date was read.
+QuoteRead withRates(core::Date date, const QString &oneYear, const QString &fiveYear)
 {
-    const core::DateRead day = core::readDate(date.toStdString(), "报价日期");
-    if (!day.date)
-        return {{}, QString::fromStdString(day.error)};
     const RateRead one = quoteRate(oneYear, "1年期LPR");
     if (!one.error.isEmpty())
         return {{}, one.error};
     const RateRead five = quoteRate(fiveYear, "5年期以上LPR");
     if (!five.error.isEmpty())
         return {{}, five.error};
-    return {{*day.date, one.value, five.value, true}, {}};
+    return {{date, one.value, five.value, true}, {}};
 }
 
 QString entryText(const core::LprQuote &quote)
@@ -89,7 +87,10 @@ std::optional<std::vector<core::LprQuote>> readEntries(const QVariant &value)
         const QStringList parts = entry.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (parts.size() != 3)
             return std::nullopt;
-        const QuoteRead read = readQuote(parts[0], parts[1], parts[2]);
+        const core::DateRead day = core::readDate(parts[0].toStdString(), "报价日期");
+        if (!day.date)
+            return std::nullopt;
+        const QuoteRead read = withRates(*day.date, parts[1], parts[2]);
         if (!read.error.isEmpty())
             return std::nullopt;
         if (read.quote.date > core::lprKnownUntil)
@@ -198,10 +199,10 @@ LprQuotes::Change LprQuotes::add(const QString &date, const QString &oneYear,
                                  const QString &fiveYear)
 {
     load();
-    const QuoteRead read = readQuote(date, oneYear, fiveYear);
-    if (!read.error.isEmpty())
-        return {false, read.error};
-    const core::Date day = read.quote.date;
+    const core::DateRead dateRead = core::readDate(date.toStdString(), "报价日期");
+    if (!dateRead.date)
+        return {false, QString::fromStdString(dateRead.error)};
+    const core::Date day = *dateRead.date;
     if (day <= core::lprKnownUntil)
         return {false, QStringLiteral("报价日期须晚于%1：此前的报价已知")
                            .arg(chineseDate(core::lprKnownUntil))};
@@ -210,6 +211,9 @@ LprQuotes::Change LprQuotes::add(const QString &date, const QString &oneYear,
         [](const core::LprQuote &quote, core::Date d) { return quote.date < d; });
     if (at != assumedQuotes.end() && at->date == day)
         return {false, QStringLiteral("%1已有假设报价，请先删除它").arg(chineseDate(day))};
+    const QuoteRead read = withRates(day, oneYear, fiveYear);
+    if (!read.error.isEmpty())
+        return {false, read.error};
     assumedQuotes.insert(at, read.quote);
     const QString message = save();
     emit changed();

@@ -150,15 +150,13 @@ void showRows(QTableView *table, int rows)
                             2 * table->frameWidth());
 }
 
-// Wide enough for each column's widest text, "2026-09-21（假设）" at most.
-void fitWidth(QTableView *table, const QStringList &samples)
+// Columns of one width, each wide enough for `widest`.
+void fitWidth(QTableView *table, const QString &widest)
 {
-    int width = 2 * table->frameWidth() +
-                table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
     const QFontMetrics fm = table->fontMetrics();
-    for (const QString &sample : samples)
-        width += fm.horizontalAdvance(sample) + 24;
-    table->setMinimumWidth(width);
+    const int column = fm.horizontalAdvance(widest) + 2 * fm.averageCharWidth() + 8;
+    table->setMinimumWidth(table->model()->columnCount() * column + 2 * table->frameWidth() +
+                           table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table));
 }
 
 // Between the text and the ground, yet readable on it.
@@ -204,8 +202,7 @@ QWidget *RateTableWindow::createLprTable()
                                 this);
     ui.lprTable = tableView("lprTable", QStringLiteral("LPR报价表"), lprRows);
     showRows(ui.lprTable, int(core::publishedLprQuotes().size()) + 2);
-    fitWidth(ui.lprTable, {QStringLiteral("2026-09-21（假设）"), QStringLiteral("5年期以上"),
-                           QStringLiteral("5年期以上")});
+    fitWidth(ui.lprTable, QStringLiteral("2026-09-21（假设）"));
     column->addWidget(ui.lprTable, 1);
     auto *known = new QLabel(QStringLiteral("已知报价截至%1").arg(chineseDate(core::lprKnownUntil)));
     known->setObjectName("knownUntil");
@@ -229,7 +226,7 @@ QWidget *RateTableWindow::createFundTable()
     ui.fundTable = tableView("fundTable", QStringLiteral("公积金利率表"), fundRows);
     showRows(ui.fundTable, fundRows->rowCount());
     ui.fundTable->setMaximumHeight(ui.fundTable->minimumHeight());
-    fitWidth(ui.fundTable, titles);
+    fitWidth(ui.fundTable, titles[1]);
     column->addWidget(ui.fundTable);
     return box;
 }
