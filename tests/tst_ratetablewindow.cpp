@@ -2,12 +2,14 @@
 
 #include "ui/plan/lprquotes.h"
 #include "ui/plan/ratetablewindow.h"
+#include "ui/common/look.h"
 
 #include <QAbstractItemModel>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QSettings>
+#include <QStyle>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -274,6 +276,33 @@ private slots:
         removeRow(0);
         QCOMPARE(store->all().size(), std::size_t(15));
         QCOMPARE(fileBytes(), bytes);
+    }
+
+    // The muted colour of assumed rows reads on light and dark grounds, and
+    // follows a change of theme.
+    void assumedRowsReadOnEveryTheme()
+    {
+        writeFile("[lpr]\nassumedQuotes=2026-09-21 2.90 3.40\n");
+        open();
+        const auto check = [this] {
+            const QColor text = lpr()->model()->index(15, 0).data(Qt::ForegroundRole).value<QColor>();
+            const QPalette palette = lpr()->palette();
+            QVERIFY(text != palette.color(QPalette::Text));
+            QVERIFY2(ui::contrastRatio(text, palette.color(QPalette::Base)) >= ui::readableContrast,
+                     qPrintable(text.name() + " on " + palette.color(QPalette::Base).name()));
+        };
+        check();
+        QPalette dark; // qt6ct's "darker"
+        dark.setColor(QPalette::Base, QColor("#3d3d3d"));
+        dark.setColor(QPalette::Text, QColor("#ffffff"));
+        dark.setColor(QPalette::Window, QColor("#302f2e"));
+        dark.setColor(QPalette::WindowText, QColor("#ffffff"));
+        QApplication::setPalette(dark);
+        QTest::qWait(0); // the windows take it from a posted event
+        check();
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        QTest::qWait(0);
+        check();
     }
 
     // Nothing is read before the quotes are asked for.

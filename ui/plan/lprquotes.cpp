@@ -124,14 +124,19 @@ LprQuotes &LprQuotes::instance()
 
 bool LprQuotes::instanceMade() { return !theInstance().isNull(); }
 
+std::unique_ptr<QSettings> LprQuotes::openSettings() const
+{
+    if (iniFile.isEmpty())
+        return std::make_unique<QSettings>();
+    return std::make_unique<QSettings>(iniFile, QSettings::IniFormat);
+}
+
 void LprQuotes::load()
 {
     if (loaded)
         return;
     loaded = true;
-    const std::unique_ptr<QSettings> settings =
-        iniFile.isEmpty() ? std::make_unique<QSettings>()
-                          : std::make_unique<QSettings>(iniFile, QSettings::IniFormat);
+    const std::unique_ptr<QSettings> settings = openSettings();
     if (settings->status() != QSettings::NoError) {
         saved = Saved::badFile;
         notice = QStringLiteral("设置文件无法读取，已保存的假设报价未能使用，现仅使用已公布的报价");
@@ -154,9 +159,7 @@ QString LprQuotes::save()
         QStringLiteral("设置文件无法读取，假设报价只用于本次运行，没有保存，以免其中的其他设置丢失");
     if (saved == Saved::badFile)
         return unsaved;
-    const std::unique_ptr<QSettings> settings =
-        iniFile.isEmpty() ? std::make_unique<QSettings>()
-                          : std::make_unique<QSettings>(iniFile, QSettings::IniFormat);
+    const std::unique_ptr<QSettings> settings = openSettings();
     if (settings->status() != QSettings::NoError) {
         saved = Saved::badFile; // it stopped reading since it was loaded
         return unsaved;

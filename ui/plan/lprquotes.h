@@ -17,7 +17,10 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class QSettings;
 
 namespace ui {
 
@@ -60,6 +63,7 @@ signals:
 
 private:
     enum class Saved { readable, badValue, badFile };
+    std::unique_ptr<QSettings> openSettings() const;
     void load();
     QString save();
 

@@ -292,7 +292,7 @@ void RateTableWindow::showQuotes()
         rows.push_back({{date, rateText(quote.oneYear), rateText(quote.fiveYear)}, quote.assumed});
     }
     lprRows->setRows(std::move(rows));
-    lprRows->setMuted(mutedOn(ui.lprTable->palette()));
+    lprRows->setMuted(mutedOn(palette()));
 
     ui.assumed->clear();
     for (const core::LprQuote &quote : quotes->assumed()) {
@@ -330,7 +330,7 @@ void RateTableWindow::say(const QString &message) { ui.message->setText(message)
 void RateTableWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange && lprRows)
-        lprRows->setMuted(mutedOn(ui.lprTable->palette()));
+        lprRows->setMuted(mutedOn(palette())); // the table's, which it inherits
     QWidget::changeEvent(event);
 }
 
