@@ -93,6 +93,8 @@ void WindowKeeper::showPlanFromPrepayment()
         planWindow->fill(request);
 }
 
+void WindowKeeper::showRateTables() { bringUp(rateTableWindow); }
+
 } // namespace app
 
 void prepareApplication()
@@ -107,4 +109,7 @@ void prepareApplication()
     QApplication::setWindowIcon(icon);
     // The desktop entry's id, so that a desktop matches the windows to it.
     QGuiApplication::setDesktopFileName(YUEGONG_DESKTOP_ID);
+    // Settings (the assumed LPR quotes) go to ~/.config/yuegong/yuegong.conf.
+    QCoreApplication::setOrganizationName(QStringLiteral("yuegong"));
+    QCoreApplication::setApplicationName(QStringLiteral("yuegong"));
 }

@@ -20,6 +20,7 @@
 
 #include "ui/classic/mainwindow.h"
 #include "ui/plan/planwindow.h"
+#include "ui/plan/ratetablewindow.h"
 #include "ui/classic/prepaymentwindow.h"
 #include "ui/classic/ratewindow.h"
 
@@ -45,12 +46,15 @@ public:
     void showPlanFromMain();
     // Made or refilled from the prepayment window's loan and repayment.
     void showPlanFromPrepayment();
+    // The LPR quotes and fund rates dated plans follow (LPR与公积金利率).
+    void showRateTables();
 
     ui::MainWindow *main() const { return mainWindow; }
     ui::CommercialRateWindow *commercialRates() const { return commercial; }
     ui::FundRateWindow *fundRates() const { return fund; }
     ui::PrepaymentWindow *prepayment() const { return prepaymentWindow; }
     ui::PlanWindow *plan() const { return planWindow; }
+    ui::RateTableWindow *rateTables() const { return rateTableWindow; }
 
 private:
     QPointer<ui::MainWindow> mainWindow;
@@ -58,10 +62,11 @@ private:
     QPointer<ui::FundRateWindow> fund;
     QPointer<ui::PrepaymentWindow> prepaymentWindow;
     QPointer<ui::PlanWindow> planWindow;
+    QPointer<ui::RateTableWindow> rateTableWindow;
 };
 
 } // namespace app
 
 // What start-up does before the first window: font substitutes, Qt's
-// translation, the icon and the desktop id.
+// translation, the icon, the desktop id and the names the settings are kept by.
 void prepareApplication();

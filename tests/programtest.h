@@ -8,6 +8,7 @@
 #include "app/windows.h"
 
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <memory>
 
 namespace uitest {
@@ -40,7 +41,11 @@ protected:
     WarningCatcher *warnings = nullptr;
 
 private slots:
-    void initTestCase() { prepareApplication(); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true); // never the user's own settings
+        prepareApplication();
+    }
     void init()
     {
         // Every window built here carries its pictures: a missing one warns.

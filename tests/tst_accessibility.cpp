@@ -76,8 +76,9 @@ private slots:
         windows->showCommercialRates();
         windows->showFundRates();
         windows->showPlanFromMain();
+        windows->showRateTables();
         QWidget *const all[] = {windows->main(),      windows->prepayment(), windows->commercialRates(),
-                                windows->fundRates(), windows->plan()};
+                                windows->fundRates(), windows->plan(),       windows->rateTables()};
         for (QWidget *window : all) {
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window);
             QVERIFY(iface);

@@ -1,10 +1,12 @@
 #include "app/startup.h"
 #include "app/windows.h"
+#include "ui/plan/lprquotes.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTest>
 #include <memory>
 
@@ -14,7 +16,43 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { prepareApplication(); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true); // never the user's own settings
+        prepareApplication();
+    }
+
+    // Start-up shows the main window and nothing else: the rate tables of
+    // dated plans are neither made nor read until asked for, then made once
+    // and destroyed on close.
+    void rateTablesWaitUntilAskedFor()
+    {
+        QCOMPARE(QCoreApplication::organizationName(), QString("yuegong"));
+        QCOMPARE(QCoreApplication::applicationName(), QString("yuegong"));
+        app::WindowKeeper windows;
+        windows.showMain();
+        QVERIFY(QTest::qWaitForWindowExposed(windows.main()));
+        QVERIFY(!windows.rateTables());
+        QVERIFY(!ui::LprQuotes::instanceMade());
+
+        windows.showRateTables();
+        QPointer<ui::RateTableWindow> first = windows.rateTables();
+        QVERIFY(first && first->isVisible());
+        QVERIFY(ui::LprQuotes::instanceMade());
+        QVERIFY(first->testAttribute(Qt::WA_DeleteOnClose));
+        QVERIFY(first->testAttribute(Qt::WA_QuitOnClose));
+        windows.showRateTables();
+        QCOMPARE(windows.rateTables(), first.data());
+        first->close();
+        QTest::qWait(0);
+        QVERIFY(!first);
+        QVERIFY(!windows.rateTables());
+        windows.showRateTables();
+        QVERIFY(windows.rateTables());
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->close();
+        QTest::qWait(0);
+    }
 
     // Expected texts: those of qtbase_zh_CN.qm in Debian's Qt 6.4, but for
     // Undo, which it writes 撤消 and the program 撤销.
