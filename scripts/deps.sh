@@ -2,7 +2,7 @@
 
 runtime_packages="libqt6widgets6 libqt6gui6 qt6-qpa-plugins qt6-translations-l10n
     fonts-arphic-uming fonts-baekmuk fonts-dejavu-core"
-build_packages="cmake g++ make pkg-config qt6-base-dev libgl-dev"
+build_packages="cmake g++ make pkg-config qt6-base-dev libgl-dev libgmp-dev"
 # Unit and window tests with a comma-decimal locale, benchmarks, fuzzing; the
 # X server and window manager of the smoke test and the start-up measure; the
 # package test (CPack's Debian generator runs file and dpkg-shlibdeps).
