@@ -340,7 +340,10 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
         if (outcomes && e.adjustment)
             (*outcomes)[e.index] = {applied, std::move(reason), taken};
     };
+    // A change that leaves the rate as it is changes nothing.
     auto changeRate = [&](const Event &e, MicroPercent to, RateMarkKind kind, MicroPercent before) {
+        if (to == rate)
+            return;
         rate = to;
         run.marks.push_back({e.date, setup.part, kind, to});
         if (run.rates.back().date == e.date)
@@ -372,14 +375,12 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
             switch (e.kind) {
             case EventKind::repricing: {
                 base = quoteOn(*s.quotes, e.date, s.months).value_or(base);
-                const MicroPercent to = std::clamp<MicroPercent>(base + spreadBp * basisPoint, 0, maxRate);
-                if (to != rate)
-                    changeRate(e, to, RateMarkKind::repricing, before);
+                changeRate(e, std::clamp<MicroPercent>(base + spreadBp * basisPoint, 0, maxRate),
+                           RateMarkKind::repricing, before);
                 break;
             }
             case EventKind::fundTable:
-                if (e.rate != rate)
-                    changeRate(e, e.rate, RateMarkKind::fundTable, before);
+                changeRate(e, e.rate, RateMarkKind::fundTable, before);
                 break;
             case EventKind::spreadChange: {
                 const MicroPercent to = base + e.adjustment->spreadBp * basisPoint;
@@ -776,14 +777,12 @@ DatedResult makeDatedPlan(const DatedInput &input)
 
     std::optional<PartRun> runs[2];
     Fen interestWithout = 0;
-    bool anyTyped = false;
     for (int p = 0; p < 2; ++p) {
         if (!s.parts[p])
             continue;
         runs[p] = runPart(*s.parts[p], s.shared, &result.adjustments);
         const auto &events = s.parts[p]->events;
         if (std::any_of(events.begin(), events.end(), [](const Event &e) { return e.adjustment != nullptr; })) {
-            anyTyped = true;
             PartSetup plain = *s.parts[p];
             std::erase_if(plain.events, [](const Event &e) { return e.adjustment != nullptr; });
             interestWithout += runPart(plain, s.shared, nullptr).interest;
@@ -791,7 +790,6 @@ DatedResult makeDatedPlan(const DatedInput &input)
             interestWithout += runs[p]->interest;
         }
     }
-    (void)anyTyped;
 
     const PartRun *view[2] = {runs[0] ? &*runs[0] : nullptr, runs[1] ? &*runs[1] : nullptr};
     const Fen amounts[2] = {s.parts[0] ? s.parts[0]->amount : 0, s.parts[1] ? s.parts[1]->amount : 0};
