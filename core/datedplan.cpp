@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <numeric>
 #include <utility>
 
@@ -189,13 +190,64 @@ void onePlusAnnuityFactor(MonthlyRate r, int m, Big &num, Big &den)
     mpz_add(num.v, den.v, h.v);
 }
 
-// X / (1 + a(r, m)) for X = xn / xd >= 0: rounded up (截位结转) or half away from zero.
-Fen instalmentOf(Wide xn, Wide xd, MicroPercent rate, int m, Rounding rounding)
+// The factors 1 + a(r, m) a plan has needed, kept for the plan's other
+// pass and its later periods: a pass recomputes at the same rates and
+// lengths again and again.
+class Factors {
+public:
+    const Big &num(MicroPercent rate, int m) { return find(rate, m).num; }
+    const Big &den(MicroPercent rate, int m) { return find(rate, m).den; }
+
+private:
+    struct Item {
+        MicroPercent rate;
+        int m;
+        Big num, den;
+    };
+    Item &find(MicroPercent rate, int m)
+    {
+        for (auto &item : items)
+            if (item->rate == rate && item->m == m)
+                return *item;
+        auto &item = items.emplace_back(new Item{rate, m, {}, {}});
+        onePlusAnnuityFactor(monthly(rate), m, item->num, item->den);
+        return *item;
+    }
+    std::vector<std::unique_ptr<Item>> items;
+};
+
+// t = (1 + r)^-m = (D / (D + R))^m in 64-bit fixed point, a lower and an
+// upper bound: each product rounded down for the one, up for the other.
+struct Bounds {
+    UWide low, high;
+};
+constexpr UWide one = UWide(1) << 64;
+
+UWide timesFloor(UWide a, UWide b) { return a == one ? b : b == one ? a : (a * b) >> 64; }
+UWide timesCeil(UWide a, UWide b)
 {
-    Big num, den, n(xn), d(xd);
-    onePlusAnnuityFactor(monthly(rate), m, num, den);
-    mpz_mul(n.v, n.v, den.v);
-    mpz_mul(d.v, d.v, num.v);
+    if (a == one || b == one)
+        return a == one ? b : a;
+    const UWide p = a * b;
+    return (p >> 64) + ((p & (one - 1)) != 0);
+}
+
+Bounds discount(MonthlyRate r, int m)
+{
+    const UWide scaled = UWide(static_cast<std::uint64_t>(r.den)) << 64;
+    const UWide d = static_cast<std::uint64_t>(r.den + r.num);
+    Bounds base{scaled / d, scaled / d + (scaled % d != 0)}, t{one, one};
+    for (unsigned e = static_cast<unsigned>(m); e > 0; e >>= 1) {
+        if (e & 1)
+            t = {timesFloor(t.low, base.low), timesCeil(t.high, base.high)};
+        base = {timesFloor(base.low, base.low), timesCeil(base.high, base.high)};
+    }
+    return t;
+}
+
+// The rounding of n / d: up (截位结转) or half away from zero.
+void roundQuotient(Big &n, Big &d, Rounding rounding)
+{
     if (rounding == Rounding::carry) {
         mpz_cdiv_q(n.v, n.v, d.v);
     } else {
@@ -204,25 +256,61 @@ Fen instalmentOf(Wide xn, Wide xd, MicroPercent rate, int m, Rounding rounding)
         mpz_mul_2exp(d.v, d.v, 1);
         mpz_fdiv_q(n.v, n.v, d.v);
     }
+}
+
+// X / (1 + a(r, m)) for X = xn / xd >= 0, rounded. With t = (1 + r)^-m it is
+// X R / (R + D (1 - t)), increasing in t: the bounds of t give bounds of the
+// result, and where both round alike so does the exact value. Only where
+// they do not (a result within about 10^-15 of a rounding edge) is
+// (1 + r)^m computed in full.
+Fen instalmentOf(Factors &f, Wide xn, Wide xd, MicroPercent rate, int m, Rounding rounding)
+{
+    thread_local Big n, d, n2;
+    const MonthlyRate r = monthly(rate);
+    if (r.num > 0) {
+        const Bounds t = discount(r, m);
+        Fen at[2];
+        for (int k = 0; k < 2; ++k) {
+            const UWide inner = (UWide(static_cast<std::uint64_t>(r.num)) << 64) +
+                                UWide(static_cast<std::uint64_t>(r.den)) * (one - (k == 0 ? t.low : t.high));
+            n.set(xn);
+            mpz_mul_ui(n.v, n.v, static_cast<unsigned long>(r.num));
+            mpz_mul_2exp(n.v, n.v, 64);
+            d.set(static_cast<Wide>(inner));
+            n2.set(xd);
+            mpz_mul(d.v, d.v, n2.v);
+            roundQuotient(n, d, rounding);
+            at[k] = static_cast<Fen>(mpz_get_si(n.v));
+        }
+        if (at[0] == at[1])
+            return at[0];
+    }
+    n.set(xn);
+    d.set(xd);
+    mpz_mul(n.v, n.v, f.den(rate, m).v);
+    mpz_mul(d.v, d.v, f.num(rate, m).v);
+    roundQuotient(n, d, rounding);
     return static_cast<Fen>(mpz_get_si(n.v));
 }
 
 // M (1 + a(r, m)) <= X, X = xn / xd.
-bool covers(Fen m, Wide xn, Wide xd, MicroPercent rate, int periods)
+bool covers(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int periods)
 {
-    Big num, den, left(m), right(xn), d(xd);
-    onePlusAnnuityFactor(monthly(rate), periods, num, den);
-    mpz_mul(left.v, left.v, num.v);
+    thread_local Big left, right, d;
+    left.set(m);
+    right.set(xn);
+    d.set(xd);
+    mpz_mul(left.v, left.v, f.num(rate, periods).v);
     mpz_mul(left.v, left.v, d.v);
-    mpz_mul(right.v, right.v, den.v);
+    mpz_mul(right.v, right.v, f.den(rate, periods).v);
     return mpz_cmp(left.v, right.v) <= 0;
 }
 
 // The plan over m periods from balance B: X = B (1 + r) over m - 1.
-Fen annuityOf(Fen balance, MicroPercent rate, int m, Rounding rounding)
+Fen annuityOf(Factors &f, Fen balance, MicroPercent rate, int m, Rounding rounding)
 {
     const MonthlyRate r = monthly(rate);
-    return instalmentOf(Wide(balance) * (r.den + r.num), r.den, rate, m - 1, rounding);
+    return instalmentOf(f, Wide(balance) * (r.den + r.num), r.den, rate, m - 1, rounding);
 }
 
 std::int64_t roundedDivision(std::int64_t n, std::int64_t d) { return (2 * n + d) / (2 * d); }
@@ -262,6 +350,7 @@ struct Shared {
     PlanMethod method = PlanMethod::equalInstalment;
     Rounding rounding = Rounding::carry;
     const std::vector<LprQuote> *quotes = nullptr;
+    Factors *factors = nullptr;
 };
 
 // A line of one part: an instalment (period > 0) or a prepayment.
@@ -329,7 +418,7 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
     MicroPercent rate = setup.rate, base = setup.base;
     int spreadBp = setup.spreadBp;
     int last = s.months;
-    Fen payment = annuity ? annuityOf(balance, rate, last, s.rounding) : roundedDivision(balance, last);
+    Fen payment = annuity ? annuityOf(*s.factors, balance, rate, last, s.rounding) : roundedDivision(balance, last);
     Wide carry = 0;
     bool prepaid = false;
     run.rates.push_back({s.disbursed, rate});
@@ -438,14 +527,14 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
             switch (step.how) {
             case Recompute::restart:
                 if (annuity)
-                    payment = annuityOf(opening, rate, after + 1, s.rounding);
+                    payment = annuityOf(*s.factors, opening, rate, after + 1, s.rounding);
                 break;
             case Recompute::fromEnd:
                 if (annuity)
-                    payment = instalmentOf(owed, accrualDivisor, rate, after, s.rounding);
+                    payment = instalmentOf(*s.factors, owed, accrualDivisor, rate, after, s.rounding);
                 break;
             case Recompute::lower:
-                payment = annuity ? instalmentOf(owed, accrualDivisor, rate, after, s.rounding)
+                payment = annuity ? instalmentOf(*s.factors, owed, accrualDivisor, rate, after, s.rounding)
                                   : roundedDivision(balance, after + 1);
                 break;
             case Recompute::billed:
@@ -454,7 +543,7 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
                     const Fen billedInterest = s.rounding == Rounding::carry ? static_cast<Fen>(whole / accrualDivisor)
                                                                              : roundedInterest(whole);
                     const Fen planned = std::max<Fen>(0, opening + billedInterest - payment);
-                    following = annuityOf(planned, rate, after, s.rounding);
+                    following = annuityOf(*s.factors, planned, rate, after, s.rounding);
                 }
                 break;
             case Recompute::keep:
@@ -465,13 +554,13 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
                     int lo = 1, hi = after + 1; // the largest q that M still covers
                     while (lo < hi) {
                         const int mid = lo + (hi - lo + 1) / 2;
-                        if (covers(payment, owed, accrualDivisor, rate, mid - 1))
+                        if (covers(*s.factors, payment, owed, accrualDivisor, rate, mid - 1))
                             lo = mid;
                         else
                             hi = mid - 1;
                     }
                     last = k - 1 + lo;
-                    payment = instalmentOf(owed, accrualDivisor, rate, lo - 1, s.rounding);
+                    payment = instalmentOf(*s.factors, owed, accrualDivisor, rate, lo - 1, s.rounding);
                 } else {
                     const int q = static_cast<int>(std::clamp<Fen>(payment > 0 ? balance / payment : 1, 1, after + 1));
                     last = k - 1 + q;
@@ -545,6 +634,7 @@ struct Setup {
     std::vector<Date> due;
     std::vector<LprQuote> quotes;
     std::optional<PartSetup> parts[2];
+    Factors factors;
 };
 
 // Reads the fields in order; the first error is the plan's.
@@ -608,7 +698,7 @@ bool readInput(const DatedInput &in, Setup &s)
         return fail("首期须为1至60天（放款日期至首次还款日" + dateText(s.due[0]) + "为" + std::to_string(first) + "天）",
                     "首次还款月份");
     s.quotes = lprQuotes(in.assumedQuotes);
-    s.shared = {&s.due, *disbursed.date, n, in.method, in.rounding, &s.quotes};
+    s.shared = {&s.due, *disbursed.date, n, in.method, in.rounding, &s.quotes, &s.factors};
     r.disbursed = *disbursed.date;
 
     if (commercialAmount.value > 0) {
