@@ -190,9 +190,8 @@ void onePlusAnnuityFactor(MonthlyRate r, int m, Big &num, Big &den)
     mpz_add(num.v, den.v, h.v);
 }
 
-// The factors 1 + a(r, m) a plan has needed, kept for the plan's other
-// pass and its later periods: a pass recomputes at the same rates and
-// lengths again and again.
+// The exact factors 1 + a(r, m) a plan has needed: the 按整月重算 search
+// asks for the same ones again, and so does the plan without adjustments.
 class Factors {
 public:
     const Big &num(MicroPercent rate, int m) { return find(rate, m).num; }

@@ -8,7 +8,8 @@
 //
 // Exact: money in fen (int64), rates in millionths of a percent, accrued
 // interest as an integer numerator over 360 x 10^8 (fen x rate x days), and
-// every instalment M as an exact fraction (GMP) before it is rounded:
+// every instalment M rounded as the exact fraction would be (integer bounds
+// of (1 + r)^-m, and GMP where they do not decide):
 //   M = X / (1 + a(r, m)),  a(r, m) = (1 - (1 + r)^-m) / r  (= m at r = 0),
 // r = annual / 1200, X the balance with the interest it bears until the due
 // date. The plan from the start is X = B (1 + r) over m = n - 1, which is

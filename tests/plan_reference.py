@@ -2,9 +2,11 @@
 """Expected figures of the repayment plans in plan_test.cpp, computed apart
 from the C++ code: exact rationals throughout, M included (no floating
 point), rounding half away from zero. Run by hand; paste the output into the
-table of cases in plan_test.cpp.
+table of cases in plan_test.cpp. With --dated, the dated plans of
+datedplan_test.cpp, written whole to tests/datedplan_cases.inc.
 
     python3 tests/plan_reference.py
+    python3 tests/plan_reference.py --dated > tests/datedplan_cases.inc
 """
 
 from fractions import Fraction
