@@ -113,8 +113,8 @@ Field monthsOf(std::string_view text)
     const auto point = s.find('.');
     const std::string whole = s.substr(0, point), fraction = point == std::string::npos ? "" : s.substr(point + 1);
     const auto digits = [](const std::string &t) { return t.find_first_not_of("0123456789") == std::string::npos; };
-    if (foreign || (whole.empty() && fraction.empty()) || !digits(fraction) ||
-        !(digits(whole) || (whole[0] == '-' && digits(whole.substr(1)))))
+    const std::string magnitude = whole.starts_with("-") ? whole.substr(1) : whole;
+    if (foreign || (magnitude.empty() && fraction.empty()) || !digits(fraction) || !digits(magnitude))
         return {0, field + "不是有效的数字", false};
     if (whole.starts_with("-"))
         return {0, field + "不能为负数", false};

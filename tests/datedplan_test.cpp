@@ -226,6 +226,12 @@ TEST(DatedPlan, ErrorsNameTheirField)
          "放款日期",
          "放款日期早于公积金利率表的第一行（2015-08-26），请取消“随公积金利率表调整”并填写公积金贷款年利率"},
         {"half a month", [](DatedInput &in) { in.years = "0.05"; }, "还款年数", "还款年数须为整月数"},
+        {"a term of a minus sign", [](DatedInput &in) { in.years = "-"; }, "还款年数", "还款年数不是有效的数字"},
+        {"a negative term", [](DatedInput &in) { in.years = "－5"; }, "还款年数", "还款年数不能为负数"},
+        {"a term of 101 years", [](DatedInput &in) { in.years = "101"; }, "还款年数", "还款年数不能超过100年"},
+        {"a term of 0 years", [](DatedInput &in) { in.years = "0.00"; }, "还款年数", "还款年数须大于0"},
+        {"a first year out of range", [](DatedInput &in) { in.firstYear = "2201"; }, "首次还款年份",
+         "首次还款年份须为1900至2200之间的整数"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
