@@ -745,7 +745,9 @@ std::string refusal(const DatedAdjustment &a, const Setup &s)
     const auto &part = s.parts[a.part == LoanPart::commercial ? 0 : 1];
     if (!part)
         return partName(a.part) + "已不存在";
-    if (!isValidDate(a.date) || a.date <= s.shared.disbursed)
+    if (!isValidDate(a.date))
+        return "日期无效";
+    if (a.date <= s.shared.disbursed)
         return "日期须晚于放款日期" + dateText(s.shared.disbursed);
     switch (a.kind) {
     case DatedKind::prepayment:
