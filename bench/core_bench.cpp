@@ -1,4 +1,5 @@
 // The calculations from field texts to field texts, as a button press runs them.
+#include "core/datedplan.h"
 #include "core/loancalc.h"
 #include "core/numbertext.h"
 #include "core/repaymentplan.h"
@@ -127,6 +128,41 @@ void planTable1200Combined(benchmark::State &state)
         benchmark::DoNotOptimize(core::planTable(plan));
 }
 BENCHMARK(planTable1200Combined)->Unit(benchmark::kMicrosecond);
+
+// An LPR loan of 360 periods whose rate moves at each of its 30 repricings
+// (a quote assumed for every year), with 5 prepayments of all kinds and 5
+// spread changes: the plan and the plan without them.
+core::DatedInput datedPlan()
+{
+    core::DatedInput input{"1000000", "", "", "", "30", "2026", "1", core::PlanMethod::equalInstalment,
+                           "2025-12-15", "15", core::RateKind::lpr, "-30", "", core::Repricing::january, true,
+                           core::Rounding::carry, {}, {}};
+    for (int y = 2025; y < 2056; ++y)
+        input.assumedQuotes.push_back({{y, 12, 20}, 3'000'000, 3'500'000 - (y % 2) * 150'000 - (y % 7) * 10'000, true});
+    for (int k = 0; k < 5; ++k) {
+        // Shortening by a few periods at most, so that all 30 repricings come.
+        core::DatedAdjustment prepayment{.date = {2028 + 5 * k, 3, 4}, .amount = k % 2 ? 500'000 : 2'000'000};
+        prepayment.strategy = k % 2 ? core::PrepayStrategy::shortenTerm : core::PrepayStrategy::lowerPayment;
+        prepayment.shortening = k == 1 ? core::Shortening::wholeMonths : core::Shortening::keepPayment;
+        input.adjustments.push_back(prepayment);
+        input.adjustments.push_back({.kind = core::DatedKind::spreadChange,
+                                     .date = {2030 + 5 * k, 9, 25},
+                                     .spreadBp = -40 + 5 * k,
+                                     .billed = k % 2 == 1});
+    }
+    return input;
+}
+
+void datedPlan360(benchmark::State &state)
+{
+    const core::DatedInput input = datedPlan();
+    const core::DatedResult once = core::makeDatedPlan(input);
+    if (!once.error.empty() || once.marks.size() < 35)
+        state.SkipWithError("not the plan meant");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::makeDatedPlan(input));
+}
+BENCHMARK(datedPlan360)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -3,9 +3,11 @@
 from the C++ code: exact rationals throughout, M included (no floating
 point), rounding half away from zero; 按整月重算 tries every whole number of
 months against the exact annuity factor. Run by hand; paste the output into
-the table of cases in plan_test.cpp.
+the table of cases in plan_test.cpp. With --dated, the dated plans of
+datedplan_test.cpp, written whole to tests/datedplan_cases.inc.
 
     python3 tests/plan_reference.py
+    python3 tests/plan_reference.py --dated > tests/datedplan_cases.inc
 """
 
 from fractions import Fraction
@@ -367,7 +369,363 @@ CASES = [
          first=(2027, 2), adj=[prepay(36, "200000", "shorten"), prepay(40, "5000000", "shorten")], rows=[40]),
 ]
 
+# ---- the dated plan (按日期计算) ------------------------------------------------
+# From the rules, by the day: 30E/360, segments cut at events, 截位结转 or
+# 四舍五入, M = X / (1 + a(r, m)) exactly. `python3 tests/plan_reference.py
+# --dated` prints the cases of datedplan_test.cpp.
+
+LPR_QUOTES = [  # date, 1年期, 5年期以上 (%)
+    ((2019, 8, 20), "4.25", "4.85"), ((2019, 9, 20), "4.20", "4.85"), ((2019, 11, 20), "4.15", "4.80"),
+    ((2020, 2, 20), "4.05", "4.75"), ((2020, 4, 20), "3.85", "4.65"), ((2021, 12, 20), "3.80", "4.65"),
+    ((2022, 1, 20), "3.70", "4.60"), ((2022, 5, 20), "3.70", "4.45"), ((2022, 8, 22), "3.65", "4.30"),
+    ((2023, 6, 20), "3.55", "4.20"), ((2023, 8, 21), "3.45", "4.20"), ((2024, 2, 20), "3.45", "3.95"),
+    ((2024, 7, 22), "3.35", "3.85"), ((2024, 10, 21), "3.10", "3.60"), ((2025, 5, 20), "3.00", "3.50"),
+]
+FUND_TABLE = [  # 生效日期, up to 5 years, over 5 years (%)
+    ((2015, 8, 26), "2.75", "3.25"), ((2022, 10, 1), "2.60", "3.10"),
+    ((2024, 5, 18), "2.35", "2.85"), ((2025, 5, 8), "2.10", "2.60"),
+]
+
+
+def leap(y):
+    return y % 4 == 0 and (y % 100 != 0 or y % 400 == 0)
+
+
+def month_days(y, m):
+    return 29 if m == 2 and leap(y) else [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31][m - 1]
+
+
+def days360(a, b):
+    return 360 * (b[0] - a[0]) + 30 * (b[1] - a[1]) + min(b[2], 30) - min(a[2], 30)
+
+
+def latest(table, day, months):
+    rows = [t for t in table if t[0] <= day]
+    if not rows:
+        return None
+    return Fraction(rows[-1][2] if months > 60 else rows[-1][1])
+
+
+def ceil_fen(x):
+    return -((-x.numerator) // x.denominator)
+
+
+def half_fen(x):
+    return rounded(x)
+
+
+def one_plus_a(r, m):
+    if r == 0:
+        return Fraction(1 + m)
+    return 1 + (1 - (1 + r) ** -m) / r
+
+
+def pay_of(x, rate, m, mode):
+    v = Fraction(x) / one_plus_a(Fraction(rate) / 1200, m)
+    return ceil_fen(v) if mode == "carry" else half_fen(v)
+
+
+def dated_part(c, name, amount, rate, lpr, spread, events):
+    """One part's lines: (period, date, principal, interest, prepaid, balance, rate)."""
+    n, mode, annuity = c["months"], c["rounding"], c["method"] == "equalInstalment"
+    dues = []
+    y, m = c["first"]
+    for _ in range(n):
+        dues.append((y, m, min(c["dueDay"], month_days(y, m))))
+        y, m = (y + 1, 1) if m == 12 else (y, m + 1)
+    quotes = sorted(LPR_QUOTES + c.get("assumed", []), key=lambda q: q[0])
+    base = rate - Fraction(spread, 100)
+    B, last, carry, ever_prepaid = amount, n, Fraction(0), False
+    M = pay_of(B * (1 + rate / 1200), rate, n - 1, mode) if annuity else rounded(Fraction(B, n))
+    lines, outcomes, interest_sum = [], {}, 0
+    todo = sorted(events, key=lambda e: (e["date"], {"auto": 0, "rate": 1, "spread": 1, "prepay": 2}[e["kind"]]))
+    ended = None
+    k = 0
+    while k < last:
+        k += 1
+        start = c["disbursed"] if k == 1 else dues[k - 2]
+        end = dues[k - 1]
+        length = days360(start, end) if k == 1 else 30
+        opening, accrued, at, steps = B, Fraction(0), 0, []
+        while todo and todo[0]["date"] < end:
+            e = todo.pop(0)
+            p = days360(start, e["date"])
+            p = max(at, p if k == 1 else min(p, 30))
+            accrued += B * rate / 100 * (p - at) / 360
+            at = p
+            before = rate
+            if e["kind"] in ("auto", "rate", "spread"):
+                if e["kind"] == "auto" and e.get("fund") is not None:
+                    new = e["fund"]
+                elif e["kind"] == "auto":
+                    q = latest(quotes, e["date"], n)
+                    base = q if q is not None else base
+                    new = max(Fraction(0), base + Fraction(spread, 100))
+                elif e["kind"] == "spread":
+                    spread = e["bp"]
+                    new = base + Fraction(spread, 100)
+                else:
+                    new = Fraction(e["rate"])
+                if "id" in e:
+                    outcomes[e["id"]] = (True, 0)
+                if new == rate:
+                    continue
+                rate = new
+                steps.append(("billed", before) if e.get("billed") else ("end", None) if ever_prepaid else ("restart", None))
+                continue
+            taken = B if e.get("whole") else min(e["fen"], B)
+            B -= taken
+            ever_prepaid = True
+            outcomes[e["id"]] = (True, taken)
+            if B == 0:
+                i = accrued + carry
+                fen = i.numerator // i.denominator if mode == "carry" else half_fen(accrued)
+                carry = i - fen if mode == "carry" else 0
+                lines.append((0, e["date"], 0, fen, taken, 0, rate))
+                interest_sum += fen
+                ended = e["date"]
+                break
+            lines.append((0, e["date"], 0, 0, taken, B, rate))
+            steps.append((e["strategy"], None))
+        if ended:
+            break
+        accrued += B * rate / 100 * (length - at) / 360
+        if mode == "carry":
+            i = accrued + carry
+            fen = i.numerator // i.denominator
+            carry = i - fen
+        else:
+            fen = half_fen(accrued)
+        owed = B + accrued
+        nextM, keep = None, False
+        for how, old in steps:
+            nextM, keep = None, False
+            after = last - k
+            if how == "restart" and annuity:
+                M = pay_of(opening * (1 + rate / 1200), rate, after, mode)
+            elif how == "end" and annuity:
+                M = pay_of(owed, rate, after, mode)
+            elif how == "lower":
+                M = pay_of(owed, rate, after, mode) if annuity else rounded(Fraction(B, after + 1))
+            elif how == "billed" and annuity and after > 0:
+                whole = opening * old / 100 * length / 360
+                billed = whole.numerator // whole.denominator if mode == "carry" else half_fen(whole)
+                planned = max(0, opening + billed - M)
+                nextM = pay_of(planned * (1 + rate / 1200), rate, after - 1, mode)
+            elif how == "keep":
+                keep = True
+            elif how == "months":
+                if annuity:
+                    q = max([q for q in range(1, after + 2) if M * one_plus_a(rate / 1200, q - 1) <= owed] or [1])
+                    last = k - 1 + q
+                    M = pay_of(owed, rate, q - 1, mode)
+                else:
+                    q = min(max(1, B // M if M else 1), after + 1)
+                    last = k - 1 + q
+                    M = rounded(Fraction(B, q))
+        principal = B if k == last else max(0, min((M - fen) if annuity else M, B))
+        B -= principal
+        interest_sum += fen
+        lines.append((k, end, principal, fen, 0, B, rate))
+        if nextM is not None:
+            M = nextM
+        if B == 0:
+            ended = end
+            break
+        if keep:
+            if annuity:
+                b, cr = B, carry
+                for j in range(k + 1, last):
+                    acc = b * rate / 100 * 30 / 360
+                    if mode == "carry":
+                        t = acc + cr
+                        f = t.numerator // t.denominator
+                        cr = t - f
+                    else:
+                        f = half_fen(acc)
+                    pr = M - f
+                    if pr <= 0:
+                        break
+                    if pr >= b:
+                        last = j
+                        break
+                    b -= pr
+            elif M > 0:
+                last = min(last, k + -(-B // M))
+    for e in todo:
+        if "id" in e:
+            outcomes[e["id"]] = (False, 0)
+    return lines, outcomes, interest_sum
+
+
+def dated_plan(c, with_events=True):
+    parts = []
+    n = c["months"]
+    for name in ("commercial", "fund"):
+        amount = c.get(name)
+        if not amount:
+            continue
+        amount = fen_of(amount)
+        events, lpr, spread = [], False, 0
+        if name == "commercial" and c.get("lpr"):
+            lpr, spread = True, c["spread"]
+            base = Fraction(c["base"]) if c.get("base") else latest(LPR_QUOTES + c.get("assumed", []), c["disbursed"], n)
+            rate = base + Fraction(spread, 100)
+            d = c["disbursed"]
+            for y in range(d[0] + 1, d[0] + n // 12 + 3):
+                day = (y, 1, 1) if c["repricing"] == "january" else (y, d[1], min(d[2], month_days(y, d[1])))
+                events.append({"kind": "auto", "date": day})
+        elif name == "commercial":
+            rate = Fraction(c["rate"])
+        elif c.get("fundTable", True):
+            rate = latest(FUND_TABLE, c["disbursed"], n)
+            for y in range(c["disbursed"][0] + 1, c["disbursed"][0] + n // 12 + 3):
+                events.append({"kind": "auto", "date": (y, 1, 1), "fund": latest(FUND_TABLE, (y - 1, 12, 31), n)})
+        else:
+            rate = Fraction(c["fundRate"])
+        if with_events:
+            for i, a in enumerate(c.get("adj", [])):
+                if a["part"] == name:
+                    events.append(dict(a, id=i))
+        parts.append((name, dated_part(c, name, amount, rate, lpr, spread, events)))
+    return parts
+
+
+def dated_rows(parts):
+    keyed = {}
+    for name, (lines, _, _) in parts:
+        for ln in lines:
+            keyed.setdefault((ln[1], ln[0] == 0), {})[name] = ln
+    return [(key, keyed[key]) for key in sorted(keyed)]
+
+
+def cpp_date(d):
+    return f"{{{d[0]}, {d[1]}, {d[2]}}}"
+
+
+def cpp_dated_adjustment(a):
+    part = "LoanPart::commercial" if a["part"] == "commercial" else "LoanPart::fund"
+    if a["kind"] == "prepay":
+        strategy = {"lower": "lowerPayment", "keep": "shortenTerm", "months": "shortenTerm"}[a["strategy"]]
+        shortening = "wholeMonths" if a["strategy"] == "months" else "keepPayment"
+        return (f"prepay({cpp_date(a['date'])}, {part}, {a['fen']}, {str(bool(a.get('whole'))).lower()}, "
+                f"PrepayStrategy::{strategy}, Shortening::{shortening})")
+    if a["kind"] == "rate":
+        return f"rateChange({cpp_date(a['date'])}, {part}, {int(Fraction(a['rate']) * 10**6)}, {str(bool(a.get('billed'))).lower()})"
+    return f"spreadChange({cpp_date(a['date'])}, {a['bp']}, {str(bool(a.get('billed'))).lower()})"
+
+
+def emit_dated(c):
+    parts = dated_plan(c)
+    rows = dated_rows(parts)
+    total = [0, 0, 0, 0]
+    for _, by in rows:
+        for ln in by.values():
+            total[1] += ln[2]
+            total[2] += ln[3]
+            total[3] += ln[4]
+    total[0] = total[1] + total[2]
+    without = sum(s for _, (_, _, s) in dated_plan(c, False))
+    outs = {}
+    for _, (_, o, _) in parts:
+        outs.update(o)
+    applied = ", ".join(f"{{{str(outs.get(i, (False, 0))[0]).lower()}, {outs.get(i, (False, 0))[1]}}}"
+                        for i in range(len(c.get("adj", []))))
+    checks = []
+    for i in c["rows"]:
+        (date, _), by = rows[i]
+        period = max(ln[0] for ln in by.values())
+        pr = sum(ln[2] for ln in by.values())
+        it = sum(ln[3] for ln in by.values())
+        pp = sum(ln[4] for ln in by.values())
+        bal = sum(ln[5] for ln in by.values())  # the parts in this row
+        rate = int(list(by.values())[0][6] * 10**6)
+        checks.append(f"{{{i}, {period}, {cpp_date(date)}, {pr + it}, {pr}, {it}, {pp}, {bal}, {rate}}}")
+    first = c["first"]
+    print(f'    {{"{c["name"]}",')
+    print(f'     {{"{c.get("commercial", "")}", "{c.get("rate", "")}", "{c.get("fund", "")}", "{c.get("fundRate", "")}", '
+          f'"{c["months"] // 12 if c["months"] % 12 == 0 else c["years"]}", "{first[0]}", "{first[1]}", '
+          f'PlanMethod::{c["method"]}, "{"%d-%02d-%02d" % c["disbursed"]}", "{c["dueDay"]}", '
+          f'RateKind::{"lpr" if c.get("lpr") else "fixed"}, "{c.get("spread", "")}", "{c.get("base", "")}", '
+          f'Repricing::{c.get("repricing", "january")}, {str(c.get("fundTable", True)).lower()}, '
+          f'Rounding::{c["rounding"]},')
+    assumed = ", ".join(f"{{{cpp_date(q[0])}, {int(Fraction(q[1]) * 10**6)}, {int(Fraction(q[2]) * 10**6)}, true}}"
+                        for q in c.get("assumed", []))
+    print(f'      {{{assumed}}},')
+    print(f'      {{{", ".join(cpp_dated_adjustment(a) for a in c.get("adj", []))}}}}},')
+    last = rows[-1][0][0]
+    print(f"     {len(rows)}, {{{', '.join(map(str, total))}}}, {cpp_date(last)}, {without},")
+    print(f"     {{{applied}}},")
+    print("     {" + ",\n      ".join(checks) + "}},")
+
+
+def dated(name, **kw):
+    c = {"name": name, "commercial": "1000000", "rate": "4.9", "months": 360, "first": (2024, 2),
+         "method": "equalInstalment", "disbursed": (2024, 1, 15), "dueDay": 15, "rounding": "carry",
+         "rows": [0, 1, 12, -1]}
+    c.update(kw)
+    return c
+
+
+def lpr_loan(name, **kw):
+    base = {"lpr": True, "spread": -30, "disbursed": (2020, 6, 10), "dueDay": 10, "first": (2020, 7),
+            "repricing": "january", "rate": ""}
+    base.update(kw)
+    return dated(name, **base)
+
+
+DATED_CASES = [
+    dated("a fixed rate over whole months, 四舍五入", rounding="half"),
+    dated("a fixed rate over whole months, 截位结转", rows=[0, 1, 100, -1]),
+    lpr_loan("LPR repriced each 1 January", rows=[0, 6, 7, 30, 31, -1]),
+    lpr_loan("LPR repriced on the anniversary", repricing="anniversary", rows=[0, 35, 36, -1]),
+    lpr_loan("a leap-day disbursement reprices on 28 February", disbursed=(2020, 2, 29), dueDay=29,
+             first=(2020, 3), repricing="anniversary", rows=[0, 11, 12, -1]),
+    lpr_loan("a spread change not billed", adj=[{"kind": "spread", "part": "commercial", "date": (2023, 9, 25), "bp": -50}],
+             rows=[38, 39, 40, -1]),
+    lpr_loan("a spread change billed", adj=[{"kind": "spread", "part": "commercial", "date": (2023, 9, 25), "bp": -50,
+                                             "billed": True}], rows=[38, 39, 40, -1]),
+    dated("a prepayment mid-period, 减少月供", adj=[{"kind": "prepay", "part": "commercial", "date": (2026, 3, 4),
+                                                   "fen": 10000000, "strategy": "lower"}], rows=[24, 25, 26, -1]),
+    dated("a prepayment mid-period, 月供不变", adj=[{"kind": "prepay", "part": "commercial", "date": (2026, 3, 4),
+                                                   "fen": 10000000, "strategy": "keep"}], rows=[24, 25, 26, -1]),
+    dated("a prepayment mid-period, 按整月重算", adj=[{"kind": "prepay", "part": "commercial", "date": (2026, 3, 4),
+                                                    "fen": 10000000, "strategy": "months"}], rows=[24, 25, 26, -1]),
+    dated("a rate change after a prepayment, 四舍五入", rounding="half",
+          adj=[{"kind": "prepay", "part": "commercial", "date": (2025, 3, 15), "fen": 5000000, "strategy": "lower"},
+               {"kind": "rate", "part": "commercial", "date": (2025, 3, 15), "rate": "4.2"},
+               {"kind": "rate", "part": "commercial", "date": (2026, 7, 1), "rate": "3.9"}],
+          rows=[13, 14, 30, -1]),
+    dated("a pay-off", adj=[{"kind": "prepay", "part": "commercial", "date": (2027, 5, 20), "fen": 0, "whole": True,
+                             "strategy": "keep"},
+                            {"kind": "prepay", "part": "commercial", "date": (2027, 8, 1), "fen": 100, "strategy": "keep"}],
+          rows=[39, 40, -1]),
+    dated("等额本金 with a prepayment of each kind", method="equalPrincipal",
+          adj=[{"kind": "prepay", "part": "commercial", "date": (2025, 1, 20), "fen": 5000000, "strategy": "lower"},
+               {"kind": "prepay", "part": "commercial", "date": (2026, 1, 20), "fen": 5000000, "strategy": "months"},
+               {"kind": "rate", "part": "commercial", "date": (2026, 6, 1), "rate": "4.1"}],
+          rows=[0, 12, 13, 25, 26, -1]),
+    dated("a fund part following the table", commercial="", fund="600000", months=300, disbursed=(2022, 3, 8),
+          dueDay=8, first=(2022, 4), rows=[0, 9, 10, 21, 33, 45, -1]),
+    dated("a combined loan", fund="400000", disbursed=(2023, 11, 30), dueDay=31, first=(2023, 12),
+          lpr=True, spread=-45, rate="", repricing="anniversary", rows=[0, 1, 2, 3, 12, 13, -1]),
+    lpr_loan("assumed quotes after the known ones", disbursed=(2025, 3, 1), dueDay=1, first=(2025, 4),
+             assumed=[((2026, 11, 20), "2.90", "3.30"), ((2027, 12, 22), "2.80", "3.10")], rows=[0, 20, 21, 32, 33, -1]),
+    lpr_loan("a 2019 loan through the 2023 and 2024 adjustments of existing loans",
+             disbursed=(2019, 12, 18), dueDay=18, first=(2020, 1), spread=60, base="4.80", months=300,
+             adj=[{"kind": "spread", "part": "commercial", "date": (2023, 9, 25), "bp": -10, "billed": True},
+                  {"kind": "spread", "part": "commercial", "date": (2024, 10, 31), "bp": -30}],
+             rows=[0, 36, 44, 45, 58, 59, -1]),
+]
+
+
 if __name__ == "__main__":
+    import sys
+
+    if sys.argv[1:] == ["--dated"]:
+        for case in DATED_CASES:
+            emit_dated(case)
+        sys.exit()
     for case in CASES:
         emit(case)
     for case in CASES:

@@ -1,0 +1,1087 @@
+#include "datedplan.h"
+
+#include <gmp.h>
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <numeric>
+#include <utility>
+
+namespace core {
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+__extension__ typedef unsigned __int128 UWide;
+
+// Accrued interest is fen x millionths of a percent x days over this: fen.
+constexpr std::int64_t accrualDivisor = 36'000'000'000; // 360 days x 100% x 10^6
+constexpr std::int64_t monthDivisor = 1'200'000'000;    // 12 months x 100% x 10^6
+constexpr MicroPercent basisPoint = 10'000;
+constexpr MicroPercent maxRate = 100'000'000;
+
+// ---- the fields ------------------------------------------------------------
+
+struct Field {
+    std::int64_t value = 0;
+    std::string error;
+    bool empty = false;
+};
+
+// The periodic plan's number rule, through one door: what its readers say,
+// and whether the field was left empty.
+Field readThrough(NumberRead (*reader)(std::string_view, std::string_view, PlanField), std::string_view text,
+                  std::string_view field)
+{
+    NumberRead r = reader(text, field, PlanField::none);
+    const bool empty = r.error.fault == PlanFault::empty;
+    return {r.value, std::move(r.error.text), empty};
+}
+Field amountOf(std::string_view text, std::string_view field) { return readThrough(readAmount, text, field); }
+Field rateOf(std::string_view text, std::string_view field) { return readThrough(readRate, text, field); }
+
+// The text as ASCII for the whole-number fields of this plan: blanks and
+// commas dropped, full-width digits, point and minus (and "−") as ASCII.
+// Empty with `foreign` set when a character has no place in a number.
+std::string asciiNumber(std::string_view text, bool &foreign)
+{
+    std::string s;
+    foreign = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::string_view rest = text.substr(i);
+        if (c == ' ' || c == '\t' || c == ',')
+            continue;
+        if (c < 0x80) {
+            s.push_back(static_cast<char>(c));
+        } else if (rest.starts_with("\u3000") || rest.starts_with("，")) {
+            i += 2;
+        } else if (rest.starts_with("−") || rest.starts_with("－")) {
+            s.push_back('-');
+            i += 2;
+        } else if (rest.starts_with("．")) {
+            s.push_back('.');
+            i += 2;
+        } else if (rest.size() >= 3 && c == 0xEF && static_cast<unsigned char>(rest[1]) == 0xBC &&
+                   static_cast<unsigned char>(rest[2]) >= 0x90 && static_cast<unsigned char>(rest[2]) <= 0x99) {
+            s.push_back(static_cast<char>('0' + (static_cast<unsigned char>(rest[2]) - 0x90)));
+            i += 2;
+        } else {
+            foreign = true;
+            return {};
+        }
+    }
+    return s;
+}
+
+// A whole number in [low, high]; `range` for any other number.
+Field integerOf(std::string_view text, std::string_view field, int low, int high, std::string range)
+{
+    bool foreign = false;
+    const std::string s = asciiNumber(text, foreign);
+    if (!foreign && s.empty())
+        return {0, "请填写" + std::string(field), true};
+    long long value = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (foreign || r.ec == std::errc::invalid_argument || s.starts_with("+"))
+        return {0, std::string(field) + "不是有效的数字", false};
+    if (r.ptr != s.data() + s.size()) {
+        // A fraction of zeros is still whole ("12.00").
+        const std::string_view tail(r.ptr, s.data() + s.size() - r.ptr);
+        if (tail.size() < 2 || tail[0] != '.' || tail.find_first_not_of('0', 1) != std::string_view::npos)
+            return {0, tail[0] == '.' && tail.find_first_not_of("0123456789", 1) == std::string_view::npos
+                           ? std::move(range)
+                           : std::string(field) + "不是有效的数字",
+                    false};
+    }
+    if (r.ec == std::errc::result_out_of_range || value < low || value > high)
+        return {0, std::move(range), false};
+    return {value, {}, false};
+}
+
+constexpr std::string_view yearsField = "还款年数";
+
+// The term in months: years with at most two decimals making whole months.
+Field monthsOf(std::string_view text)
+{
+    bool foreign = false;
+    const std::string s = asciiNumber(text, foreign);
+    const std::string field(yearsField);
+    if (!foreign && s.empty())
+        return {0, "请填写" + field, true};
+    const auto point = s.find('.');
+    const std::string whole = s.substr(0, point), fraction = point == std::string::npos ? "" : s.substr(point + 1);
+    const auto digits = [](const std::string &t) { return t.find_first_not_of("0123456789") == std::string::npos; };
+    const std::string magnitude = whole.starts_with("-") ? whole.substr(1) : whole;
+    if (foreign || (magnitude.empty() && fraction.empty()) || !digits(fraction) || !digits(magnitude))
+        return {0, field + "不是有效的数字", false};
+    if (whole.starts_with("-"))
+        return {0, field + "不能为负数", false};
+    const auto significant = whole.find_first_not_of('0');
+    if (significant != std::string::npos && whole.size() - significant > 3)
+        return {0, field + "不能超过100年", false};
+    std::string f = fraction;
+    while (!f.empty() && f.back() == '0')
+        f.pop_back();
+    const int years = whole.empty() ? 0 : std::stoi(whole);
+    if (years > 100 || (years == 100 && !f.empty()))
+        return {0, field + "不能超过100年", false};
+    if (years == 0 && f.empty())
+        return {0, field + "须大于0", false};
+    if (f.size() > 2)
+        return {0, field + "须为整月数", false};
+    const int scale = f.size() == 0 ? 1 : f.size() == 1 ? 10 : 100;
+    const int twelfths = 12 * (years * scale + (f.empty() ? 0 : std::stoi(f)));
+    if (twelfths % scale != 0)
+        return {0, field + "须为整月数", false};
+    return {twelfths / scale, {}, false};
+}
+
+// ---- exact arithmetic --------------------------------------------------------
+
+class Big {
+public:
+    Big() { mpz_init(v); }
+    explicit Big(Wide w) : Big() { set(w); }
+    Big(const Big &) = delete;
+    Big &operator=(const Big &) = delete;
+    ~Big() { mpz_clear(v); }
+    void set(Wide w)
+    {
+        const bool negative = w < 0;
+        const UWide m = negative ? 0 - static_cast<UWide>(w) : static_cast<UWide>(w);
+        mpz_set_ui(v, static_cast<unsigned long>(m >> 64));
+        mpz_mul_2exp(v, v, 64);
+        mpz_add_ui(v, v, static_cast<unsigned long>(m));
+        if (negative)
+            mpz_neg(v, v);
+    }
+    mpz_t v;
+};
+
+static_assert(sizeof(unsigned long) == 8, "64-bit limbs");
+
+// r = rate / 1200 as num / den in lowest terms.
+struct MonthlyRate {
+    std::int64_t num = 0, den = 1;
+};
+MonthlyRate monthly(MicroPercent rate)
+{
+    const std::int64_t g = std::gcd(rate, monthDivisor);
+    return {rate / g, monthDivisor / g};
+}
+
+// 1 + a(r, m) as num / den (both > 0): [R G + D (G - H)] / [R G], G = (D + R)^m,
+// H = D^m for r = R / D; 1 + m at r = 0.
+void onePlusAnnuityFactor(MonthlyRate r, int m, Big &num, Big &den)
+{
+    if (r.num == 0) {
+        mpz_set_ui(num.v, static_cast<unsigned long>(m) + 1);
+        mpz_set_ui(den.v, 1);
+        return;
+    }
+    Big h;
+    mpz_ui_pow_ui(den.v, static_cast<unsigned long>(r.den + r.num), static_cast<unsigned long>(m)); // G
+    mpz_ui_pow_ui(h.v, static_cast<unsigned long>(r.den), static_cast<unsigned long>(m));           // H
+    mpz_sub(h.v, den.v, h.v);                                  // G - H
+    mpz_mul_ui(h.v, h.v, static_cast<unsigned long>(r.den));   // D (G - H)
+    mpz_mul_ui(den.v, den.v, static_cast<unsigned long>(r.num)); // R G
+    mpz_add(num.v, den.v, h.v);
+}
+
+// The exact factors 1 + a(r, m) a plan has needed: the 按整月重算 search
+// asks for the same ones again, and so does the plan without adjustments.
+class Factors {
+public:
+    const Big &num(MicroPercent rate, int m) { return find(rate, m).num; }
+    const Big &den(MicroPercent rate, int m) { return find(rate, m).den; }
+
+private:
+    struct Item {
+        MicroPercent rate;
+        int m;
+        Big num, den;
+    };
+    Item &find(MicroPercent rate, int m)
+    {
+        for (auto &item : items)
+            if (item->rate == rate && item->m == m)
+                return *item;
+        auto &item = items.emplace_back(new Item{rate, m, {}, {}});
+        onePlusAnnuityFactor(monthly(rate), m, item->num, item->den);
+        return *item;
+    }
+    std::vector<std::unique_ptr<Item>> items;
+};
+
+// t = (1 + r)^-m = (D / (D + R))^m in 64-bit fixed point, a lower and an
+// upper bound: each product rounded down for the one, up for the other.
+struct Bounds {
+    UWide low, high;
+};
+constexpr UWide one = UWide(1) << 64;
+
+UWide timesFloor(UWide a, UWide b) { return a == one ? b : b == one ? a : (a * b) >> 64; }
+UWide timesCeil(UWide a, UWide b)
+{
+    if (a == one || b == one)
+        return a == one ? b : a;
+    const UWide p = a * b;
+    return (p >> 64) + ((p & (one - 1)) != 0);
+}
+
+Bounds discount(MonthlyRate r, int m)
+{
+    const UWide scaled = UWide(static_cast<std::uint64_t>(r.den)) << 64;
+    const UWide d = static_cast<std::uint64_t>(r.den + r.num);
+    Bounds base{scaled / d, scaled / d + (scaled % d != 0)}, t{one, one};
+    for (unsigned e = static_cast<unsigned>(m); e > 0; e >>= 1) {
+        if (e & 1)
+            t = {timesFloor(t.low, base.low), timesCeil(t.high, base.high)};
+        base = {timesFloor(base.low, base.low), timesCeil(base.high, base.high)};
+    }
+    return t;
+}
+
+// The rounding of n / d: up (截位结转) or half away from zero.
+void roundQuotient(Big &n, Big &d, Rounding rounding)
+{
+    if (rounding == Rounding::carry) {
+        mpz_cdiv_q(n.v, n.v, d.v);
+    } else {
+        mpz_mul_2exp(n.v, n.v, 1);
+        mpz_add(n.v, n.v, d.v);
+        mpz_mul_2exp(d.v, d.v, 1);
+        mpz_fdiv_q(n.v, n.v, d.v);
+    }
+}
+
+// X / (1 + a(r, m)) for X = xn / xd >= 0, rounded. With t = (1 + r)^-m it is
+// X R / (R + D (1 - t)), increasing in t: the bounds of t give bounds of the
+// result, and where both round alike so does the exact value. Only where
+// they do not (a result within about 10^-15 of a rounding edge) is
+// (1 + r)^m computed in full.
+Fen instalmentOf(Factors &f, Wide xn, Wide xd, MicroPercent rate, int m, Rounding rounding)
+{
+    thread_local Big n, d, n2;
+    const MonthlyRate r = monthly(rate);
+    if (r.num > 0) {
+        const Bounds t = discount(r, m);
+        Fen at[2];
+        for (int k = 0; k < 2; ++k) {
+            const UWide inner = (UWide(static_cast<std::uint64_t>(r.num)) << 64) +
+                                UWide(static_cast<std::uint64_t>(r.den)) * (one - (k == 0 ? t.low : t.high));
+            n.set(xn);
+            mpz_mul_ui(n.v, n.v, static_cast<unsigned long>(r.num));
+            mpz_mul_2exp(n.v, n.v, 64);
+            d.set(static_cast<Wide>(inner));
+            n2.set(xd);
+            mpz_mul(d.v, d.v, n2.v);
+            roundQuotient(n, d, rounding);
+            at[k] = static_cast<Fen>(mpz_get_si(n.v));
+        }
+        if (at[0] == at[1])
+            return at[0];
+    }
+    n.set(xn);
+    d.set(xd);
+    mpz_mul(n.v, n.v, f.den(rate, m).v);
+    mpz_mul(d.v, d.v, f.num(rate, m).v);
+    roundQuotient(n, d, rounding);
+    return static_cast<Fen>(mpz_get_si(n.v));
+}
+
+// M (1 + a(r, m)) <= X, X = xn / xd.
+bool covers(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int periods)
+{
+    thread_local Big left, right, d;
+    left.set(m);
+    right.set(xn);
+    d.set(xd);
+    mpz_mul(left.v, left.v, f.num(rate, periods).v);
+    mpz_mul(left.v, left.v, d.v);
+    mpz_mul(right.v, right.v, f.den(rate, periods).v);
+    return mpz_cmp(left.v, right.v) <= 0;
+}
+
+// The plan over m periods from balance B: X = B (1 + r) over m - 1.
+Fen annuityOf(Factors &f, Fen balance, MicroPercent rate, int m, Rounding rounding)
+{
+    const MonthlyRate r = monthly(rate);
+    return instalmentOf(f, Wide(balance) * (r.den + r.num), r.den, rate, m - 1, rounding);
+}
+
+std::int64_t roundedDivision(std::int64_t n, std::int64_t d) { return (2 * n + d) / (2 * d); }
+
+Fen roundedInterest(Wide accrued) { return static_cast<Fen>((2 * accrued + accrualDivisor) / (2 * accrualDivisor)); }
+
+// ---- one part ------------------------------------------------------------------
+
+enum class EventKind { repricing, fundTable, rateChange, spreadChange, prepayment };
+
+struct Event {
+    Date date;
+    EventKind kind = EventKind::rateChange;
+    MicroPercent rate = 0; // fund table: the new rate
+    const DatedAdjustment *adjustment = nullptr;
+    std::size_t index = 0; // in the input
+};
+
+struct PartSetup {
+    LoanPart part = LoanPart::commercial;
+    Fen amount = 0;
+    MicroPercent rate = 0;
+    bool lpr = false;
+    MicroPercent base = 0;
+    int spreadBp = 0;
+    std::vector<Event> events; // automatic and typed, in the order they apply
+};
+
+struct Shared {
+    const std::vector<Date> *due = nullptr; // the due dates of periods 1..n
+    Date disbursed;
+    int months = 0;
+    PlanMethod method = PlanMethod::equalInstalment;
+    Rounding rounding = Rounding::carry;
+    const std::vector<LprQuote> *quotes = nullptr;
+    Factors *factors = nullptr;
+};
+
+// A line of one part: an instalment (period > 0) or a prepayment.
+struct Entry {
+    int period = 0;
+    Date date;
+    Fen principal = 0, interest = 0, prepaid = 0, balance = 0;
+    MicroPercent rate = 0;
+};
+
+struct PartRun {
+    std::vector<Entry> entries;
+    std::vector<RateMark> marks;
+    std::vector<RateStep> rates;
+    Fen interest = 0;
+};
+
+
+// How a period's M (or a) is found at its due date, by what happened in it.
+enum class Recompute {
+    restart,     // a rate change before any prepayment: over the periods left from the opening balance
+    fromEnd,     // a rate change after one: M = (B + I) / (1 + a(r, periods after k))
+    billed,      // the period keeps M; the next ones run from the balance its bill planned
+    lower,       // 减少月供
+    keep,        // 缩短期限, 月供不变
+    wholeMonths, // 缩短期限, 按整月重算
+};
+struct Step {
+    Recompute how;
+    MicroPercent oldRate = 0; // billed: the rate of the bill
+};
+
+// Interest that becomes fen at a due date (or a pay-off).
+Fen settleInterest(Wide accrued, Wide &carry, Rounding rounding)
+{
+    if (rounding == Rounding::half)
+        return roundedInterest(accrued);
+    const Wide total = accrued + carry;
+    carry = total % accrualDivisor;
+    return static_cast<Fen>(total / accrualDivisor);
+}
+
+// The period at which 等额本息 with payment m clears `balance` left after
+// period k, each later period 30 days at `rate`; `last` when it does not
+// before.
+int clearingPeriod(Fen balance, MicroPercent rate, Fen m, Wide carry, Rounding rounding, int k, int last)
+{
+    for (int period = k + 1; period < last; ++period) {
+        const Fen principal = m - settleInterest(Wide(balance) * rate * 30, carry, rounding);
+        if (principal <= 0)
+            return last;
+        if (principal >= balance)
+            return period;
+        balance -= principal;
+    }
+    return last;
+}
+
+PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcome> *outcomes)
+{
+    PartRun run;
+    const bool annuity = s.method == PlanMethod::equalInstalment;
+    const auto &due = *s.due;
+    Fen balance = setup.amount;
+    MicroPercent rate = setup.rate, base = setup.base;
+    int spreadBp = setup.spreadBp;
+    int last = s.months;
+    Fen payment = annuity ? annuityOf(*s.factors, balance, rate, last, s.rounding) : roundedDivision(balance, last);
+    Wide carry = 0;
+    bool prepaid = false;
+    run.rates.push_back({s.disbursed, rate});
+    const auto &events = setup.events;
+    std::size_t next = 0;
+    std::vector<Step> steps;
+    auto settle = [&](const Event &e, bool applied, std::string reason, Fen taken = 0) {
+        if (outcomes && e.adjustment)
+            (*outcomes)[e.index] = {applied, std::move(reason), taken};
+    };
+    // A change that leaves the rate as it is changes nothing.
+    auto changeRate = [&](const Event &e, MicroPercent to, RateMarkKind kind, MicroPercent before) {
+        if (to == rate)
+            return;
+        rate = to;
+        run.marks.push_back({e.date, setup.part, kind, to});
+        if (run.rates.back().date == e.date)
+            run.rates.back().rate = to;
+        else
+            run.rates.push_back({e.date, to});
+        steps.push_back({e.adjustment && e.adjustment->billed ? Recompute::billed
+                         : prepaid                           ? Recompute::fromEnd
+                                                             : Recompute::restart,
+                         before});
+    };
+
+    Date endedOn = due[static_cast<std::size_t>(last - 1)];
+    for (int k = 1; k <= last; ++k) {
+        const Date start = k == 1 ? s.disbursed : due[static_cast<std::size_t>(k - 2)];
+        const Date end = due[static_cast<std::size_t>(k - 1)];
+        const Fen opening = balance;
+        Wide accrued = 0;
+        int at = 0; // days into the period
+        bool paidOff = false;
+        steps.clear();
+        for (; next < events.size() && events[next].date < end && !paidOff; ++next) {
+            const Event &e = events[next];
+            const int days = days30E360(start, e.date);
+            const int p = std::max(k == 1 ? days : std::min(days, 30), at);
+            accrued += Wide(balance) * rate * (p - at);
+            at = p;
+            const MicroPercent before = rate;
+            switch (e.kind) {
+            case EventKind::repricing: {
+                base = quoteOn(*s.quotes, e.date, s.months).value_or(base);
+                changeRate(e, std::clamp<MicroPercent>(base + spreadBp * basisPoint, 0, maxRate),
+                           RateMarkKind::repricing, before);
+                break;
+            }
+            case EventKind::fundTable:
+                changeRate(e, e.rate, RateMarkKind::fundTable, before);
+                break;
+            case EventKind::spreadChange: {
+                const MicroPercent to = base + e.adjustment->spreadBp * basisPoint;
+                if (to < 0 || to > maxRate) {
+                    settle(e, false, "调整后年利率须在0至100%之间");
+                    break;
+                }
+                spreadBp = e.adjustment->spreadBp;
+                changeRate(e, to, RateMarkKind::spreadChange, before);
+                settle(e, true, {});
+                break;
+            }
+            case EventKind::rateChange:
+                changeRate(e, e.adjustment->rate, RateMarkKind::rateChange, before);
+                settle(e, true, {});
+                break;
+            case EventKind::prepayment: {
+                const DatedAdjustment &a = *e.adjustment;
+                const Fen taken = a.wholeBalance ? balance : std::min(a.amount, balance);
+                balance -= taken;
+                prepaid = true;
+                settle(e, true, {}, taken);
+                Entry row{0, e.date, 0, 0, taken, balance, rate};
+                if (balance == 0) {
+                    // A pay-off: the interest accrued until today, and the part ends.
+                    row.interest = settleInterest(accrued, carry, s.rounding);
+                    run.interest += row.interest;
+                    paidOff = true;
+                    endedOn = e.date;
+                } else {
+                    steps.push_back({a.strategy == PrepayStrategy::lowerPayment ? Recompute::lower
+                                     : a.shortening == Shortening::wholeMonths  ? Recompute::wholeMonths
+                                                                                : Recompute::keep});
+                }
+                run.entries.push_back(row);
+                break;
+            }
+            }
+        }
+        if (paidOff)
+            break;
+
+        const int length = k == 1 ? days30E360(start, end) : 30;
+        accrued += Wide(balance) * rate * (length - at);
+        const Fen interest = settleInterest(accrued, carry, s.rounding);
+
+        // The steps in order: the last one decides the period's M (or a).
+        std::optional<Fen> following; // billed: M from the next period on
+        bool keep = false;
+        const Wide owed = Wide(balance) * accrualDivisor + accrued; // B + I, over accrualDivisor
+        for (const Step &step : steps) {
+            following.reset();
+            keep = false;
+            const int after = last - k;
+            switch (step.how) {
+            case Recompute::restart:
+                if (annuity)
+                    payment = annuityOf(*s.factors, opening, rate, after + 1, s.rounding);
+                break;
+            case Recompute::fromEnd:
+                if (annuity)
+                    payment = instalmentOf(*s.factors, owed, accrualDivisor, rate, after, s.rounding);
+                break;
+            case Recompute::lower:
+                payment = annuity ? instalmentOf(*s.factors, owed, accrualDivisor, rate, after, s.rounding)
+                                  : roundedDivision(balance, after + 1);
+                break;
+            case Recompute::billed:
+                if (annuity && after > 0) {
+                    const Wide whole = Wide(opening) * step.oldRate * length;
+                    const Fen billedInterest = s.rounding == Rounding::carry ? static_cast<Fen>(whole / accrualDivisor)
+                                                                             : roundedInterest(whole);
+                    const Fen planned = std::max<Fen>(0, opening + billedInterest - payment);
+                    following = annuityOf(*s.factors, planned, rate, after, s.rounding);
+                }
+                break;
+            case Recompute::keep:
+                keep = true;
+                break;
+            case Recompute::wholeMonths:
+                if (annuity) {
+                    int lo = 1, hi = after + 1; // the largest q that M still covers
+                    while (lo < hi) {
+                        const int mid = lo + (hi - lo + 1) / 2;
+                        if (covers(*s.factors, payment, owed, accrualDivisor, rate, mid - 1))
+                            lo = mid;
+                        else
+                            hi = mid - 1;
+                    }
+                    last = k - 1 + lo;
+                    payment = instalmentOf(*s.factors, owed, accrualDivisor, rate, lo - 1, s.rounding);
+                } else {
+                    const int q = static_cast<int>(std::clamp<Fen>(payment > 0 ? balance / payment : 1, 1, after + 1));
+                    last = k - 1 + q;
+                    payment = roundedDivision(balance, q);
+                }
+                break;
+            }
+        }
+
+        const Fen principal =
+            k == last ? balance : std::clamp<Fen>(annuity ? payment - interest : payment, 0, balance);
+        balance -= principal;
+        run.interest += interest;
+        run.entries.push_back({k, end, principal, interest, 0, balance, rate});
+        if (following)
+            payment = *following;
+        if (balance == 0) {
+            endedOn = end;
+            break;
+        }
+        if (keep) {
+            if (annuity)
+                last = clearingPeriod(balance, rate, payment, carry, s.rounding, k, last);
+            else if (payment > 0)
+                last = static_cast<int>(std::min<Fen>(last, k + (balance + payment - 1) / payment));
+        }
+    }
+    for (; next < events.size(); ++next) {
+        const Event &e = events[next];
+        if (e.date > due[static_cast<std::size_t>(last - 1)])
+            settle(e, false, "晚于" + partName(setup.part) + "最后还款日期" + dateText(due[static_cast<std::size_t>(last - 1)]));
+        else
+            settle(e, false, partName(setup.part) + "于" + dateText(endedOn) + "已还清");
+    }
+    return run;
+}
+
+// The due dates of periods 1..months: the due day, or a shorter month's last day.
+std::vector<Date> dueDates(int firstYear, int firstMonth, int dueDay, int months)
+{
+    std::vector<Date> due(static_cast<std::size_t>(months));
+    int y = firstYear, m = firstMonth;
+    for (auto &d : due) {
+        d = {y, m, std::min(dueDay, daysInMonth(y, m))};
+        if (++m > 12) {
+            m = 1;
+            ++y;
+        }
+    }
+    return due;
+}
+
+// The LPR part's repricing days after `from` up to `until`.
+std::vector<Date> repricingDays(Date from, Date until, Repricing repricing)
+{
+    std::vector<Date> days;
+    for (int y = from.year + 1; y <= until.year + 1; ++y) {
+        const Date d = repricing == Repricing::january
+                           ? Date{y, 1, 1}
+                           : Date{y, from.month, std::min(from.day, daysInMonth(y, from.month))};
+        if (d > until)
+            break;
+        days.push_back(d);
+    }
+    return days;
+}
+
+struct Setup {
+    DatedResult result; // error, or the flags
+    Shared shared;
+    std::vector<Date> due;
+    std::vector<LprQuote> quotes;
+    std::optional<PartSetup> parts[2];
+    Factors factors;
+};
+
+// Reads the fields in order; the first error is the plan's.
+bool readInput(const DatedInput &in, Setup &s)
+{
+    DatedResult &r = s.result;
+    auto fail = [&r](std::string error, std::string_view field) {
+        r.error = std::move(error);
+        r.errorField = field;
+        return false;
+    };
+    const auto commercialAmount = amountOf(in.commercialAmount, "商业贷款金额");
+    if (!commercialAmount.error.empty() && !commercialAmount.empty)
+        return fail(commercialAmount.error, "商业贷款金额");
+    const bool lpr = in.commercialKind == RateKind::lpr;
+    Field commercialRate, spread, base;
+    if (!lpr) {
+        commercialRate = rateOf(in.commercialRate, "商业贷款年利率");
+        if (!commercialRate.error.empty() && (commercialAmount.value > 0 || !commercialRate.empty))
+            return fail(commercialRate.error, "商业贷款年利率");
+    } else if (commercialAmount.value > 0) {
+        spread = integerOf(in.spreadBp, "加点", -500, 500, "加点须为-500至500之间的整数（基点）");
+        if (!spread.error.empty())
+            return fail(spread.error, "加点");
+        base = rateOf(in.baseLpr, "基准LPR");
+        if (!base.error.empty() && !base.empty)
+            return fail(base.error, "基准LPR");
+    }
+    const auto fundAmount = amountOf(in.fundAmount, "公积金贷款金额");
+    if (!fundAmount.error.empty() && !fundAmount.empty)
+        return fail(fundAmount.error, "公积金贷款金额");
+    if (commercialAmount.value == 0 && fundAmount.value == 0)
+        return fail("请填写商业贷款金额或公积金贷款金额", "商业贷款金额");
+    Field fundRate;
+    if (!in.fundFollowsTable) {
+        fundRate = rateOf(in.fundRate, "公积金贷款年利率");
+        if (!fundRate.error.empty() && (fundAmount.value > 0 || !fundRate.empty))
+            return fail(fundRate.error, "公积金贷款年利率");
+    }
+    const auto months = monthsOf(in.years);
+    if (!months.error.empty())
+        return fail(months.error, yearsField);
+    const auto firstYear = integerOf(in.firstYear, "首次还款年份", 1900, 2200, "首次还款年份须为1900至2200之间的整数");
+    if (!firstYear.error.empty())
+        return fail(firstYear.error, "首次还款年份");
+    const auto firstMonth = integerOf(in.firstMonth, "首次还款月份", 1, 12, "首次还款月份须为1至12之间的整数");
+    if (!firstMonth.error.empty())
+        return fail(firstMonth.error, "首次还款月份");
+    const DateRead disbursed = readDate(in.disbursed, "放款日期");
+    if (!disbursed.date)
+        return fail(disbursed.error, "放款日期");
+    const auto dueDay = integerOf(in.dueDay, "还款日", 1, 31, "还款日须为1至31之间的整数");
+    if (!dueDay.error.empty())
+        return fail(dueDay.error, "还款日");
+
+    const int n = static_cast<int>(months.value);
+    s.due = dueDates(static_cast<int>(firstYear.value), static_cast<int>(firstMonth.value),
+                     static_cast<int>(dueDay.value), n);
+    const int first = days30E360(*disbursed.date, s.due[0]);
+    if (first < 1 || first > 60)
+        return fail("首期须为1至60天（放款日期至首次还款日" + dateText(s.due[0]) + "为" + std::to_string(first) + "天）",
+                    "首次还款月份");
+    s.quotes = lprQuotes(in.assumedQuotes);
+    s.shared = {&s.due, *disbursed.date, n, in.method, in.rounding, &s.quotes, &s.factors};
+    r.disbursed = *disbursed.date;
+
+    if (commercialAmount.value > 0) {
+        PartSetup p{LoanPart::commercial, commercialAmount.value, commercialRate.value, lpr, 0, 0, {}};
+        if (lpr) {
+            const auto quote = base.empty ? quoteOn(s.quotes, *disbursed.date, n) : std::optional(base.value);
+            if (!quote)
+                return fail("请填写基准LPR（放款日期早于已知的LPR报价）", "基准LPR");
+            p.base = *quote;
+            p.spreadBp = static_cast<int>(spread.value);
+            p.rate = p.base + p.spreadBp * basisPoint;
+            if (p.rate < 0 || p.rate > maxRate)
+                return fail("基准LPR加点后的年利率须在0至100%之间", "加点");
+            for (Date d : repricingDays(*disbursed.date, s.due.back(), in.repricing)) {
+                p.events.push_back({d, EventKind::repricing});
+                r.repricingDays.push_back(d);
+            }
+        }
+        s.parts[0] = std::move(p);
+    }
+    if (fundAmount.value > 0) {
+        PartSetup p{LoanPart::fund, fundAmount.value, fundRate.value, false, 0, 0, {}};
+        if (in.fundFollowsTable) {
+            const auto rate = fundRateOn(*disbursed.date, n);
+            if (!rate)
+                return fail("放款日期早于公积金利率表的第一行（" + dateText(fundRates().front().date) +
+                                "），请取消“随公积金利率表调整”并填写公积金贷款年利率",
+                            "放款日期");
+            p.rate = *rate;
+            for (int y = disbursed.date->year + 1; y <= s.due.back().year; ++y)
+                p.events.push_back({{y, 1, 1}, EventKind::fundTable, *fundRateOn({y - 1, 12, 31}, n)});
+        }
+        s.parts[1] = std::move(p);
+    }
+    r.hasCommercial = s.parts[0].has_value();
+    r.hasFund = s.parts[1].has_value();
+    r.combined = r.hasCommercial && r.hasFund;
+    r.commercialLpr = r.hasCommercial && lpr;
+    return true;
+}
+
+// Why an adjustment cannot enter its part at all, or empty.
+std::string refusal(const DatedAdjustment &a, const Setup &s)
+{
+    const auto &part = s.parts[a.part == LoanPart::commercial ? 0 : 1];
+    if (!part)
+        return partName(a.part) + "已不存在";
+    if (!isValidDate(a.date))
+        return "日期无效";
+    if (a.date <= s.shared.disbursed)
+        return "日期须晚于放款日期" + dateText(s.shared.disbursed);
+    switch (a.kind) {
+    case DatedKind::prepayment:
+        if (!a.wholeBalance && a.amount <= 0)
+            return "提前还款金额须大于0";
+        break;
+    case DatedKind::rateChange:
+        if (part->lpr)
+            return "商业贷款为LPR浮动利率，请调整加点";
+        if (a.rate < 0 || a.rate > maxRate)
+            return "调整后年利率须在0至100%之间";
+        break;
+    case DatedKind::spreadChange:
+        if (!part->lpr)
+            return partName(a.part) + "不是LPR浮动利率";
+        if (a.spreadBp < -500 || a.spreadBp > 500)
+            return "调整后加点须为-500至500之间的整数（基点）";
+        break;
+    }
+    return {};
+}
+
+// Automatic changes before typed ones on a day, rate changes before prepayments.
+int rank(const Event &e)
+{
+    switch (e.kind) {
+    case EventKind::repricing:
+    case EventKind::fundTable:
+        return 0;
+    case EventKind::prepayment:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+void addEntry(DatedPartRow &part, const Entry &e)
+{
+    part.active = true;
+    part.principal += e.principal;
+    part.interest += e.interest;
+    part.prepaid += e.prepaid;
+    part.balance = e.balance;
+    part.rate = e.rate;
+}
+
+// The parts' lines as rows by date: an instalment before a prepayment on its day.
+std::vector<DatedRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], const MicroPercent rates[2])
+{
+    std::vector<DatedRow> rows;
+    std::size_t at[2] = {0, 0};
+    DatedPartRow state[2];
+    for (int p = 0; p < 2; ++p)
+        state[p] = {false, 0, 0, 0, amounts[p], rates[p]};
+    const auto key = [](const Entry &e) { return std::pair(e.date, e.period == 0); };
+    std::size_t total = 0;
+    for (int p = 0; p < 2; ++p)
+        total += runs[p] ? runs[p]->entries.size() : 0;
+    rows.reserve(total);
+    for (;;) {
+        const Entry *heads[2] = {nullptr, nullptr};
+        for (int p = 0; p < 2; ++p)
+            if (runs[p] && at[p] < runs[p]->entries.size())
+                heads[p] = &runs[p]->entries[at[p]];
+        if (!heads[0] && !heads[1])
+            break;
+        const auto first = !heads[0] ? key(*heads[1]) : !heads[1] ? key(*heads[0]) : std::min(key(*heads[0]), key(*heads[1]));
+        DatedRow row;
+        DatedPartRow *slots[2] = {&row.commercial, &row.fund};
+        for (int p = 0; p < 2; ++p) {
+            *slots[p] = {false, 0, 0, 0, state[p].balance, state[p].rate};
+            if (heads[p] && key(*heads[p]) == first) {
+                addEntry(*slots[p], *heads[p]);
+                row.period = heads[p]->period;
+                ++at[p];
+                state[p] = *slots[p];
+            }
+        }
+        row.date = first.first;
+        row.principal = row.commercial.principal + row.fund.principal;
+        row.interest = row.commercial.interest + row.fund.interest;
+        row.prepaid = row.commercial.prepaid + row.fund.prepaid;
+        row.balance = row.commercial.balance + row.fund.balance;
+        row.payment = row.principal + row.interest;
+        row.rate = runs[0] ? row.commercial.rate : row.fund.rate;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+DatedResult makeDatedPlan(const DatedInput &input)
+{
+    Setup s;
+    if (!readInput(input, s))
+        return std::move(s.result);
+    DatedResult &result = s.result;
+    const auto &adjustments = input.adjustments;
+    result.adjustments.resize(adjustments.size());
+    for (std::size_t k = 0; k < adjustments.size(); ++k) {
+        const DatedAdjustment &a = adjustments[k];
+        std::string reason = refusal(a, s);
+        if (!reason.empty()) {
+            result.adjustments[k].reason = std::move(reason);
+            continue;
+        }
+        const EventKind kind = a.kind == DatedKind::prepayment   ? EventKind::prepayment
+                               : a.kind == DatedKind::rateChange ? EventKind::rateChange
+                                                                 : EventKind::spreadChange;
+        s.parts[a.part == LoanPart::commercial ? 0 : 1]->events.push_back({a.date, kind, 0, &a, k});
+    }
+    for (auto &part : s.parts)
+        if (part)
+            std::stable_sort(part->events.begin(), part->events.end(), [](const Event &x, const Event &y) {
+                return std::pair(x.date, rank(x)) < std::pair(y.date, rank(y));
+            });
+
+    std::optional<PartRun> runs[2];
+    Fen interestWithout = 0;
+    for (int p = 0; p < 2; ++p) {
+        if (!s.parts[p])
+            continue;
+        runs[p] = runPart(*s.parts[p], s.shared, &result.adjustments);
+        const auto &events = s.parts[p]->events;
+        if (std::any_of(events.begin(), events.end(), [](const Event &e) { return e.adjustment != nullptr; })) {
+            PartSetup plain = *s.parts[p];
+            std::erase_if(plain.events, [](const Event &e) { return e.adjustment != nullptr; });
+            interestWithout += runPart(plain, s.shared, nullptr).interest;
+        } else {
+            interestWithout += runs[p]->interest;
+        }
+    }
+
+    const PartRun *view[2] = {runs[0] ? &*runs[0] : nullptr, runs[1] ? &*runs[1] : nullptr};
+    const Fen amounts[2] = {s.parts[0] ? s.parts[0]->amount : 0, s.parts[1] ? s.parts[1]->amount : 0};
+    const MicroPercent rates[2] = {s.parts[0] ? s.parts[0]->rate : 0, s.parts[1] ? s.parts[1]->rate : 0};
+    result.rows = mergeRows(view, amounts, rates);
+    DatedRow &t = result.totals;
+    for (const DatedRow &row : result.rows) {
+        t.payment += row.payment;
+        t.principal += row.principal;
+        t.interest += row.interest;
+        t.prepaid += row.prepaid;
+        for (auto [sum, part] : {std::pair{&t.commercial, &row.commercial}, std::pair{&t.fund, &row.fund}}) {
+            sum->principal += part->principal;
+            sum->interest += part->interest;
+            sum->prepaid += part->prepaid;
+        }
+    }
+    t.commercial.balance = t.fund.balance = 0;
+    t.commercial.rate = t.fund.rate = 0;
+    t.commercial.active = t.fund.active = false;
+    result.lastDue = result.rows.back().date;
+    result.hasPrepayment = t.prepaid > 0;
+    result.interestWithoutAdjustments = interestWithout;
+    for (int p = 0; p < 2; ++p) {
+        if (!runs[p])
+            continue;
+        result.marks.insert(result.marks.end(), runs[p]->marks.begin(), runs[p]->marks.end());
+        (p == 0 ? result.commercialRates : result.fundRates) = std::move(runs[p]->rates);
+    }
+    std::stable_sort(result.marks.begin(), result.marks.end(),
+                     [](const RateMark &a, const RateMark &b) { return a.date < b.date; });
+    std::erase_if(result.repricingDays, [&](Date d) { return d >= result.lastDue; });
+    return std::move(result);
+}
+
+namespace {
+
+std::optional<MicroPercent> rateOn(const std::vector<RateStep> &steps, Date day)
+{
+    if (steps.empty())
+        return std::nullopt;
+    const auto after = std::upper_bound(steps.begin(), steps.end(), day,
+                                        [](Date d, const RateStep &r) { return d < r.date; });
+    return after == steps.begin() ? steps.front().rate : (after - 1)->rate;
+}
+
+} // namespace
+
+RatesOn ratesOn(const DatedResult &plan, Date day)
+{
+    return {rateOn(plan.commercialRates, day), rateOn(plan.fundRates, day)};
+}
+
+std::optional<NextRepricing> nextRepricing(const DatedResult &plan, Date day)
+{
+    if (!plan.error.empty() || !plan.commercialLpr)
+        return std::nullopt;
+    const auto &days = plan.repricingDays;
+    const auto d = std::upper_bound(days.begin(), days.end(), day);
+    if (d == days.end())
+        return std::nullopt;
+    const auto row = std::find_if(plan.rows.begin(), plan.rows.end(),
+                                  [&](const DatedRow &r) { return r.period > 0 && r.date > *d; });
+    if (row == plan.rows.end())
+        return std::nullopt;
+    return NextRepricing{*d, *rateOn(plan.commercialRates, *d), row->date, row->payment};
+}
+
+namespace {
+
+DatedAdjustmentRead failed(std::string error, std::string_view field) { return {std::nullopt, std::move(error), std::string(field)}; }
+
+} // namespace
+
+DatedAdjustmentRead readDatedPrepayment(std::string_view date, std::string_view amount, PrepayStrategy strategy,
+                                        Shortening shortening, LoanPart part)
+{
+    const DateRead d = readDate(date, "提前还款日期");
+    if (!d.date)
+        return failed(d.error, "提前还款日期");
+    const Field a = amountOf(amount, "提前还款金额");
+    if (!a.error.empty() || a.value == 0)
+        return failed(a.error.empty() ? "提前还款金额须大于0" : a.error, "提前还款金额");
+    return {DatedAdjustment{.kind = DatedKind::prepayment,
+                            .date = *d.date,
+                            .part = part,
+                            .amount = a.value,
+                            .strategy = strategy,
+                            .shortening = shortening},
+            {},
+            {}};
+}
+
+DatedAdjustmentRead readDatedPayoff(std::string_view date, LoanPart part)
+{
+    const DateRead d = readDate(date, "提前还款日期");
+    if (!d.date)
+        return failed(d.error, "提前还款日期");
+    return {DatedAdjustment{.kind = DatedKind::prepayment, .date = *d.date, .part = part, .wholeBalance = true},
+            {},
+            {}};
+}
+
+DatedAdjustmentRead readDatedRateChange(std::string_view date, std::string_view rate, LoanPart part, bool billed)
+{
+    const DateRead d = readDate(date, "利率调整日期");
+    if (!d.date)
+        return failed(d.error, "利率调整日期");
+    const Field r = rateOf(rate, "调整后年利率");
+    if (!r.error.empty())
+        return failed(r.error, "调整后年利率");
+    return {DatedAdjustment{.kind = DatedKind::rateChange, .date = *d.date, .part = part, .rate = r.value, .billed = billed},
+            {},
+            {}};
+}
+
+DatedAdjustmentRead readSpreadChange(std::string_view date, std::string_view spread, bool billed)
+{
+    const DateRead d = readDate(date, "利率调整日期");
+    if (!d.date)
+        return failed(d.error, "利率调整日期");
+    const Field bp = integerOf(spread, "调整后加点", -500, 500, "调整后加点须为-500至500之间的整数（基点）");
+    if (!bp.error.empty())
+        return failed(bp.error, "调整后加点");
+    return {DatedAdjustment{.kind = DatedKind::spreadChange,
+                            .date = *d.date,
+                            .part = LoanPart::commercial,
+                            .spreadBp = static_cast<int>(bp.value),
+                            .billed = billed},
+            {},
+            {}};
+}
+
+std::string percentText(MicroPercent rate)
+{
+    const bool negative = rate < 0;
+    const auto magnitude = negative ? 0 - static_cast<std::uint64_t>(rate) : static_cast<std::uint64_t>(rate);
+    std::string fraction = std::to_string(magnitude % 1'000'000 + 1'000'000).substr(1);
+    while (fraction.size() > 2 && fraction.back() == '0')
+        fraction.pop_back();
+    return (negative ? "-" : "") + std::to_string(magnitude / 1'000'000) + "." + fraction;
+}
+
+std::string datedTable(const DatedResult &plan, char separator)
+{
+    std::string out;
+    if (!plan.error.empty())
+        return out;
+    out.reserve(200 + plan.rows.size() * (plan.combined ? 130 : 70));
+    const auto cell = [&out, separator](std::string_view text) {
+        out += text;
+        out.push_back(separator);
+    };
+    for (std::string_view name : {"期数", "还款日期", "月供", "本金", "利息", "提前还款", "剩余本金"})
+        cell(name);
+    if (plan.combined)
+        for (std::string_view name : {"商业贷款本金", "商业贷款利息", "公积金贷款本金", "公积金贷款利息", "商业贷款年利率",
+                                      "公积金贷款年利率"})
+            cell(name);
+    else
+        cell("年利率");
+    out.back() = '\n';
+
+    const auto money = [&](Fen value) { cell(fenText(value)); };
+    const auto rate = [&](const DatedPartRow &part) {
+        cell(part.active || part.balance > 0 ? percentText(part.rate) : std::string());
+    };
+    for (const DatedRow &row : plan.rows) {
+        cell(row.period > 0 ? std::to_string(row.period) : std::string());
+        cell(dateText(row.date));
+        money(row.payment);
+        money(row.principal);
+        money(row.interest);
+        money(row.prepaid);
+        money(row.balance);
+        if (plan.combined) {
+            money(row.commercial.principal);
+            money(row.commercial.interest);
+            money(row.fund.principal);
+            money(row.fund.interest);
+            rate(row.commercial);
+            rate(row.fund);
+        } else {
+            cell(percentText(row.rate));
+        }
+        out.back() = '\n';
+    }
+    const DatedRow &t = plan.totals;
+    cell("合计");
+    cell({});
+    money(t.payment);
+    money(t.principal);
+    money(t.interest);
+    money(t.prepaid);
+    cell({});
+    if (plan.combined) {
+        money(t.commercial.principal);
+        money(t.commercial.interest);
+        money(t.fund.principal);
+        money(t.fund.interest);
+        cell({});
+    }
+    cell({});
+    out.back() = '\n';
+    return out;
+}
+
+} // namespace core

@@ -1,0 +1,178 @@
+#pragma once
+
+// The dated plan (按日期计算): a loan on real dates, as a bank's statement
+// shows it. Due dates on a due day of each month; interest by the day
+// (30E/360) on segments cut at every event; a fixed rate or LPR + 加点
+// repriced once a year; the provident-fund rate following its table;
+// prepayments and rate or spread changes on any day.
+//
+// Exact: money in fen (int64), rates in millionths of a percent, accrued
+// interest as an integer numerator over 360 x 10^8 (fen x rate x days), and
+// every instalment M rounded as the exact fraction would be (integer bounds
+// of (1 + r)^-m, and GMP where they do not decide):
+//   M = X / (1 + a(r, m)),  a(r, m) = (1 - (1 + r)^-m) / r  (= m at r = 0),
+// r = annual / 1200, X the balance with the interest it bears until the due
+// date. The plan from the start is X = B (1 + r) over m = n - 1, which is
+// B r / (1 - (1 + r)^-n).
+// 截位结转: interest floored to the fen at each due date, the remainder
+// carried on and never reset; M rounded up. 四舍五入: each period's interest
+// and M rounded half away from zero.
+//
+// Where the rules leave a choice:
+//  - A whole period after the first counts 30 days; a segment's end is
+//    min(days from the period's start, 30), so no segment is negative.
+//  - An instalment always pays its interest: when M is below it (a long
+//    first period), the principal is 0 and the payment is the interest.
+//  - An assumed LPR quote dated like a published one wins over it.
+//  - A fund part following the table takes the table's rate each 1 January
+//    even after a typed rate change.
+
+#include "core/calendar.h"
+#include "core/lpr.h"
+#include "core/repaymentplan.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+enum class RateKind { fixed, lpr };             // 固定利率, LPR浮动
+enum class Repricing { january, anniversary };  // 每年1月1日, 放款日对应日
+enum class Rounding { carry, half };            // 截位结转, 四舍五入
+enum class DatedKind { prepayment, rateChange, spreadChange };
+
+// One prepayment, rate change (a fixed or fund part) or spread change (the
+// commercial LPR part) on a date.
+struct DatedAdjustment {
+    DatedKind kind = DatedKind::prepayment;
+    Date date;
+    LoanPart part = LoanPart::commercial;
+    Fen amount = 0;            // prepayment
+    bool wholeBalance = false; // prepayment of whatever is left: the part ends that day
+    PrepayStrategy strategy = PrepayStrategy::shortenTerm;
+    Shortening shortening = Shortening::keepPayment;
+    MicroPercent rate = 0; // rate change
+    int spreadBp = 0;      // spread change, basis points
+    bool billed = false;   // 本期已出账: the period's instalment was already billed
+};
+
+struct DatedInput {
+    // As in PlanInput; commercialRate is read only for a fixed commercial
+    // part, fundRate only when the fund part does not follow the table.
+    std::string commercialAmount, commercialRate, fundAmount, fundRate;
+    std::string years, firstYear, firstMonth;
+    PlanMethod method = PlanMethod::equalInstalment;
+    std::string disbursed; // 放款日期
+    std::string dueDay;    // 还款日, 1-31
+    RateKind commercialKind = RateKind::fixed;
+    std::string spreadBp; // 加点, whole basis points -500..500
+    std::string baseLpr;  // 基准LPR, a rate
+    Repricing repricing = Repricing::january;
+    bool fundFollowsTable = true;
+    Rounding rounding = Rounding::carry;
+    std::vector<LprQuote> assumedQuotes; // added to the published ones
+    std::vector<DatedAdjustment> adjustments;
+};
+
+struct DatedPartRow {
+    bool active = false; // the part has a figure in this row
+    Fen principal = 0, interest = 0, prepaid = 0, balance = 0; // balance after the row
+    MicroPercent rate = 0; // in force at the row's date
+    bool operator==(const DatedPartRow &) const = default;
+};
+
+// An instalment (period > 0) or a prepayment (period 0). A prepayment's
+// payment, principal and interest are 0, except a pay-off's interest (in
+// payment and interest). For a single loan, rate is its part's.
+struct DatedRow {
+    int period = 0;
+    Date date;
+    Fen payment = 0, principal = 0, interest = 0, prepaid = 0, balance = 0;
+    MicroPercent rate = 0;
+    DatedPartRow commercial, fund;
+    bool operator==(const DatedRow &) const = default;
+};
+
+struct DatedOutcome {
+    bool applied = false;
+    std::string reason; // when not applied: why, in words
+    Fen prepaid = 0;    // what a prepayment took off
+};
+
+// A rate that changed, for the chart's marks.
+enum class RateMarkKind { repricing, spreadChange, rateChange, fundTable };
+struct RateMark {
+    Date date;
+    LoanPart part = LoanPart::commercial;
+    RateMarkKind kind = RateMarkKind::repricing;
+    MicroPercent rate = 0; // from that day
+};
+
+// A part's rate from each date on (the first at 放款日期).
+struct RateStep {
+    Date date;
+    MicroPercent rate = 0;
+};
+
+struct DatedResult {
+    std::string error;      // empty when the plan is valid; otherwise all else is empty
+    std::string errorField; // the field the error names ("" for none)
+    bool combined = false, hasPrepayment = false;
+    bool hasCommercial = false, hasFund = false;
+    bool commercialLpr = false;
+    Date disbursed;
+    std::vector<DatedRow> rows; // in date order
+    DatedRow totals;            // sums; period, date, balances and rates 0
+    Date lastDue;
+    std::vector<DatedOutcome> adjustments; // in the input's order
+    std::vector<RateMark> marks;           // in date order
+    std::vector<RateStep> commercialRates, fundRates;
+    std::vector<Date> repricingDays; // the LPR part's, applied or not, while it runs
+    Fen interestWithoutAdjustments = 0;
+};
+
+DatedResult makeDatedPlan(const DatedInput &input);
+
+// 当前执行利率: each present part's rate in force on `day`.
+struct RatesOn {
+    std::optional<MicroPercent> commercial, fund;
+};
+RatesOn ratesOn(const DatedResult &plan, Date day);
+
+// 下次重定价: the first repricing day after `day` and the first instalment
+// due after it, the LPR staying as known.
+struct NextRepricing {
+    Date day;
+    MicroPercent rate = 0; // the LPR part's rate from that day
+    Date due;
+    Fen payment = 0; // that row's 月供
+};
+std::optional<NextRepricing> nextRepricing(const DatedResult &plan, Date day);
+
+// Adjustments from their fields' texts, or the error naming the field
+// (提前还款日期, 提前还款金额, 利率调整日期, 调整后年利率, 调整后加点).
+struct DatedAdjustmentRead {
+    std::optional<DatedAdjustment> adjustment;
+    std::string error;
+    std::string field;
+};
+DatedAdjustmentRead readDatedPrepayment(std::string_view date, std::string_view amount, PrepayStrategy strategy,
+                                        Shortening shortening, LoanPart part);
+DatedAdjustmentRead readDatedPayoff(std::string_view date, LoanPart part);
+DatedAdjustmentRead readDatedRateChange(std::string_view date, std::string_view rate, LoanPart part, bool billed);
+DatedAdjustmentRead readSpreadChange(std::string_view date, std::string_view spread, bool billed);
+
+// A rate in percent with at least two decimals: "5.63", "4.30", "4.165".
+std::string percentText(MicroPercent rate);
+
+// The plan as lines of cells separated by `separator`, each ending "\n":
+// 期数 还款日期 月供 本金 利息 提前还款 剩余本金 年利率, or for a combined loan
+// 期数 还款日期 月供 本金 利息 提前还款 剩余本金 商业贷款本金 商业贷款利息
+// 公积金贷款本金 公积金贷款利息 商业贷款年利率 公积金贷款年利率; last 合计 with
+// the sums. Empty for a plan with an error.
+std::string datedTable(const DatedResult &plan, char separator = '\t');
+
+} // namespace core

@@ -1,0 +1,134 @@
+#include "checks.h"
+#include "core/datedplan.h"
+#include "tests/datedchecks.h"
+
+#include <algorithm>
+#include <cstring>
+
+// Two flag bytes (method, rounding, rate kind, repricing, fund table, parts),
+// then the fields separated by '|':
+// commercialAmount|commercialRate|fundAmount|fundRate|years|firstYear|firstMonth|
+// disbursed|dueDay|spreadBp|baseLpr|date|text
+// and after them up to 10 adjustments of 16 bytes each, dated from the
+// disbursement on by a day count, as no field could build them. `date` goes
+// through readDate too, `text` through the adjustment readers.
+namespace {
+
+constexpr std::size_t rawSize = 16, rawLimit = 10;
+
+template <typename T> T take(const char *p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+core::Date plusDays(core::Date d, unsigned days)
+{
+    days %= 40 * 366;
+    while (days > 0) {
+        const int left = core::daysInMonth(d.year, d.month) - d.day;
+        if (static_cast<int>(days) <= left) {
+            d.day += static_cast<int>(days);
+            break;
+        }
+        days -= static_cast<unsigned>(left) + 1;
+        d.day = 1;
+        if (++d.month > 12) {
+            d.month = 1;
+            ++d.year;
+        }
+    }
+    return d;
+}
+
+core::DatedAdjustment rawAdjustment(const char *p, core::Date from)
+{
+    const auto flags = static_cast<unsigned char>(p[0]);
+    core::DatedAdjustment a;
+    a.kind = flags % 3 == 0 ? core::DatedKind::prepayment : flags % 3 == 1 ? core::DatedKind::rateChange
+                                                                          : core::DatedKind::spreadChange;
+    a.part = flags & 4 ? core::LoanPart::fund : core::LoanPart::commercial;
+    a.strategy = flags & 8 ? core::PrepayStrategy::lowerPayment : core::PrepayStrategy::shortenTerm;
+    a.shortening = flags & 16 ? core::Shortening::wholeMonths : core::Shortening::keepPayment;
+    a.billed = flags & 32;
+    a.wholeBalance = (flags & 0xC0) == 0xC0;
+    a.date = plusDays(from, take<std::uint32_t>(p + 1));
+    const auto value = take<std::int64_t>(p + 5);
+    a.amount = static_cast<std::int64_t>(static_cast<std::uint64_t>(value) >> (static_cast<unsigned char>(p[13]) % 64));
+    a.rate = static_cast<std::int64_t>(static_cast<std::uint64_t>(value) % 110'000'000);
+    a.spreadBp = static_cast<int>(take<std::int16_t>(p + 14) % 520);
+    return a;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const auto flags = data[0], parts = data[1];
+    const std::string_view all(reinterpret_cast<const char *>(data) + 2, size - 2);
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    while (fields.size() < 13) {
+        const auto bar = all.find('|', at);
+        fields.emplace_back(all.substr(at, bar == std::string_view::npos ? std::string_view::npos : bar - at));
+        if (bar == std::string_view::npos) {
+            at = all.size();
+            break;
+        }
+        at = bar + 1;
+    }
+    fields.resize(13);
+    const std::string_view raw = all.substr(at);
+
+    const auto date = core::readDate(fields[11], "放款日期");
+    if (date.date.has_value() == !date.error.empty() || (date.date && !core::isValidDate(*date.date)))
+        fuzz::broken("readDate", fields[11]);
+    if (date.date && core::readDate(core::dateText(*date.date), "放款日期").date != date.date)
+        fuzz::broken("readDate(dateText)", fields[11]);
+    for (const auto &read : {core::readDatedPrepayment(fields[11], fields[12], {}, {}, {}),
+                             core::readDatedRateChange(fields[11], fields[12], {}, false),
+                             core::readSpreadChange(fields[11], fields[12], true)})
+        if (read.adjustment.has_value() == !read.error.empty() || read.adjustment.has_value() == !read.field.empty())
+            fuzz::broken("an adjustment reader", fields[12]);
+
+    core::DatedInput in{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6],
+                        flags & 1 ? core::PlanMethod::equalPrincipal : core::PlanMethod::equalInstalment,
+                        fields[7], fields[8],
+                        flags & 2 ? core::RateKind::lpr : core::RateKind::fixed, fields[9], fields[10],
+                        flags & 4 ? core::Repricing::anniversary : core::Repricing::january,
+                        (flags & 8) == 0,
+                        flags & 16 ? core::Rounding::half : core::Rounding::carry,
+                        {},
+                        {}};
+    if (flags & 32)
+        in.assumedQuotes = {{{2026, 9, 21}, static_cast<std::int64_t>(parts) * 30000, 3000000, true}};
+    const core::DatedResult probe = core::makeDatedPlan(in);
+    if (probe.error.empty() != probe.errorField.empty())
+        fuzz::broken("error and field", probe.error);
+    const core::Date from = probe.error.empty() ? probe.disbursed : core::Date{2020, 1, 1};
+    for (std::size_t k = 0; k + rawSize <= raw.size() && k < rawSize * rawLimit; k += rawSize)
+        in.adjustments.push_back(rawAdjustment(raw.data() + k, from));
+
+    const core::DatedResult r = core::makeDatedPlan(in);
+    if (!r.error.empty()) {
+        if (r.error != probe.error || !r.rows.empty() || !core::datedTable(r).empty())
+            fuzz::broken("an error and a plan", r.error);
+        return 0;
+    }
+    const auto fen = [](const std::string &t) { return core::readAmount(t, "x").value; };
+    const std::string fault = datedchecks::fault(r, r.hasCommercial ? fen(in.commercialAmount) : 0,
+                                                 r.hasFund ? fen(in.fundAmount) : 0);
+    if (!fault.empty())
+        fuzz::broken(fault.c_str(), fields[0]);
+    if (r.adjustments.size() != in.adjustments.size())
+        fuzz::broken("an outcome per adjustment", fields[0]);
+    const std::string table = core::datedTable(r);
+    if (static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')) != r.rows.size() + 2)
+        fuzz::broken("a table line per row", table);
+    (void)core::ratesOn(r, r.lastDue);
+    (void)core::nextRepricing(r, r.disbursed);
+    return 0;
+}
