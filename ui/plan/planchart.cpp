@@ -13,13 +13,6 @@ namespace ui {
 
 namespace {
 
-QColor blend(const QColor &a, const QColor &b, double aShare)
-{
-    return QColor::fromRgbF(float(a.redF() * aShare + b.redF() * (1 - aShare)),
-                            float(a.greenF() * aShare + b.greenF() * (1 - aShare)),
-                            float(a.blueF() * aShare + b.blueF() * (1 - aShare)));
-}
-
 // The row at which principal first exceeds interest, if any.
 const core::PlanRow *principalOvertakes(const core::PlanResult &plan)
 {
@@ -42,17 +35,8 @@ QColor interestColour(const QPalette &palette)
 {
     const QColor base = palette.color(QPalette::Base), text = palette.color(QPalette::Text);
     const QColor &pale = base.lightnessF() > text.lightnessF() ? base : text;
-    return blend(principalColour(palette), pale, 0.45);
+    return mixed(principalColour(palette), pale, 0.55);
 }
-
-} // namespace
-
-QColor mutedText(const QPalette &palette)
-{
-    return blend(palette.color(QPalette::Text), palette.color(QPalette::Base), 0.55);
-}
-
-namespace {
 
 // The prepayments' marks: the text's colour, as the balance line, in a shape
 // of their own.
@@ -266,13 +250,13 @@ void PlanChart::paintAxes(QPainter &p, QRect plot, const Axis &left, const Axis 
 {
     const QPalette &pal = palette();
     const QColor text = pal.color(QPalette::Text);
-    const QColor grid = blend(text, pal.color(QPalette::Base), 0.15);
+    const QColor grid = mixed(text, pal.color(QPalette::Base), 0.85);
     const QFontMetrics fm = fontMetrics();
     const int line = fm.height();
 
     for (int k = 0; k <= left.ticks; ++k) {
         const int y = plot.bottom() + 1 - k * plot.height() / left.ticks;
-        p.setPen(k == 0 ? blend(text, pal.color(QPalette::Base), 0.5) : grid);
+        p.setPen(k == 0 ? mixed(text, pal.color(QPalette::Base), 0.5) : grid);
         p.drawLine(plot.left(), y, plot.right(), y);
         p.setPen(text);
         p.drawText(QRect(0, y - line / 2, plot.left() - 6, line), Qt::AlignRight | Qt::AlignVCenter,

@@ -6,6 +6,7 @@
 // in the palette's colours only, so that a dark theme needs nothing of its own.
 
 #include "core/repaymentplan.h"
+#include "ui/common/look.h" // the palette's colours, mutedText among them
 
 #include <QWidget>
 #include <memory>
@@ -16,10 +17,6 @@ namespace ui {
 // the total interest, the prepayments' periods and sum, the period in which
 // principal first exceeds interest.
 QString planChartDescription(const core::PlanResult &plan);
-
-// Text set aside, still readable: between the text's colour and its ground.
-// (Some themes give PlaceholderText the text's own colour.)
-QColor mutedText(const QPalette &palette);
 
 class PlanChart : public QWidget
 {
