@@ -276,9 +276,19 @@ bool PlanChart::marked(int row) const
                        [row](const core::Adjustment &change) { return change.period == row + 1; });
 }
 
+// Where bar `index` begins, on a whole device pixel: bars that abut share
+// their edge exactly.
+double PlanChart::barEdge(QRect plot, int index) const
+{
+    const double ratio = devicePixelRatioF();
+    return std::round((plot.left() + double(index) * plot.width() / double(plan->rows.size())) *
+                      ratio) /
+           ratio;
+}
+
 // The row under the pointer, in the plot or the marks above it; a marked
 // month within reach wins over its neighbours, as a bar may be a pixel wide.
-int PlanChart::rowAt(QPoint pos) const
+int PlanChart::rowAt(QPointF pos) const
 {
     if (!plan)
         return -1;
@@ -286,13 +296,20 @@ int PlanChart::rowAt(QPoint pos) const
     if (pos.x() < plot.left() || pos.x() > plot.right() || pos.y() < plot.top() - markSize() - 2 ||
         pos.y() > plot.bottom() || plot.width() <= 0)
         return -1;
-    const auto n = qsizetype(plan->rows.size());
-    const int row = int(std::min<qsizetype>(n - 1, (pos.x() - plot.left()) * n / plot.width()));
+    // The bar drawn on the device pixel under the pointer.
+    const int n = int(plan->rows.size());
+    const double ratio = devicePixelRatioF();
+    const double pixel = (std::floor(pos.x() * ratio) + 0.5) / ratio;
+    int row = std::clamp(int((pixel - plot.left()) * n / plot.width()), 0, n - 1);
+    while (row + 1 < n && barEdge(plot, row + 1) <= pixel)
+        ++row;
+    while (row > 0 && barEdge(plot, row) > pixel)
+        --row;
     if (!plan->hasPrepayment && rateChanges.empty())
         return row;
     int nearest = row;
     double distance = markReach + 1;
-    for (int i = 0; i < int(n); ++i)
+    for (int i = 0; i < n; ++i)
         if (marked(i)) {
             const double d = std::abs(rowCentre(plot, i) - pos.x());
             if (d < distance) {
@@ -421,7 +438,7 @@ void PlanChart::paintBars(QPainter &p, QRect plot, const Axis &left) const
         p.setRenderHint(QPainter::Antialiasing, false);
         const double gap = 1 / ratio, base = snap(bottom);
         for (int i = 0; i < n; ++i) {
-            const double x0 = snap(x(i)), x1 = snap(x(i + 1)) - gap;
+            const double x0 = barEdge(plot, i), x1 = barEdge(plot, i + 1) - gap;
             const double yp = snap(principalTop(i)), yt = snap(paymentTop(i));
             p.fillRect(QRectF(x0, yp, x1 - x0, base - yp), principal);
             p.fillRect(QRectF(x0, yt, x1 - x0, yp - yt), interest);
@@ -431,13 +448,14 @@ void PlanChart::paintBars(QPainter &p, QRect plot, const Axis &left) const
         lower.reserve(2 * n);
         upper.reserve(2 * n);
         for (int i = 0; i < n; ++i) {
-            const double x0 = snap(x(i)), x1 = snap(x(i + 1));
+            const double x0 = barEdge(plot, i), x1 = barEdge(plot, i + 1);
             const double yp = snap(principalTop(i)), yt = snap(paymentTop(i));
             lower << QPointF(x0, yp) << QPointF(x1, yp);
             upper << QPointF(x0, yt) << QPointF(x1, yt);
         }
         p.setRenderHint(QPainter::Antialiasing, false);
-        fillStack(p, lower, upper, snap(x(0)), snap(x(n)), snap(bottom), principal, interest);
+        fillStack(p, lower, upper, barEdge(plot, 0), barEdge(plot, n), snap(bottom), principal,
+                  interest);
     } else {
         // Narrower than a bar can be drawn: the same as areas, one point a period.
         lower.reserve(n);
@@ -570,7 +588,7 @@ void PlanChart::paintLegend(QPainter &p) const
 
 void PlanChart::mouseMoveEvent(QMouseEvent *event)
 {
-    const int row = rowAt(event->position().toPoint());
+    const int row = rowAt(event->position());
     if (row != hovered) {
         hovered = row;
         update();

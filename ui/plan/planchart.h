@@ -51,7 +51,8 @@ private:
     QRect plotArea(const Axis &left, const Axis &right) const;
     int markSize() const;
     double rowCentre(QRect plot, int index) const;
-    int rowAt(QPoint pos) const;
+    double barEdge(QRect plot, int index) const;
+    int rowAt(QPointF pos) const;
     bool marked(int row) const;
     void paintBars(QPainter &p, QRect plot, const Axis &left) const;
     void paintBalance(QPainter &p, QRect plot, const Axis &right) const;
