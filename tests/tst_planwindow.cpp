@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolTip>
+#include <cmath>
 #include <type_traits>
 
 using namespace uitest;
@@ -486,13 +487,21 @@ private slots:
                     bars.back().second = x;
             }
         QCOMPARE(bars.size(), 12);
-        for (int k = 0; k < bars.size(); ++k)
-            for (int x = bars[k].first; x <= bars[k].second; ++x) {
-                QTest::mouseMove(chart(), QPoint(x, y));
-                const QString expected = QString("第%1期 ").arg(k + 1);
-                QVERIFY2(QToolTip::isVisible() && QToolTip::text().startsWith(expected),
-                         qPrintable(QString("x %1: %2").arg(x).arg(QToolTip::text())));
-            }
+        // Each place of the pointer on the device pixel it stands on.
+        const qreal ratio = image.devicePixelRatio();
+        int named = 0;
+        for (int x = 0; x < chart()->width(); ++x) {
+            const int pixel = int(std::floor(x * ratio));
+            for (int k = 0; k < bars.size(); ++k)
+                if (bars[k].first <= pixel && pixel <= bars[k].second) {
+                    QTest::mouseMove(chart(), QPoint(x, int(y / ratio)));
+                    const QString expected = QString("第%1期 ").arg(k + 1);
+                    QVERIFY2(QToolTip::isVisible() && QToolTip::text().startsWith(expected),
+                             qPrintable(QString("x %1: %2").arg(x).arg(QToolTip::text())));
+                    ++named;
+                }
+        }
+        QVERIFY(named > 12 * 10);
     }
 
     // A rate change the plan applies is marked, said and shown on hover; one
