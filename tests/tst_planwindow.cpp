@@ -512,7 +512,9 @@ private slots:
         addRateChange("13", "4.2");
         addRateChange("300", "3.95");
         QCOMPARE(list()->count(), 2);
-        const auto description = [this] { return accessible(chart())->text(QAccessible::Description); };
+        const auto description = [this] {
+            return accessible(chart())->text(QAccessible::Description);
+        };
         QVERIFY2(description().contains("利率调整2次（第13期起4.2%、第300期起3.95%，图上以◆标出）"),
                  qPrintable(description()));
         QVERIFY2(chart()->rowText(12).startsWith("第13期 2028年01月\n利率调整为 4.2%\n月供 "),
@@ -539,7 +541,9 @@ private slots:
     {
         enterPublishedLoan();
         const int line = chart()->fontMetrics().height();
-        const auto titles = [&] { return chart()->grab().toImage().copy(0, line + 5, chart()->width(), line + 2); };
+        const auto titles = [&] {
+            return chart()->grab().toImage().copy(0, line + 5, chart()->width(), line + 2);
+        };
         const QImage before = titles();
         addPrepayment("359", "1000");
         addRateChange("360", "4");

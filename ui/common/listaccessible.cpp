@@ -18,7 +18,8 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        const QString value = list()->isEditable() ? list()->lineEdit()->text() : list()->currentText();
+        const QString value =
+            list()->isEditable() ? list()->lineEdit()->text() : list()->currentText();
         if (t == QAccessible::Value)
             return value;
         const QString own = QAccessibleWidget::text(t);

@@ -96,9 +96,10 @@ std::vector<core::Adjustment> appliedRateChanges(const core::PlanResult &plan,
             a.period >= 1 && a.period <= int(plan.rows.size()))
             marks.push_back(a);
     }
-    std::stable_sort(marks.begin(), marks.end(), [](const core::Adjustment &a, const core::Adjustment &b) {
-        return a.period < b.period;
-    });
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](const core::Adjustment &a, const core::Adjustment &b) {
+                         return a.period < b.period;
+                     });
     return marks;
 }
 
@@ -230,7 +231,8 @@ QString PlanChart::rowText(int index) const
     if (!plan || index < 0 || index >= int(plan->rows.size()))
         return {};
     const core::PlanRow &row = plan->rows[std::size_t(index)];
-    QString text = QStringLiteral("第%1期 %2").arg(row.period).arg(planMonthText(row.year, row.month));
+    QString text =
+        QStringLiteral("第%1期 %2").arg(row.period).arg(planMonthText(row.year, row.month));
     for (const core::Adjustment &change : rateChanges)
         if (change.period == index + 1)
             text += QStringLiteral("\n利率调整为 %1").arg(percentText(change.rate)) +
