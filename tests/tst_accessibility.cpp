@@ -114,6 +114,40 @@ private slots:
         QCOMPARE(accessibleName(child(window, field.toUtf8())), name);
     }
 
+    // An editable list is announced by its name, not by the rate typed into
+    // it; its own text field too.
+    void typedRateListsKeepTheirNames_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("main comb1") << "main" << "comb1" << "【2】年利率";
+        QTest::newRow("prepayment Comrate") << "prepayment" << "Comrate" << "【2】贷款利率：";
+        QTest::newRow("plan commercialRate") << "plan" << "commercialRate" << "商业贷款年利率";
+        QTest::newRow("plan fundRate") << "plan" << "fundRate" << "公积金贷款年利率";
+    }
+    void typedRateListsKeepTheirNames()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, list);
+        QFETCH(QString, name);
+        QWidget *w = windows->main();
+        if (window == "prepayment") {
+            windows->showPrepayment();
+            w = windows->prepayment();
+        } else if (window == "plan") {
+            windows->showPlanFromMain();
+            w = windows->plan();
+        }
+        auto *box = child<QComboBox>(w, list.toUtf8());
+        box->setEditText("4.9");
+        QCOMPARE(accessibleName(box), name);
+        QCOMPARE(accessibleName(box->lineEdit()), name);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
+        QCOMPARE(iface->role(), QAccessible::ComboBox);
+        QCOMPARE(iface->text(QAccessible::Value), QString("4.9"));
+    }
+
     void rateTablesAreReadable()
     {
         windows->showCommercialRates();

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <limits>
 #include <memory>
@@ -114,13 +115,25 @@ private slots:
 
     // The plan window computes on every edit: with the text in every field,
     // a keystroke must still answer within a blink (the paste itself is the
-    // toolkit's), and no summary may show what is not a figure.
+    // toolkit's). None of these texts, with the 5 typed after it, reads as a
+    // loan: 提示 says so, and no figure of the loan shown before stays.
     void planWindowTakesAnyText_data() { hostileTexts_data(); }
     void planWindowTakesAnyText()
     {
         QFETCH(QString, text);
+        type(child(windows->main(), "loan"), "1000000");
+        type(child(windows->main(), "comb1"), "4.9");
+        type(child(windows->main(), "allyear"), "30");
         windows->showPlanFromMain();
         QWidget *plan = windows->plan();
+        const auto figures = [plan] {
+            QStringList shown;
+            for (QLineEdit *field : plan->findChildren<QLineEdit *>())
+                if (field->isReadOnly() && !field->text().isEmpty())
+                    shown << field->accessibleName() + " " + field->text();
+            return shown;
+        };
+        QVERIFY(!figures().isEmpty()); // the main window's loan
         for (QWidget *field : plan->findChildren<QWidget *>()) {
             auto *edit = qobject_cast<QLineEdit *>(field);
             const bool list = qobject_cast<QComboBox *>(field) != nullptr;
@@ -137,9 +150,13 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
-        for (QLineEdit *field : plan->findChildren<QLineEdit *>())
-            if (field->isReadOnly())
-                QVERIFY(!field->text().contains("inf") && !field->text().contains("nan"));
+        QLabel *hint = nullptr;
+        for (QLabel *label : plan->findChildren<QLabel *>())
+            if (label->accessibleName() == "提示")
+                hint = label;
+        QVERIFY(hint);
+        QVERIFY2(!hint->text().isEmpty(), qPrintable(figures().join('|')));
+        QVERIFY2(figures().isEmpty(), qPrintable(figures().join('|')));
     }
 
     void schedulePastedOverStaysResponsive()

@@ -21,11 +21,12 @@ class TestPlanLink : public ProgramTest
         QString shortcut;  // of the first
     };
 
-    // Right-clicks `target` and picks the menu's first entry, the plan's.
-    static SeenMenu rightClickAndPickFirst(QWidget *target)
+    // Opens a menu by `open` and picks its first entry, the plan's.
+    template <typename Open>
+    static SeenMenu pickFirst(QObject *context, Open open)
     {
         SeenMenu seen;
-        QTimer::singleShot(0, target, [&seen] {
+        QTimer::singleShot(0, context, [&seen] {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             if (!menu)
                 return;
@@ -35,10 +36,26 @@ class TestPlanLink : public ProgramTest
             menu->close();
             menu->actions().value(0)->trigger();
         });
-        const QPoint at = target->rect().center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-        QApplication::sendEvent(target, &event);
+        open();
         return seen;
+    }
+    // Right-clicks `target` and picks the menu's first entry, the plan's.
+    static SeenMenu rightClickAndPickFirst(QWidget *target)
+    {
+        return pickFirst(target, [target] {
+            const QPoint at = target->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+            QApplication::sendEvent(target, &event);
+        });
+    }
+    // The entry first, then the field's own menu.
+    static void checkFieldMenu(const SeenMenu &seen)
+    {
+        QCOMPARE(seen.texts.value(0), QString("还款计划表…"));
+        QCOMPARE(seen.shortcut, QString("Ctrl+T"));
+        QCOMPARE(seen.texts.value(1), QString()); // a separator
+        const QString all = seen.texts.join('|');
+        QVERIFY2(all.contains("复制(&C)") && all.contains("全选"), qPrintable(all));
     }
     static QString fieldText(QWidget *window, const char *accessibleName)
     {
@@ -83,12 +100,46 @@ private slots:
         QCOMPARE(seen.texts.value(0), QString("还款计划表…"));
         QCOMPARE(seen.shortcut, QString("Ctrl+T"));
         if (field) {
-            QCOMPARE(seen.texts.value(1), QString()); // a separator, then the field's own
-            const QString all = seen.texts.join('|');
-            QVERIFY2(all.contains("复制(&C)") && all.contains("全选"), qPrintable(all));
+            checkFieldMenu(seen);
         } else {
+            QCOMPARE(seen.texts.value(0), QString("还款计划表…"));
             QCOMPARE(seen.texts.size(), 1);
         }
+        QTRY_VERIFY(windows->plan());
+        QCOMPARE(fieldText(windows->plan(), "商业贷款金额"), QString("1000000"));
+    }
+
+    // From the keyboard, the menu of the field with the focus: the Menu key
+    // (the desktop hands the window a keyboard context menu event, which goes
+    // to the focus) and Shift+F10.
+    void contextMenuFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("menuKey");
+        for (const char *name : {"loan", "comb1", "allpay01", "eachmonth"}) {
+            QTest::addRow("%s, Menu key", name) << name << true;
+            QTest::addRow("%s, Shift+F10", name) << name << false;
+        }
+    }
+    void contextMenuFromTheKeyboard()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, menuKey);
+        QWidget *main = windows->main();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        enterLoan("1000000", "4.9", "30");
+        child(main, target.toUtf8())->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget());
+        const SeenMenu seen = pickFirst(main, [main, menuKey] {
+            if (menuKey) {
+                QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+                QApplication::sendEvent(main->windowHandle(), &event);
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
+            }
+        });
+        checkFieldMenu(seen);
         QTRY_VERIFY(windows->plan());
         QCOMPARE(fieldText(windows->plan(), "商业贷款金额"), QString("1000000"));
     }

@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolTip>
+#include <cmath>
 #include <type_traits>
 
 using namespace uitest;
@@ -27,8 +28,8 @@ namespace {
 QAccessibleInterface *accessible(QWidget *w) { return QAccessible::queryAccessibleInterface(w); }
 
 // A control by the name a screen reader reads, as a user finds it; not the
-// label that names it, unless a label is asked for. (An editable list reads
-// as its text on Linux; its own line edit carries the name.)
+// label that names it, unless a label is asked for. (An editable list and
+// its own line edit both carry the name.)
 template <typename W = QWidget>
 W *named(const QWidget *window, const QString &name)
 {
@@ -435,6 +436,8 @@ private slots:
         // the second's is 91.67. Interest 100.00, 91.67, 83.33, ... 8.33: 650.00.
         QTest::newRow("100%") << "100" << QStringList({"首月月供200.00元", "利息占50.0%",
                                                        "利息总额650.00元", "第2期（2027年02月）"});
+        // 24.00 of 124.00 is 19.35...%: rounded, not cut to 19.3%.
+        QTest::newRow("24%") << "24" << QStringList({"首月月供124.00元", "利息占19.4%"});
     }
     void chartSaysWhatItShows()
     {
@@ -455,6 +458,97 @@ private slots:
         QTRY_VERIFY(QToolTip::isVisible());
         QVERIFY2(QToolTip::text().startsWith("第") && QToolTip::text().contains("\n剩余本金 "),
                  qPrintable(QToolTip::text()));
+    }
+
+    // Moved across the chart, the pointer names each month in turn, and on
+    // every pixel of a bar as drawn that bar's own month.
+    void hoverNamesTheBarUnderThePointer()
+    {
+        enterSmallLoan();
+        const QImage image = chart()->grab().toImage();
+        const QRgb principal = chart()->palette().color(QPalette::Highlight).rgb();
+        // The lowest line of the bars, and a band above it that every bar's
+        // principal fills but for where the balance line crosses.
+        int y = image.height() - 1;
+        while (y > 0 && image.pixel(image.width() / 2, y) != principal)
+            --y;
+        const auto inBar = [&](int x) {
+            for (int v = y - 30; v <= y; ++v)
+                if (image.pixel(x, v) == principal)
+                    return true;
+            return false;
+        };
+        QList<std::pair<int, int>> bars; // first and last pixel of each
+        for (int x = 0; x < image.width(); ++x)
+            if (inBar(x)) {
+                if (bars.isEmpty() || bars.back().second != x - 1)
+                    bars.append({x, x});
+                else
+                    bars.back().second = x;
+            }
+        QCOMPARE(bars.size(), 12);
+        // Each place of the pointer on the device pixel it stands on.
+        const qreal ratio = image.devicePixelRatio();
+        int named = 0;
+        for (int x = 0; x < chart()->width(); ++x) {
+            const int pixel = int(std::floor(x * ratio));
+            for (int k = 0; k < bars.size(); ++k)
+                if (bars[k].first <= pixel && pixel <= bars[k].second) {
+                    QTest::mouseMove(chart(), QPoint(x, int(y / ratio)));
+                    const QString expected = QString("第%1期 ").arg(k + 1);
+                    QVERIFY2(QToolTip::isVisible() && QToolTip::text().startsWith(expected),
+                             qPrintable(QString("x %1: %2").arg(x).arg(QToolTip::text())));
+                    ++named;
+                }
+        }
+        QVERIFY(named > 12 * 10);
+    }
+
+    // A rate change the plan applies is marked, said and shown on hover; one
+    // it no longer applies (the term shortened past it) is not.
+    void chartMarksAppliedRateChanges()
+    {
+        enterPublishedLoan();
+        addRateChange("13", "4.2");
+        addRateChange("300", "3.95");
+        QCOMPARE(list()->count(), 2);
+        const auto description = [this] {
+            return accessible(chart())->text(QAccessible::Description);
+        };
+        QVERIFY2(description().contains("利率调整2次（第13期起4.2%、第300期起3.95%，图上以◆标出）"),
+                 qPrintable(description()));
+        QVERIFY2(chart()->rowText(12).startsWith("第13期 2028年01月\n利率调整为 4.2%\n月供 "),
+                 qPrintable(chart()->rowText(12)));
+        QVERIFY(!chart()->rowText(13).contains("利率调整"));
+        QStringList seen; // the months named along the marks' band
+        for (int x = 0; x < chart()->width(); ++x) {
+            QTest::mouseMove(chart(), QPoint(x, chart()->height() / 2));
+            if (QToolTip::isVisible() && QToolTip::text().contains("利率调整为"))
+                seen << QToolTip::text().section(' ', 0, 0);
+        }
+        seen.removeDuplicates();
+        QCOMPARE(seen, QStringList({"第13期", "第300期"}));
+
+        type(field("还款年数"), "20");
+        QVERIFY2(description().contains("利率调整1次（第13期起4.2%，图上以◆标出）"),
+                 qPrintable(description()));
+    }
+
+    // Marks at the very end stay below the axes' titles (a prepayment's drew
+    // over 剩余本金（万元）): the titles' line, under the legend's, is as it
+    // was without them.
+    void marksKeepClearOfTheTitles()
+    {
+        enterPublishedLoan();
+        const int line = chart()->fontMetrics().height();
+        const auto titles = [&] {
+            return chart()->grab().toImage().copy(0, line + 5, chart()->width(), line + 2);
+        };
+        const QImage before = titles();
+        addPrepayment("359", "1000");
+        addRateChange("360", "4");
+        QCOMPARE(list()->count(), 2);
+        QCOMPARE(titles(), before);
     }
 
     // A bar of 360 is about two pixels wide; a pointer within a few pixels of

@@ -178,6 +178,44 @@ private slots:
         checkWholeAndTold(rate->lineEdit(), 12);
     }
 
+    // "2027" typed as a month was drawn at 5 px: a text too long for its
+    // field even at the smallest size is cut short by "…" instead, whole in
+    // the tooltip and as typed in the field.
+    void tooLongAnInputIsElidedNotShrunkAway()
+    {
+        windows->showPrepayment();
+        QWidget *w = windows->prepayment();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto *month = child<QComboBox>(w, "planmonth");
+        type(month, "2027");
+        child(w, "loan")->setFocus();
+        QTRY_VERIFY(!month->hasFocus());
+        QLineEdit *edit = month->lineEdit();
+        QCOMPARE(edit->font().pixelSize(), 9);
+        QCOMPARE(edit->toolTip(), QString("2027"));
+        QCOMPARE(edit->text(), QString("2027"));
+        // Drawn as Qt draws a field of the same look with the text cut short.
+        const auto painted = [](QLineEdit *field) {
+            QImage image(field->size(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            field->render(&image);
+            return image;
+        };
+        QLineEdit twin(month);
+        twin.setGeometry(edit->geometry());
+        twin.setFrame(edit->hasFrame());
+        twin.setFont(edit->font());
+        twin.setPalette(edit->palette());
+        twin.setAlignment(edit->alignment());
+        QStringList shown;
+        for (const char *cut : {"…", "2…", "20…", "2027"}) {
+            twin.setText(QString::fromUtf8(cut));
+            if (painted(&twin) == painted(edit))
+                shown << QString::fromUtf8(cut);
+        }
+        QCOMPARE(shown, QStringList{"…"}); // the box has room for two digits at most
+    }
+
     void prepaymentFiguresAreWhole()
     {
         windows->showPrepayment();

@@ -1,6 +1,7 @@
 #include "ui/common/controls.h"
 
 #include "ui/common/layoutstyle.h"
+#include "ui/common/listaccessible.h"
 #include "ui/common/wholetext.h"
 
 #include <QApplication>
@@ -77,18 +78,22 @@ QPushButton *button(QWidget *parent, const char *name, const char *text, QRect t
     return b;
 }
 
+// The label names the list too, not only its line edit: a list is otherwise
+// announced by its text once something is typed (listaccessible.h).
 void nameByLabel(QLabel *label, QWidget *field)
 {
     label->setBuddy(field);
-    if (auto *list = qobject_cast<QComboBox *>(field))
-        list->lineEdit()->setAccessibleName(label->text());
+    if (qobject_cast<QComboBox *>(field))
+        nameField(field, label->text());
 }
 
 void nameField(QWidget *field, const QString &name)
 {
     field->setAccessibleName(name);
-    if (auto *list = qobject_cast<QComboBox *>(field))
+    if (auto *list = qobject_cast<QComboBox *>(field)) {
+        announceListsByName();
         list->lineEdit()->setAccessibleName(name);
+    }
 }
 
 void tabToChosenOption(QWidget *optionGroup)

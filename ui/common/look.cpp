@@ -33,6 +33,19 @@ QColor systemColour(SystemColour which)
     return palette.color(QPalette::Window);
 }
 
+QColor mixed(const QColor &from, const QColor &to, double t)
+{
+    const auto channel = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
+    const QColor f = from.toRgb(), o = to.toRgb();
+    return QColor(channel(f.red(), o.red()), channel(f.green(), o.green()),
+                  channel(f.blue(), o.blue()));
+}
+
+QColor mutedText(const QPalette &palette)
+{
+    return mixed(palette.color(QPalette::Text), palette.color(QPalette::Base), 0.45);
+}
+
 namespace {
 
 double relativeLuminance(const QColor &c)
@@ -43,14 +56,6 @@ double relativeLuminance(const QColor &c)
     };
     const QColor rgb = c.toRgb();
     return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
-}
-
-QColor mixed(const QColor &from, const QColor &to, double t)
-{
-    const auto channel = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
-    const QColor f = from.toRgb(), o = to.toRgb();
-    return QColor(channel(f.red(), o.red()), channel(f.green(), o.green()),
-                  channel(f.blue(), o.blue()));
 }
 
 // Fusion's window and button face: the light ground of a window whose desktop

@@ -37,6 +37,13 @@ inline const QColor red{0xFF, 0x00, 0x00};
 inline const QColor rowBlue{0x00, 0x00, 0xC0};
 } // namespace colour
 
+// The colour a share `t` of the way from `from` to `to`: `from` at 0, `to` at 1.
+QColor mixed(const QColor &from, const QColor &to, double t);
+
+// Text set aside, still readable: between the text's colour and its ground.
+// (Some themes give PlaceholderText the text's own colour.)
+QColor mutedText(const QPalette &palette);
+
 // WCAG 2 contrast of two opaque colours, from 1 to 21.
 double contrastRatio(const QColor &a, const QColor &b);
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -14,7 +15,9 @@ namespace ui {
 namespace {
 
 // Shows the window's context menu for any of its widgets: a field's own menu
-// with the plan entry on top, or the entry alone elsewhere.
+// with the plan entry on top, or the entry alone elsewhere. From the mouse,
+// from the Menu key (the desktop sends a keyboard context menu event to the
+// focus), and from Shift+F10, which Qt leaves to the program.
 class PlanMenu : public QObject
 {
 public:
@@ -23,18 +26,38 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::ContextMenu)
-            return false;
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!widget)
             return false;
-        const auto *menuEvent = static_cast<QContextMenuEvent *>(event);
+        if (event->type() == QEvent::ContextMenu) {
+            const auto *menuEvent = static_cast<QContextMenuEvent *>(event);
+            show(widget, menuEvent->pos(), menuEvent->globalPos());
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() != Qt::Key_F10 || key->modifiers() != Qt::ShiftModifier)
+                return false;
+            // Where the keyboard's menu opens: at the text cursor.
+            const QPoint at = widget->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+            show(widget, at, widget->mapToGlobal(at));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void show(QWidget *widget, QPoint pos, QPoint globalPos)
+    {
         std::unique_ptr<QMenu> menu;
         auto *list = qobject_cast<QPlainTextEdit *>(widget->parentWidget());
+        auto *dropDown = qobject_cast<QComboBox *>(widget);
         if (auto *edit = qobject_cast<QLineEdit *>(widget))
             menu.reset(edit->createStandardContextMenu());
+        else if (dropDown && dropDown->lineEdit()) // from the keyboard: the list has the focus
+            menu.reset(dropDown->lineEdit()->createStandardContextMenu());
         else if (list && widget == list->viewport()) // a scroll area's menu comes to its viewport
-            menu.reset(list->createStandardContextMenu(menuEvent->pos()));
+            menu.reset(list->createStandardContextMenu(pos));
         else if (auto *focused = qobject_cast<QPlainTextEdit *>(widget)) // from the keyboard
             menu.reset(focused->createStandardContextMenu());
         else
@@ -43,8 +66,7 @@ protected:
         menu->insertAction(first, entry);
         if (first)
             menu->insertSeparator(first);
-        menu->exec(menuEvent->globalPos());
-        return true;
+        menu->exec(globalPos);
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -22,19 +23,22 @@ int pixelSize(const QFont &font)
     return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
 }
 
-// The largest size up to `font`'s own at which `fits` holds; 1 px at least.
+// Smaller than this a figure is no longer read but guessed at; logical
+// pixels, so that it scales with the screen.
+constexpr int smallestSize = 9;
+
+// The largest size from `font`'s own down to `floor` at which `fits` holds;
+// `floor` when none does.
 template <typename Fits>
-QFont largestFitting(QFont font, Fits fits)
+QFont largestFitting(QFont font, int floor, Fits fits)
 {
-    for (int size = pixelSize(font); size > 1 && !fits(font); --size)
+    for (int size = pixelSize(font); size > floor && !fits(font); --size)
         font.setPixelSize(size - 1);
     return font;
 }
 
-// Whether QLineEdit shows `text` whole in `font`: the test its paint event
-// makes before it scrolls (the natural width and a pixel within the contents
-// less a margin of 2 px each side).
-bool showsWhole(const QLineEdit *field, const QFont &font, const QString &text)
+// The frame QLineEdit paints itself in.
+QStyleOptionFrame frameOption(const QLineEdit *field)
 {
     QStyleOptionFrame option;
     option.initFrom(field);
@@ -42,13 +46,32 @@ bool showsWhole(const QLineEdit *field, const QFont &font, const QString &text)
     option.lineWidth = field->hasFrame()
                            ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field)
                            : 0;
+    option.midLineWidth = 0;
     option.state |= QStyle::State_Sunken;
-    const QRect contents = field->style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &option, field)
-                               .marginsRemoved(field->textMargins());
-    constexpr int horizontalMargin = 2;
+    if (field->isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    return option;
+}
+
+// Where QLineEdit draws its text: the contents less its margins and the 2 px
+// it keeps each side.
+constexpr int horizontalMargin = 2, verticalMargin = 1;
+QRect textRect(const QLineEdit *field)
+{
+    const QStyleOptionFrame option = frameOption(field);
+    return field->style()
+        ->subElementRect(QStyle::SE_LineEditContents, &option, field)
+        .marginsRemoved(field->textMargins())
+        .adjusted(horizontalMargin, verticalMargin, -horizontalMargin, -verticalMargin);
+}
+
+// Whether QLineEdit shows `text` whole in `font`: the test its paint event
+// makes before it scrolls (the natural width and a pixel within the room).
+bool showsWhole(const QLineEdit *field, const QFont &font, const QString &text)
+{
     const qreal needed = std::ceil(QFontMetricsF(font).horizontalAdvance(text)) + 1;
-    return needed <= contents.width() - 2 * horizontalMargin;
+    return needed <= textRect(field).width();
 }
 
 class FieldFit : public QObject
@@ -60,17 +83,26 @@ public:
         : QObject(field), field(field), focusHolder(focusHolder)
     {
         connect(field, &QLineEdit::textChanged, this, &FieldFit::textChanged);
-        if (focusHolder)
+        field->installEventFilter(this);
+        if (focusHolder && focusHolder != field)
             focusHolder->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn)
+        if (watched == field && event->type() == QEvent::Paint && elided && !field->hasFocus()) {
+            paintElided();
+            return true;
+        }
+        if (watched != focusHolder || !focusHolder)
+            return false;
+        if (event->type() == QEvent::FocusIn) {
+            elided = false;
             show(fullFont());
-        else if (event->type() == QEvent::FocusOut)
+        } else if (event->type() == QEvent::FocusOut) {
             fit();
+        }
         return false;
     }
 
@@ -89,21 +121,43 @@ private:
     void fit()
     {
         const QString text = field->text();
-        const QFont font = largestFitting(fullFont(), [&](const QFont &f) {
+        const int floor = std::min(smallestSize, pixelSize(fullFont()));
+        const QFont font = largestFitting(fullFont(), floor, [&](const QFont &f) {
             return showsWhole(field, f, text);
         });
+        elided = !showsWhole(field, font, text);
         show(font);
-        field->setToolTip(pixelSize(font) < pixelSize(*full) ? text : QString());
+        field->setToolTip(elided || pixelSize(font) < pixelSize(*full) ? text : QString());
+        field->update();
     }
     void show(const QFont &font)
     {
         if (field->font() != font)
             field->setFont(font);
     }
+    // As QLineEdit paints an unfocused field, its text cut short by "…"
+    // instead of at the edge; QLineEdit itself would show the text's end.
+    void paintElided() const
+    {
+        QPainter p(field);
+        const QStyleOptionFrame option = frameOption(field);
+        field->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &p, field);
+        const QRect room = textRect(field);
+        const QFontMetrics metrics(field->font());
+        p.setFont(field->font());
+        p.setPen(field->palette().color(field->isEnabled() ? QPalette::Normal : QPalette::Disabled,
+                                        QPalette::Text));
+        const Qt::Alignment horizontal =
+            QStyle::visualAlignment(field->layoutDirection(), field->alignment()) &
+            Qt::AlignHorizontal_Mask;
+        p.drawText(room, int(horizontal | Qt::AlignVCenter),
+                   metrics.elidedText(field->text(), Qt::ElideRight, room.width() - 1));
+    }
 
     QLineEdit *field;
     QWidget *focusHolder;
     std::optional<QFont> full; // the field's own font, taken when first needed
+    bool elided = false;       // too long even at the smallest size
 };
 
 } // namespace
@@ -152,7 +206,7 @@ void fitLines(QPlainTextEdit *list)
     if (!longest.isEmpty()) {
         const qreal room = list->viewport()->width() - 2 * document->documentMargin() -
                            list->cursorWidth() - 1;
-        font = largestFitting(full, [&](const QFont &f) {
+        font = largestFitting(full, 1, [&](const QFont &f) {
             const QFontMetricsF metrics(f);
             return std::ceil(metrics.horizontalAdvance(longest)) <= room &&
                    std::ceil(metrics.horizontalAdvance(nextLongest)) <= room;

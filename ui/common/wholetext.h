@@ -3,7 +3,8 @@
 // Figures shown whole. A text wider than its field is drawn in a smaller size
 // until it fits, the field keeping its place and size, and the whole text is
 // the field's tooltip too: no field shows part of a number as if it were the
-// number.
+// number. Below 9 px a figure is guessed rather than read: a text that does
+// not fit even then is shown at 9 px, cut short by "…", whole in the tooltip.
 
 class QComboBox;
 class QLineEdit;

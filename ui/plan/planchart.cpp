@@ -13,13 +13,6 @@ namespace ui {
 
 namespace {
 
-QColor blend(const QColor &a, const QColor &b, double aShare)
-{
-    return QColor::fromRgbF(float(a.redF() * aShare + b.redF() * (1 - aShare)),
-                            float(a.greenF() * aShare + b.greenF() * (1 - aShare)),
-                            float(a.blueF() * aShare + b.blueF() * (1 - aShare)));
-}
-
 // The row at which principal first exceeds interest, if any.
 const core::PlanRow *principalOvertakes(const core::PlanResult &plan)
 {
@@ -42,21 +35,12 @@ QColor interestColour(const QPalette &palette)
 {
     const QColor base = palette.color(QPalette::Base), text = palette.color(QPalette::Text);
     const QColor &pale = base.lightnessF() > text.lightnessF() ? base : text;
-    return blend(principalColour(palette), pale, 0.45);
+    return mixed(principalColour(palette), pale, 0.55);
 }
 
-} // namespace
-
-QColor mutedText(const QPalette &palette)
-{
-    return blend(palette.color(QPalette::Text), palette.color(QPalette::Base), 0.55);
-}
-
-namespace {
-
-// The prepayments' marks: the text's colour, as the balance line, in a shape
-// of their own.
-QColor prepaymentColour(const QPalette &palette) { return palette.color(QPalette::Text); }
+// The marks: the text's colour, as the balance line, each kind in a shape of
+// its own (a triangle for a prepayment, a diamond for a rate change).
+QColor markColour(const QPalette &palette) { return palette.color(QPalette::Text); }
 
 // A triangle pointing down at `tip`.
 QPolygonF downTriangle(QPointF tip, double size)
@@ -65,12 +49,64 @@ QPolygonF downTriangle(QPointF tip, double size)
                       QPointF(tip.x() + size / 2, tip.y() - size)});
 }
 
-// How near the pointer must be to a prepayment's mark to show that month.
+// A diamond standing on `tip`.
+QPolygonF diamond(QPointF tip, double size)
+{
+    const double half = size / 2;
+    return QPolygonF({tip, QPointF(tip.x() - half, tip.y() - half),
+                      QPointF(tip.x(), tip.y() - size), QPointF(tip.x() + half, tip.y() - half)});
+}
+
+// How near the pointer must be to a mark to show that month.
 constexpr int markReach = 4;
+
+// The right axis: a tick out of the axis line, then a gap before the label,
+// so that a tick is not read as a minus sign.
+constexpr int tickLength = 4, labelGap = 6;
+
+QString partText(core::LoanPart part)
+{
+    return part == core::LoanPart::commercial ? QStringLiteral("商业贷款")
+                                              : QStringLiteral("公积金贷款");
+}
+
+// An annual rate without trailing zeros: "4.2%", "3%".
+QString percentText(core::MicroPercent rate)
+{
+    QString text = QString::number(rate / 1'000'000);
+    QString fraction = QString::number(rate % 1'000'000 + 1'000'000).mid(1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (!fraction.isEmpty())
+        text += QLatin1Char('.') + fraction;
+    return text + QLatin1Char('%');
+}
+
+// The rate changes the plan applied, in period order (the input lists them
+// as the user added them).
+std::vector<core::Adjustment> appliedRateChanges(const core::PlanResult &plan,
+                                                const std::vector<core::Adjustment> &adjustments)
+{
+    std::vector<core::Adjustment> marks;
+    if (adjustments.size() != plan.adjustments.size())
+        return marks; // not this plan's input
+    for (std::size_t k = 0; k < adjustments.size(); ++k) {
+        const core::Adjustment &a = adjustments[k];
+        if (a.kind == core::AdjustmentKind::rateChange && plan.adjustments[k].applied &&
+            a.period >= 1 && a.period <= int(plan.rows.size()))
+            marks.push_back(a);
+    }
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](const core::Adjustment &a, const core::Adjustment &b) {
+                         return a.period < b.period;
+                     });
+    return marks;
+}
 
 } // namespace
 
-QString planChartDescription(const core::PlanResult &plan)
+QString planChartDescription(const core::PlanResult &plan,
+                             const std::vector<core::Adjustment> &adjustments)
 {
     if (!planShows(plan))
         return QStringLiteral("还款构成图：没有可显示的还款计划。");
@@ -94,6 +130,17 @@ QString planChartDescription(const core::PlanResult &plan)
         text += QStringLiteral("提前还款%1次（第%2期，图上以▼标出），共%3；")
                     .arg(periods.size())
                     .arg(periods.join(QStringLiteral("、")), yuanText(plan.totals.prepaid));
+    }
+    if (const auto rates = appliedRateChanges(plan, adjustments); !rates.empty()) {
+        QStringList changes;
+        for (const core::Adjustment &change : rates)
+            changes << QStringLiteral("第%1期起%2%3")
+                           .arg(change.period)
+                           .arg(plan.combined ? partText(change.part) : QString(),
+                                percentText(change.rate));
+        text += QStringLiteral("利率调整%1次（%2，图上以◆标出）；")
+                    .arg(changes.size())
+                    .arg(changes.join(QStringLiteral("、")));
     }
     if (const core::PlanRow *row = principalOvertakes(plan))
         text += QStringLiteral("本金在第%1期（%2）首次超过利息。")
@@ -160,18 +207,22 @@ PlanChart::PlanChart(QWidget *parent) : QWidget(parent)
     setPlan(nullptr);
 }
 
-void PlanChart::setPlan(std::shared_ptr<const core::PlanResult> next)
+void PlanChart::setPlan(std::shared_ptr<const core::PlanResult> next,
+                        const std::vector<core::Adjustment> &adjustments)
 {
     plan = drawable(next) ? std::move(next) : nullptr;
     highestPayment = startBalance = 0;
+    rateChanges.clear();
     if (plan) {
         for (const core::PlanRow &row : plan->rows)
             highestPayment = std::max(highestPayment, row.payment);
         const core::PlanRow &first = plan->rows.front();
         startBalance = first.balance + first.principal + first.prepaid;
+        rateChanges = appliedRateChanges(*plan, adjustments);
     }
     hovered = -1;
-    setAccessibleDescription(plan ? planChartDescription(*plan) : planChartDescription({}));
+    setAccessibleDescription(plan ? planChartDescription(*plan, adjustments)
+                                  : planChartDescription({}));
     update();
 }
 
@@ -180,10 +231,14 @@ QString PlanChart::rowText(int index) const
     if (!plan || index < 0 || index >= int(plan->rows.size()))
         return {};
     const core::PlanRow &row = plan->rows[std::size_t(index)];
-    QString text = QStringLiteral("第%1期 %2\n月供 %3\n本金 %4\n利息 %5")
-                       .arg(row.period)
-                       .arg(planMonthText(row.year, row.month), yuanText(row.payment),
-                            yuanText(row.principal), yuanText(row.interest));
+    QString text =
+        QStringLiteral("第%1期 %2").arg(row.period).arg(planMonthText(row.year, row.month));
+    for (const core::Adjustment &change : rateChanges)
+        if (change.period == index + 1)
+            text += QStringLiteral("\n利率调整为 %1").arg(percentText(change.rate)) +
+                    (plan->combined ? QStringLiteral("（%1）").arg(partText(change.part)) : QString());
+    text += QStringLiteral("\n月供 %1\n本金 %2\n利息 %3")
+                .arg(yuanText(row.payment), yuanText(row.principal), yuanText(row.interest));
     if (row.prepaid > 0)
         text += QStringLiteral("\n提前还款 %1").arg(yuanText(row.prepaid));
     return text + QStringLiteral("\n剩余本金 %1").arg(yuanText(row.balance));
@@ -203,7 +258,9 @@ QRect PlanChart::plotArea(const Axis &left, const Axis &right) const
 {
     const QFontMetrics fm = fontMetrics();
     const int line = fm.height();
-    return rect().adjusted(left.labelWidth(fm) + 12, 2 * line + 12, -(right.labelWidth(fm) + 12),
+    // Above the plot: the legend, the axes' titles, then the marks' own band.
+    return rect().adjusted(left.labelWidth(fm) + 12, 2 * line + 10 + markSize(),
+                           -(right.labelWidth(fm) + 1 + tickLength + labelGap + 4),
                            -(2 * line + 10));
 }
 
@@ -214,9 +271,26 @@ double PlanChart::rowCentre(QRect plot, int index) const
     return plot.left() + (index + 0.5) * plot.width() / double(plan->rows.size());
 }
 
-// The row under the pointer, in the plot or the marks above it; a prepayment
-// within reach wins over its neighbours, as a bar may be a pixel wide.
-int PlanChart::rowAt(QPoint pos) const
+bool PlanChart::marked(int row) const
+{
+    return plan->rows[std::size_t(row)].prepaid > 0 ||
+           std::any_of(rateChanges.begin(), rateChanges.end(),
+                       [row](const core::Adjustment &change) { return change.period == row + 1; });
+}
+
+// Where bar `index` begins, on a whole device pixel: bars that abut share
+// their edge exactly.
+double PlanChart::barEdge(QRect plot, int index) const
+{
+    const double ratio = devicePixelRatioF();
+    return std::round((plot.left() + double(index) * plot.width() / double(plan->rows.size())) *
+                      ratio) /
+           ratio;
+}
+
+// The row under the pointer, in the plot or the marks above it; a marked
+// month within reach wins over its neighbours, as a bar may be a pixel wide.
+int PlanChart::rowAt(QPointF pos) const
 {
     if (!plan)
         return -1;
@@ -224,22 +298,28 @@ int PlanChart::rowAt(QPoint pos) const
     if (pos.x() < plot.left() || pos.x() > plot.right() || pos.y() < plot.top() - markSize() - 2 ||
         pos.y() > plot.bottom() || plot.width() <= 0)
         return -1;
-    const auto n = qsizetype(plan->rows.size());
-    const int row = int(std::min<qsizetype>(n - 1, (pos.x() - plot.left()) * n / plot.width()));
-    if (plan->hasPrepayment) {
-        int nearest = row;
-        double distance = markReach + 1;
-        for (int i = 0; i < int(n); ++i)
-            if (plan->rows[std::size_t(i)].prepaid > 0) {
-                const double d = std::abs(rowCentre(plot, i) - pos.x());
-                if (d < distance) {
-                    distance = d;
-                    nearest = i;
-                }
+    // The bar drawn on the device pixel under the pointer.
+    const int n = int(plan->rows.size());
+    const double ratio = devicePixelRatioF();
+    const double pixel = (std::floor(pos.x() * ratio) + 0.5) / ratio;
+    int row = std::clamp(int((pixel - plot.left()) * n / plot.width()), 0, n - 1);
+    while (row + 1 < n && barEdge(plot, row + 1) <= pixel)
+        ++row;
+    while (row > 0 && barEdge(plot, row) > pixel)
+        --row;
+    if (!plan->hasPrepayment && rateChanges.empty())
+        return row;
+    int nearest = row;
+    double distance = markReach + 1;
+    for (int i = 0; i < n; ++i)
+        if (marked(i)) {
+            const double d = std::abs(rowCentre(plot, i) - pos.x());
+            if (d < distance) {
+                distance = d;
+                nearest = i;
             }
-        return nearest;
-    }
-    return row;
+        }
+    return nearest;
 }
 
 void PlanChart::paintEvent(QPaintEvent *)
@@ -258,7 +338,7 @@ void PlanChart::paintEvent(QPaintEvent *)
     paintAxes(p, plot, left, right);
     paintBars(p, plot, left);
     paintBalance(p, plot, right);
-    paintPrepayments(p, plot, left);
+    paintMarks(p, plot, left);
     paintLegend(p);
 }
 
@@ -266,24 +346,31 @@ void PlanChart::paintAxes(QPainter &p, QRect plot, const Axis &left, const Axis 
 {
     const QPalette &pal = palette();
     const QColor text = pal.color(QPalette::Text);
-    const QColor grid = blend(text, pal.color(QPalette::Base), 0.15);
+    const QColor grid = mixed(text, pal.color(QPalette::Base), 0.85);
+    const QColor axis = mixed(text, pal.color(QPalette::Base), 0.5);
     const QFontMetrics fm = fontMetrics();
     const int line = fm.height();
 
     for (int k = 0; k <= left.ticks; ++k) {
         const int y = plot.bottom() + 1 - k * plot.height() / left.ticks;
-        p.setPen(k == 0 ? blend(text, pal.color(QPalette::Base), 0.5) : grid);
+        p.setPen(k == 0 ? axis : grid);
         p.drawLine(plot.left(), y, plot.right(), y);
         p.setPen(text);
         p.drawText(QRect(0, y - line / 2, plot.left() - 6, line), Qt::AlignRight | Qt::AlignVCenter,
                    left.label(k));
     }
+    const int axisX = plot.right() + 1;
+    p.setPen(axis);
+    p.drawLine(axisX, plot.top(), axisX, plot.bottom() + 1);
     for (int k = 0; k <= right.ticks; ++k) {
         const int y = plot.bottom() + 1 - k * plot.height() / right.ticks;
-        p.drawLine(plot.right() + 1, y, plot.right() + 4, y);
-        p.drawText(QRect(plot.right() + 7, y - line / 2, width(), line),
+        p.setPen(axis);
+        p.drawLine(axisX, y, axisX + tickLength, y);
+        p.setPen(text);
+        p.drawText(QRect(axisX + tickLength + labelGap, y - line / 2, width(), line),
                    Qt::AlignLeft | Qt::AlignVCenter, right.label(k));
     }
+    p.setPen(text);
     p.drawText(QRect(4, line + 6, width(), line), Qt::AlignLeft | Qt::AlignVCenter, left.title);
     p.drawText(QRect(0, line + 6, width() - 4, line), Qt::AlignRight | Qt::AlignVCenter,
                right.title);
@@ -308,6 +395,29 @@ void PlanChart::paintAxes(QPainter &p, QRect plot, const Axis &left, const Axis 
                QStringLiteral("期数"));
 }
 
+namespace {
+
+// Principal from the axis up to `lower`, interest from there up to `upper`
+// (both running left to right, from `left` to `right` on the axis at `base`):
+// one polygon each, so that the two share their edge exactly.
+void fillStack(QPainter &p, const QPolygonF &lower, const QPolygonF &upper, double left,
+               double right, double base, const QColor &principal, const QColor &interest)
+{
+    QPolygonF below, above = upper;
+    below.reserve(lower.size() + 2);
+    below << QPointF(left, base) << lower << QPointF(right, base);
+    above.reserve(upper.size() + lower.size());
+    for (auto point = lower.crbegin(); point != lower.crend(); ++point)
+        above << *point;
+    p.setPen(Qt::NoPen);
+    p.setBrush(principal);
+    p.drawPolygon(below);
+    p.setBrush(interest);
+    p.drawPolygon(above);
+}
+
+} // namespace
+
 void PlanChart::paintBars(QPainter &p, QRect plot, const Axis &left) const
 {
     const QColor principal = principalColour(palette()), interest = interestColour(palette());
@@ -315,35 +425,50 @@ void PlanChart::paintBars(QPainter &p, QRect plot, const Axis &left) const
     const int n = int(rows.size());
     const double bottom = plot.bottom() + 1;
     auto x = [&](int i) { return plot.left() + double(i) * plot.width() / n; };
+    auto principalTop = [&](int i) { return left.y(plot, rows[std::size_t(i)].principal); };
+    auto paymentTop = [&](int i) { return left.y(plot, rows[std::size_t(i)].payment); };
 
-    if (plot.width() >= 3 * n) {
+    // Every edge on a whole device pixel, undrawn by antialiasing: bars of
+    // a few pixels drawn at fractional places, or each with a gap of its
+    // own, beat against the pixel grid into stripes.
+    const double ratio = devicePixelRatioF();
+    const auto snap = [ratio](double v) { return std::round(v * ratio) / ratio; };
+    const double pitch = plot.width() * ratio / n; // device pixels a bar
+    QPolygonF lower, upper;
+    if (pitch >= 8) {
+        // Wide enough for a gap of one device pixel to part them evenly.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        const double gap = 1 / ratio, base = snap(bottom);
         for (int i = 0; i < n; ++i) {
-            const double x0 = std::round(x(i)), x1 = std::round(x(i + 1)) - 1;
-            const double yp = left.y(plot, rows[std::size_t(i)].principal);
-            const double yt = left.y(plot, rows[std::size_t(i)].payment);
-            p.fillRect(QRectF(x0, yp, x1 - x0, bottom - yp), principal);
+            const double x0 = barEdge(plot, i), x1 = barEdge(plot, i + 1) - gap;
+            const double yp = snap(principalTop(i)), yt = snap(paymentTop(i));
+            p.fillRect(QRectF(x0, yp, x1 - x0, base - yp), principal);
             p.fillRect(QRectF(x0, yt, x1 - x0, yp - yt), interest);
         }
+    } else if (pitch >= 2) {
+        // Narrower, the bars abut: each series one staircase.
+        lower.reserve(2 * n);
+        upper.reserve(2 * n);
+        for (int i = 0; i < n; ++i) {
+            const double x0 = barEdge(plot, i), x1 = barEdge(plot, i + 1);
+            const double yp = snap(principalTop(i)), yt = snap(paymentTop(i));
+            lower << QPointF(x0, yp) << QPointF(x1, yp);
+            upper << QPointF(x0, yt) << QPointF(x1, yt);
+        }
+        p.setRenderHint(QPainter::Antialiasing, false);
+        fillStack(p, lower, upper, barEdge(plot, 0), barEdge(plot, n), snap(bottom), principal,
+                  interest);
     } else {
         // Narrower than a bar can be drawn: the same as areas, one point a period.
-        QPolygonF lower, upper;
-        lower.reserve(n + 2);
-        upper.reserve(2 * n);
-        lower << QPointF(plot.left(), bottom);
+        lower.reserve(n);
+        upper.reserve(n);
         for (int i = 0; i < n; ++i) {
             const double xc = (x(i) + x(i + 1)) / 2;
-            lower << QPointF(xc, left.y(plot, rows[std::size_t(i)].principal));
-            upper << QPointF(xc, left.y(plot, rows[std::size_t(i)].payment));
+            lower << QPointF(xc, principalTop(i));
+            upper << QPointF(xc, paymentTop(i));
         }
-        lower << QPointF(plot.right() + 1, bottom);
-        for (auto point = lower.crbegin() + 1; point != lower.crend() - 1; ++point)
-            upper << *point;
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(principal);
-        p.drawPolygon(lower);
-        p.setBrush(interest);
-        p.drawPolygon(upper);
+        fillStack(p, lower, upper, x(0), x(n), bottom, principal, interest);
     }
     if (hovered >= 0) {
         const double xc = (x(hovered) + x(hovered + 1)) / 2;
@@ -377,25 +502,41 @@ void PlanChart::paintBalance(QPainter &p, QRect plot, const Axis &right) const
     p.drawPolyline(line);
 }
 
-// A mark over each prepayment's month, with a thin line down to its bar.
-void PlanChart::paintPrepayments(QPainter &p, QRect plot, const Axis &left) const
+// The marks in their band above the plot: over each prepayment's month a
+// triangle with a thin line down to its bar, over each rate change's a
+// diamond with a dotted line through the plot (the rate holds from there on).
+// Both in one month stand side by side.
+void PlanChart::paintMarks(QPainter &p, QRect plot, const Axis &left) const
 {
-    if (!plan->hasPrepayment)
-        return;
-    const QColor colour = prepaymentColour(palette());
+    const QColor colour = markColour(palette());
     const QColor line = mutedText(palette());
     const double size = markSize();
+    const double tipY = plot.top() - 1;
     p.setRenderHint(QPainter::Antialiasing);
+    for (const core::Adjustment &change : rateChanges) {
+        const int i = change.period - 1;
+        const double shift = plan->rows[std::size_t(i)].prepaid > 0 ? 0.6 * size : 0;
+        const double xc = rowCentre(plot, i) + shift;
+        p.setPen(QPen(line, 1, Qt::DotLine));
+        p.drawLine(QPointF(xc, tipY), QPointF(xc, plot.bottom() + 1));
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawPolygon(diamond(QPointF(xc, tipY), size));
+    }
+    if (!plan->hasPrepayment)
+        return;
     for (int i = 0; i < int(plan->rows.size()); ++i) {
         const core::PlanRow &row = plan->rows[std::size_t(i)];
         if (row.prepaid <= 0)
             continue;
-        const double xc = rowCentre(plot, i);
+        const bool rateToo = std::any_of(rateChanges.begin(), rateChanges.end(),
+                                         [&](const core::Adjustment &a) { return a.period == i + 1; });
+        const double xc = rowCentre(plot, i) - (rateToo ? 0.6 * size : 0);
         p.setPen(QPen(line, 1));
-        p.drawLine(QPointF(xc, plot.top() - 1), QPointF(xc, left.y(plot, row.payment)));
+        p.drawLine(QPointF(xc, tipY), QPointF(xc, left.y(plot, row.payment)));
         p.setPen(Qt::NoPen);
         p.setBrush(colour);
-        p.drawPolygon(downTriangle(QPointF(xc, plot.top() - 1), size));
+        p.drawPolygon(downTriangle(QPointF(xc, tipY), size));
     }
 }
 
@@ -404,21 +545,26 @@ void PlanChart::paintLegend(QPainter &p) const
     const QFontMetrics fm = fontMetrics();
     const int line = fm.height();
     const QColor text = palette().color(QPalette::Text);
-    enum class Swatch { bar, line, mark };
+    enum class Swatch { bar, line, prepayment, rateChange };
     const struct {
         QString name;
         QColor colour;
         Swatch swatch;
-    } items[] = {{QStringLiteral("本金"), principalColour(palette()), Swatch::bar},
-                 {QStringLiteral("利息"), interestColour(palette()), Swatch::bar},
-                 {QStringLiteral("剩余本金（右轴）"), text, Swatch::line},
-                 {QStringLiteral("提前还款"), prepaymentColour(palette()), Swatch::mark}};
+        bool shown;
+    } items[] = {
+        {QStringLiteral("本金"), principalColour(palette()), Swatch::bar, true},
+        {QStringLiteral("利息"), interestColour(palette()), Swatch::bar, true},
+        {QStringLiteral("剩余本金（右轴）"), text, Swatch::line, true},
+        {QStringLiteral("提前还款"), markColour(palette()), Swatch::prepayment, plan->hasPrepayment},
+        {QStringLiteral("利率调整"), markColour(palette()), Swatch::rateChange, !rateChanges.empty()}};
     int x = 4;
     const int y = 4;
+    const double size = markSize();
     for (const auto &item : items) {
-        if (item.swatch == Swatch::mark && !plan->hasPrepayment)
-            break;
+        if (!item.shown)
+            continue;
         const QRect swatch(x, y + line / 4, line, line / 2);
+        const QPointF tip(swatch.center().x(), swatch.center().y() + size / 2);
         switch (item.swatch) {
         case Swatch::bar:
             p.fillRect(swatch, item.colour);
@@ -427,11 +573,12 @@ void PlanChart::paintLegend(QPainter &p) const
             p.setPen(QPen(item.colour, 2));
             p.drawLine(swatch.left(), swatch.center().y(), swatch.right(), swatch.center().y());
             break;
-        case Swatch::mark:
+        case Swatch::prepayment:
+        case Swatch::rateChange:
             p.setPen(Qt::NoPen);
             p.setBrush(item.colour);
-            p.drawPolygon(downTriangle(QPointF(swatch.center().x(), swatch.center().y() + markSize() / 2.0),
-                                       markSize()));
+            p.drawPolygon(item.swatch == Swatch::prepayment ? downTriangle(tip, size)
+                                                              : diamond(tip, size));
             break;
         }
         x += line + 4;
@@ -443,7 +590,7 @@ void PlanChart::paintLegend(QPainter &p) const
 
 void PlanChart::mouseMoveEvent(QMouseEvent *event)
 {
-    const int row = rowAt(event->position().toPoint());
+    const int row = rowAt(event->position());
     if (row != hovered) {
         hovered = row;
         update();

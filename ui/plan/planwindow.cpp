@@ -556,7 +556,7 @@ void PlanWindow::showPlan(core::PlanResult plan)
 {
     current = std::make_shared<const core::PlanResult>(std::move(plan));
     model->setPlan(current);
-    ui.chart->setPlan(current);
+    ui.chart->setPlan(current, adjustments);
     fitColumns();
     showSummary();
     showAdjustments();
