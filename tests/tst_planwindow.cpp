@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
@@ -367,6 +368,64 @@ private slots:
         QVERIFY(combined[360].startsWith("360\t2056-12\t5017.62\t4999.00\t18.62\t0.00\t"));
         QCOMPARE(combined[361], QString("合计\t\t1807452.51\t1000000.00\t807452.51\t"
                                         "\t700000.00\t637429.99\t300000.00\t170022.52"));
+    }
+
+    // The view and the clipboard are one column set: the view's header and
+    // cells are core::planTable's lines (grouping commas and the month's
+    // wording aside), and Ctrl+C of rows first, last and 合计 gives those lines.
+    void viewAndClipboardAgree_data()
+    {
+        QTest::addColumn<bool>("combined");
+        QTest::addColumn<bool>("prepaid");
+        QTest::addColumn<bool>("equalPrincipal");
+        for (bool combined : {false, true})
+            for (bool prepaid : {false, true})
+                for (bool principal : {false, true})
+                    QTest::addRow("%s, %s, %s", combined ? "combined" : "single",
+                                  prepaid ? "prepaid" : "no prepayment",
+                                  principal ? "等额本金" : "等额本息")
+                        << combined << prepaid << principal;
+    }
+    void viewAndClipboardAgree()
+    {
+        QFETCH(bool, combined);
+        QFETCH(bool, prepaid);
+        QFETCH(bool, equalPrincipal);
+        type(field("商业贷款金额"), "300000");
+        type(field("商业贷款年利率"), "4.1");
+        type(field("公积金贷款金额"), combined ? "200000" : "");
+        type(field("公积金贷款年利率"), "3.1");
+        type(field("还款年数"), "5");
+        type(field("首次还款年份"), "2027");
+        type(field("首次还款月份"), "3");
+        click(equalPrincipal ? "等额本金" : "等额本息");
+        if (prepaid)
+            addPrepayment("12", "50000");
+        QVERIFY(window->plan().error.empty());
+        QCOMPARE(window->plan().hasPrepayment, prepaid);
+
+        const QStringList lines =
+            QString::fromStdString(core::planTable(window->plan())).split('\n');
+        const int rows = table()->model()->rowCount();
+        QCOMPARE(lines.size(), 1 + rows + 1);
+        QCOMPARE(headers(table()).join('\t'), lines[0]);
+        const QRegularExpression month("^(\\d{4})年(\\d{2})月$");
+        for (int row = 0; row < rows; ++row) {
+            QStringList cells = rowTexts(table(), row);
+            for (QString &cell : cells)
+                cell.remove(',').replace(month, "\\1-\\2");
+            QCOMPARE(cells.join('\t'), lines[row + 1]);
+        }
+
+        table()->setFocus();
+        table()->clearSelection();
+        for (int row : {0, rows - 2, rows - 1})
+            table()->selectionModel()->select(table()->model()->index(row, 0),
+                                              QItemSelectionModel::Select |
+                                                  QItemSelectionModel::Rows);
+        QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), lines[0] + '\n' + lines[1] + '\n' +
+                                                        lines[rows - 1] + '\n' + lines[rows] + '\n');
     }
 
     void saveCsv()
