@@ -182,24 +182,29 @@ private slots:
 
     // From the last summary through the other strategy's figures below it,
     // then the adjustments' column in reading order, each option pair one
-    // stop, to the table.
+    // stop, to the table, and out of it (the arrows move in it) to its buttons.
     void tabOrderThroughTheAdjustments()
     {
         enterSmallLoan();
         type(field("公积金贷款金额"), "600");
         type(field("公积金贷款年利率"), "6");
         addPrepayment("3", "100"); // selects the new entry: every button is enabled
-        named(window.get(), "最后还款年月")->setFocus(Qt::TabFocusReason);
+        named(window.get(), "公积金贷款最后还款年月")->setFocus(Qt::TabFocusReason);
         QStringList walk;
-        for (int i = 0; i < 15; ++i) {
+        for (int i = 0; i < 18; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             walk << QApplication::focusWidget()->objectName();
         }
         QCOMPARE(walk, QStringList({"otherInterest", "otherLastMonth", "commercialPart",
-                                    "prepayPeriod", "prepayAmount", "shortenTerm", "addPrepayment",
-                                    "ratePeriod", "newRate", "addRateChange", "adjustmentList",
-                                    "removeAdjustment", "clearAdjustments", "savedInterest",
-                                    "planTable"}));
+                                    "prepayPeriod", "prepayAmount", "shortenTerm", "keepPayment",
+                                    "addPrepayment", "ratePeriod", "newRate", "addRateChange",
+                                    "adjustmentList", "removeAdjustment", "clearAdjustments",
+                                    "savedInterest", "planTable", "copyTable", "saveCsv"}));
+        // Within the table the arrows move the current row.
+        table()->setFocus();
+        table()->setCurrentIndex(table()->model()->index(0, 0));
+        QTest::keyClick(table(), Qt::Key_Down);
+        QCOMPARE(table()->currentIndex().row(), 1);
     }
 
     void defaults()
