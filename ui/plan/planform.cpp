@@ -96,7 +96,7 @@ QGridLayout *captionedForm(QWidget *box)
     return grid;
 }
 
-void addFormRow(QGridLayout *grid, const QString &label, QWidget *field, const QString &unit)
+QLabel *addFormRow(QGridLayout *grid, const QString &label, QWidget *field, const QString &unit)
 {
     const int row = grid->rowCount();
     QLabel *name = formText(label);
@@ -105,6 +105,7 @@ void addFormRow(QGridLayout *grid, const QString &label, QWidget *field, const Q
     grid->addWidget(field, row, 1);
     if (!unit.isEmpty())
         grid->addWidget(formText(unit), row, 2);
+    return name;
 }
 
 void addButtonRow(QGridLayout *grid, QPushButton *button)

@@ -33,8 +33,9 @@ QLabel *formText(const QString &text, const char *name = nullptr);
 // A captioned form on `box`. The forms share the widths of their label and
 // unit columns, so that their fields line up.
 QGridLayout *captionedForm(QWidget *box);
-// A row of the form: its label (the field's buddy), the field and its unit.
-void addFormRow(QGridLayout *grid, const QString &label, QWidget *field, const QString &unit);
+// A row of the form: its label (the field's buddy, returned), the field and
+// its unit.
+QLabel *addFormRow(QGridLayout *grid, const QString &label, QWidget *field, const QString &unit);
 // A button under a form's fields, at their right edge.
 void addButtonRow(QGridLayout *grid, QPushButton *button);
 // Two option buttons side by side, the first chosen; Tab lands on the chosen one.

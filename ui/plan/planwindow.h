@@ -20,18 +20,16 @@
 #include <vector>
 
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
-class QTableView;
 
 namespace ui {
 
 class AdjustmentPanel;
 class PlanChart;
-class PlanTableModel;
+class PlanSummary;
+class PlanTablePane;
 
 // What another window asks the plan to show: a commercial loan, and when
 // given, its first payment, its method and its prepayments or rate changes.
@@ -73,16 +71,10 @@ public:
     // question box unless replaced (tests do).
     std::function<bool(QWidget *parent)> askReplace;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QWidget *createInputPane();
     QWidget *createOutputPane();
     QWidget *createInputs();
-    QWidget *createSummary();
-    QWidget *createTablePane();
-    QWidget *createOtherStrategy();
     void connectControls();
     void placeOnScreen();
     core::PlanInput input(std::vector<core::Adjustment> adjustments) const;
@@ -90,14 +82,10 @@ private:
     void recompute();
     void recomputeWith(std::vector<core::Adjustment> adjustments);
     void showPlan(core::PlanInput input, core::PlanResult plan);
-    void showSummary(const PlanFacts &facts);
     void showMessage();
-    void showOtherStrategy(const PlanFacts &facts);
     void add(const core::Adjustment &adjustment);
     void refuse(const QString &why);
     void clearRefusal();
-    void fitColumns();
-    void copySelectedRows();
     void saveAs();
 
     struct {
@@ -105,18 +93,11 @@ private:
         QComboBox *commercialRate, *fundRate;
         QRadioButton *equalInstalment, *equalPrincipal;
         QLabel *message;
-        QLineEdit *firstPayment, *totalPayment, *totalInterest, *lastMonth;
-        QLabel *commercialEndLabel, *fundEndLabel;
-        QLineEdit *commercialEnd, *fundEnd;
-        QTableView *table, *frozen;
-        QLabel *note;
-        QPushButton *copy, *save;
+        PlanSummary *summary;
+        PlanTablePane *table;
         PlanChart *chart;
         AdjustmentPanel *adjustments;
-        QGroupBox *otherBox;
-        QLineEdit *otherInterest, *otherLastMonth;
     } ui{};
-    PlanTableModel *model = nullptr;
     SharedPlan current;
     QString refusal;       // why the last adjustment was not added, until the next edit
     bool edited = false;   // by the user since the window was made or filled
