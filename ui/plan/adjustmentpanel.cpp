@@ -212,7 +212,8 @@ void AdjustmentPanel::requestPrepayment()
     core::AdjustmentRead read = core::readPrepayment(
         ui.prepayPeriod->text().toStdString(), ui.prepayAmount->text().toStdString(), strategy,
         nextPart());
-    if (read.adjustment && ui.wholeMonths->isChecked())
+    if (read.adjustment && strategy == core::PrepayStrategy::shortenTerm &&
+        ui.wholeMonths->isChecked())
         read.adjustment->shortening = core::Shortening::wholeMonths;
     request(read, ui.prepayPeriod, ui.prepayAmount);
 }

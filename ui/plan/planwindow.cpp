@@ -179,8 +179,13 @@ QWidget *PlanWindow::createInputs()
     firstRow->setContentsMargins(0, 0, 0, 0);
     ui.firstYear = formField("firstYear", QStringLiteral("首次还款年份"));
     ui.firstMonth = formField("firstMonth", QStringLiteral("首次还款月份"));
-    for (QLineEdit *edit : {ui.firstYear, ui.firstMonth})
-        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("20000")) + 12);
+    // Narrower than the other fields, but never below what the style needs.
+    for (QLineEdit *edit : {ui.firstYear, ui.firstMonth}) {
+        edit->setMinimumWidth(0);
+        edit->setMinimumWidth(
+            std::max(edit->fontMetrics().horizontalAdvance(QStringLiteral("20000")) + 12,
+                     edit->minimumSizeHint().width()));
+    }
     firstRow->addWidget(ui.firstYear, 3);
     firstRow->addWidget(formText(QStringLiteral("年")));
     firstRow->addWidget(ui.firstMonth, 2);
