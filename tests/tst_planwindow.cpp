@@ -978,6 +978,12 @@ private slots:
         QCOMPARE(items(fund), QStringList({"2.6 首套，5年以上（2025年5月起）",
                                            "2.1 首套，5年以下（含5年）（2025年5月起）"}));
         QVERIFY(commercial->isEditable() && fund->isEditable());
+        // The open list is wide enough for its labels.
+        commercial->showPopup();
+        QVERIFY(commercial->view()->isVisible());
+        QVERIFY2(commercial->view()->viewport()->width() >= commercial->view()->sizeHintForColumn(0),
+                 qPrintable(QString::number(commercial->view()->viewport()->width())));
+        commercial->hidePopup();
         type(field("商业贷款金额"), "1500000");
         type(field("还款年数"), "30");
         commercial->setCurrentIndex(2);

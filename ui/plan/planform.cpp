@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QAbstractItemView>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -68,6 +70,10 @@ QComboBox *rateList(const char *name, const QString &accessibleName,
         list->setItemData(k, choices[std::size_t(k)].label, Qt::ToolTipRole);
     }
     list->setItemDelegate(new LabelledChoices(list));
+    // The open list as wide as its labels, not only as its rates.
+    QAbstractItemView *view = list->view();
+    view->setMinimumWidth(view->sizeHintForColumn(0) + 2 * view->frameWidth() +
+                          view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view));
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     list->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     list->setMinimumWidth(fieldWidth(list));
