@@ -1094,6 +1094,14 @@ private slots:
         QCOMPARE(frozen->indexAt(QPoint(2, frozen->viewport()->height() - 2)).row(),
                  table()->indexAt(QPoint(2, table()->viewport()->height() - 2)).row());
         QVERIFY(!frozen->isColumnHidden(1) && frozen->isColumnHidden(2));
+        // A click on a frozen cell chooses its row, and Ctrl+C copies it.
+        const QModelIndex last = frozen->indexAt(QPoint(2, frozen->viewport()->height() - 2));
+        QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {},
+                          frozen->visualRect(last).center());
+        QCOMPARE(QApplication::focusWidget(), table());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QApplication::clipboard()->text().split('\n').value(1).startsWith(
+            last.siblingAtColumn(0).data().toString() + '\t')); // 合计, scrolled to the end
         QCOMPARE(frozen->model()->headerData(1, Qt::Horizontal).toString(), QString("还款年月"));
     }
 

@@ -9,7 +9,10 @@ FrozenColumnsTable::FrozenColumnsTable(int frozenColumns)
     : count(frozenColumns), frozen(new QTableView(this))
 {
     frozen->setObjectName("frozenColumns");
-    frozen->setFocusPolicy(Qt::NoFocus); // the table below takes the keys
+    // A click there gives the table below the focus: it takes the keys.
+    frozen->setFocusPolicy(Qt::ClickFocus);
+    frozen->setFocusProxy(this);
+    frozen->setAccessibleName(QStringLiteral("期数与还款年月"));
     frozen->verticalHeader()->hide();
     frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

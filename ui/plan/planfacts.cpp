@@ -113,7 +113,7 @@ PlanFacts planFacts(const PlanSnapshot &plan)
 QString roundingNote(const PlanSnapshot &plan)
 {
     const QString rule = QStringLiteral("本表与银行一样，每期金额都四舍五入到分；"
-                                        "主窗口按精确公式计算，只把结果取整到分，");
+                                        "主窗口用浮点数按公式计算，只把结果取整到分，");
     const core::PlanResult &result = plan.result;
     if (planShows(result))
         if (const std::optional<core::Fen> other =
