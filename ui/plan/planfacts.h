@@ -44,6 +44,9 @@ struct PlanFacts {
     std::optional<PlanMonth> commercialEnd, fundEnd;
 };
 
+// The loan's parts, its amount and term, whether anything applied, the other
+// strategy's caption and each part's end are read here from the rows, the
+// totals and the input, as long as the core's result does not carry them.
 PlanFacts planFacts(const PlanSnapshot &plan);
 
 // What the note under the table says: how the plan's interest differs from
