@@ -12,7 +12,7 @@
 // into its fields. The core keeps nothing between calls; the windows keep only
 // what their fields show. The program ends when its last window closes.
 //
-// The repayment plan window (ui/planwindow.h) is the one that computes as
+// The repayment plan window (ui/plan/planwindow.h) is the one that computes as
 // the user types: each edit hands all its texts to core::makePlan
 // (core/repaymentplan.h) and shows the rows it returns, or its error. Ctrl+T
 // or a context-menu entry in the main or the prepayment window asks the

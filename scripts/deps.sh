@@ -9,7 +9,7 @@ build_packages="cmake g++ make pkg-config qt6-base-dev libgl-dev libgmp-dev libx
 # export tests read the PDF and the workbook back.
 test_packages="libgtest-dev locales libbenchmark-dev libxcb1-dev libxcb-damage0-dev clang libclang-rt-14-dev
     xvfb xauth dbus x11-utils openbox wmctrl
-    dpkg-dev file desktop-file-utils appstream
+    dpkg-dev file desktop-file-utils appstream adwaita-qt6
     poppler-utils python3-openpyxl"
 
 install_missing() {

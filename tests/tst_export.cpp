@@ -1,7 +1,7 @@
 // The exports of a plan read back by other programs: the PDF by poppler's
 // tools, the workbook by openpyxl.
 
-#include "ui/plan/planexport.h"
+#include "ui/plan/exportdata.h"
 #include "ui/plan/planexport_pdf.h"
 #include "ui/plan/planexport_xlsx.h"
 #include "ui/plan/plantablemodel.h"

@@ -1,5 +1,7 @@
 #include "programtest.h"
 
+#include "core/prepaymentplan.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -206,6 +208,11 @@ private slots:
         QCOMPARE(result.error.text, std::string());
         QVERIFY(result.hasPrepayment);
         QCOMPARE(result.rows.at(6).prepaid, core::Fen(10000));
+        // The repayment as the prepayment window means it, how it shortens included.
+        const auto *prepayment = qobject_cast<ui::PrepaymentWindow *>(form);
+        const core::PrepaymentPlan meant = core::planOfPrepayment(prepayment->input());
+        QCOMPARE(windows->plan()->snapshot()->input.adjustments.at(0).shortening,
+                 meant.input.adjustments.at(0).shortening);
 
         // pay off instead, by the shortcut: the same window, refilled, and as
         // 等额本息 again, the prepayment window's only method
@@ -217,9 +224,20 @@ private slots:
         equalPrincipal->click();
         QCOMPARE(windows->plan()->plan().rows.at(0).payment, core::Fen(5300)); // 50 + 3.00
         QTest::mouseClick(child<QRadioButton>(form, "Option1"), Qt::LeftButton);
+        // The plan was edited: the link asks first, and 否 keeps it.
+        int asked = 0;
+        bool answer = false;
+        windows->plan()->askReplace = [&](QWidget *) { return ++asked, answer; };
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
         QTest::keyClick(child(form, "loan"), Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(asked, 1);
+        QCOMPARE(windows->plan()->plan().rows.at(0).payment, core::Fen(5300));
+        answer = true;
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTest::keyClick(child(form, "loan"), Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(asked, 2);
         QCOMPARE(windows->plan(), plan);
         QCOMPARE(windows->plan()->plan().rows.size(), std::size_t(7)); // paid off in row 7
         QCOMPARE(windows->plan()->plan().rows.back().balance, core::Fen(0));

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
@@ -182,24 +184,29 @@ private slots:
 
     // From the last summary through the other strategy's figures below it,
     // then the adjustments' column in reading order, each option pair one
-    // stop, to the table.
+    // stop, to the table, and out of it (the arrows move in it) to its buttons.
     void tabOrderThroughTheAdjustments()
     {
         enterSmallLoan();
         type(field("公积金贷款金额"), "600");
         type(field("公积金贷款年利率"), "6");
         addPrepayment("3", "100"); // selects the new entry: every button is enabled
-        named(window.get(), "最后还款年月")->setFocus(Qt::TabFocusReason);
+        named(window.get(), "公积金贷款最后还款年月")->setFocus(Qt::TabFocusReason);
         QStringList walk;
-        for (int i = 0; i < 15; ++i) {
+        for (int i = 0; i < 18; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             walk << QApplication::focusWidget()->objectName();
         }
         QCOMPARE(walk, QStringList({"otherInterest", "otherLastMonth", "commercialPart",
-                                    "prepayPeriod", "prepayAmount", "shortenTerm", "addPrepayment",
-                                    "ratePeriod", "newRate", "addRateChange", "adjustmentList",
-                                    "removeAdjustment", "clearAdjustments", "savedInterest",
-                                    "planTable"}));
+                                    "prepayPeriod", "prepayAmount", "shortenTerm", "keepPayment",
+                                    "addPrepayment", "ratePeriod", "newRate", "addRateChange",
+                                    "adjustmentList", "removeAdjustment", "clearAdjustments",
+                                    "savedInterest", "planTable", "copyTable", "saveCsv"}));
+        // Within the table the arrows move the current row.
+        table()->setFocus();
+        table()->setCurrentIndex(table()->model()->index(0, 0));
+        QTest::keyClick(table(), Qt::Key_Down);
+        QCOMPARE(table()->currentIndex().row(), 1);
     }
 
     void defaults()
@@ -214,14 +221,14 @@ private slots:
         QCOMPARE(table()->model()->rowCount(), 0);
     }
 
-    // Fits a 1366x768 screen at scale 1, and never outgrows the free area at
+    // Fits a 1366x768 screen at scale 1 (a larger one it fills more), and never outgrows the free area at
     // any scale (run with QT_SCALE_FACTOR or a small screen to see it).
     void fitsTheScreen()
     {
         const QRect area = window->screen()->availableGeometry();
         QVERIFY(area.contains(window->frameGeometry()));
         QVERIFY(window->minimumWidth() <= area.width() && window->minimumHeight() <= area.height());
-        if (area.width() >= 1366 && area.height() >= 768)
+        if (area.width() >= 1366 && area.height() >= 768 && area.width() < 1600)
             QVERIFY(window->frameGeometry().width() <= 1366 &&
                     window->frameGeometry().height() <= 768 - 40);
         window->resize(window->minimumSize());
@@ -368,6 +375,64 @@ private slots:
         QVERIFY(combined[360].startsWith("360\t2056-12\t5017.62\t4999.00\t18.62\t0.00\t"));
         QCOMPARE(combined[361], QString("合计\t\t1807452.51\t1000000.00\t807452.51\t"
                                         "\t700000.00\t637429.99\t300000.00\t170022.52"));
+    }
+
+    // The view and the clipboard are one column set: the view's header and
+    // cells are core::planTable's lines (grouping commas and the month's
+    // wording aside), and Ctrl+C of rows first, last and 合计 gives those lines.
+    void viewAndClipboardAgree_data()
+    {
+        QTest::addColumn<bool>("combined");
+        QTest::addColumn<bool>("prepaid");
+        QTest::addColumn<bool>("equalPrincipal");
+        for (bool combined : {false, true})
+            for (bool prepaid : {false, true})
+                for (bool principal : {false, true})
+                    QTest::addRow("%s, %s, %s", combined ? "combined" : "single",
+                                  prepaid ? "prepaid" : "no prepayment",
+                                  principal ? "等额本金" : "等额本息")
+                        << combined << prepaid << principal;
+    }
+    void viewAndClipboardAgree()
+    {
+        QFETCH(bool, combined);
+        QFETCH(bool, prepaid);
+        QFETCH(bool, equalPrincipal);
+        type(field("商业贷款金额"), "300000");
+        type(field("商业贷款年利率"), "4.1");
+        type(field("公积金贷款金额"), combined ? "200000" : "");
+        type(field("公积金贷款年利率"), "3.1");
+        type(field("还款年数"), "5");
+        type(field("首次还款年份"), "2027");
+        type(field("首次还款月份"), "3");
+        click(equalPrincipal ? "等额本金" : "等额本息");
+        if (prepaid)
+            addPrepayment("12", "50000");
+        QVERIFY(window->plan().error.empty());
+        QCOMPARE(window->plan().hasPrepayment, prepaid);
+
+        const QStringList lines =
+            QString::fromStdString(core::planTable(window->plan())).split('\n');
+        const int rows = table()->model()->rowCount();
+        QCOMPARE(lines.size(), 1 + rows + 1);
+        QCOMPARE(headers(table()).join('\t'), lines[0]);
+        const QRegularExpression month("^(\\d{4})年(\\d{2})月$");
+        for (int row = 0; row < rows; ++row) {
+            QStringList cells = rowTexts(table(), row);
+            for (QString &cell : cells)
+                cell.remove(',').replace(month, "\\1-\\2");
+            QCOMPARE(cells.join('\t'), lines[row + 1]);
+        }
+
+        table()->setFocus();
+        table()->clearSelection();
+        for (int row : {0, rows - 2, rows - 1})
+            table()->selectionModel()->select(table()->model()->index(row, 0),
+                                              QItemSelectionModel::Select |
+                                                  QItemSelectionModel::Rows);
+        QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), lines[0] + '\n' + lines[1] + '\n' +
+                                                        lines[rows - 1] + '\n' + lines[rows] + '\n');
     }
 
     void saveCsv()
@@ -614,7 +679,8 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<QStringList>("sample"); // a row the adjustment changes
         QTest::addColumn<QStringList>("totals");
-        QTest::addColumn<QStringList>("summary"); // 利息总额, 最后还款年月, 节省利息
+        // 利息总额, 最后还款年月, 节省利息, 还款总额 (the 1,000,000 borrowed and the interest)
+        QTest::addColumn<QStringList>("summary");
         QTest::addColumn<QStringList>("other");   // caption, 利息总额, 最后还款年月
         QTest::newRow("prepay 100,000 at 36, 缩短期限")
             << true << "36" << "100,000" << "缩短期限"
@@ -622,7 +688,7 @@ private slots:
             << QStringList({"36", "2029年12月", "5,307.27", "1,411.56", "3,895.71", "100,000.00",
                             "852,638.97"})
             << QStringList({"合计", "", "1,580,891.05", "900,000.00", "680,891.05", "100,000.00", ""})
-            << QStringList({"680,891.05元", "2051年10月", "229,724.07元"})
+            << QStringList({"680,891.05元", "2051年10月", "229,724.07元", "1,680,891.05元"})
             << QStringList({"若全部改为减少月供", "830,113.45元", "2056年12月"});
         QTest::newRow("prepay 100,000 at 36, 减少月供")
             << true << "36" << "100000" << "减少月供"
@@ -630,13 +696,13 @@ private slots:
             << QStringList({"37", "2030年01月", "4,750.15", "1,268.54", "3,481.61", "0.00",
                             "851,370.43"})
             << QStringList({"合计", "", "1,730,113.45", "900,000.00", "830,113.45", "100,000.00", ""})
-            << QStringList({"830,113.45元", "2056年12月", "80,501.67元"})
+            << QStringList({"830,113.45元", "2056年12月", "80,501.67元", "1,830,113.45元"})
             << QStringList({"若全部改为缩短期限", "680,891.05元", "2051年10月"});
         QTest::newRow("rate up from 60: negative saving")
             << false << "60" << "5.5%" << "缩短期限" << "第60期 利率调整为 5.5%（商业贷款）" << 360
             << QStringList({"60", "2031年12月", "5,631.87", "1,421.92", "4,209.95", "917,111.58"})
             << QStringList({"合计", "", "2,008,320.07", "1,000,000.00", "1,008,320.07", ""})
-            << QStringList({"1,008,320.07元", "2056年12月", "-97,704.95元"})
+            << QStringList({"1,008,320.07元", "2056年12月", "-97,704.95元", "2,008,320.07元"})
             << QStringList({"若每笔提前还款改用另一方式", "", ""});
     }
     void addingAnAdjustment()
@@ -671,7 +737,11 @@ private slots:
         QCOMPARE(table()->model()->rowCount(), rows + 1);
         QCOMPARE(rowTexts(table(), sample[0].toInt() - 1), sample);
         QCOMPARE(rowTexts(table(), rows), totals);
-        QCOMPARE(QStringList({text("利息总额"), text("最后还款年月"), text("节省利息")}), summary);
+        QCOMPARE(QStringList({text("利息总额"), text("最后还款年月"), text("节省利息"),
+                              text("还款总额")}),
+                 summary);
+        // The file is named after the loan, not what is left of it after a prepayment.
+        QCOMPARE(window->suggestedFileName(), QString("还款计划表-1000000元-30年.csv"));
         QCOMPARE(QStringList({accessible(named(window.get(), "另一方式利息总额"))
                                   ->text(QAccessible::Description),
                               text("另一方式利息总额"), text("另一方式最后还款年月")}),
@@ -917,6 +987,264 @@ private slots:
 
     // The core's table text with a prepayment (tests/plan_test.cpp, printed by
     // tests/plan_reference.py), through the clipboard and into a CSV file.
+    // 缩短期限 says how: 月供不变 (the default) or 按整月重算, which the
+    // adjustment carries; 减少月供 has no such choice.
+    void shorteningChoice()
+    {
+        enterPublishedLoan();
+        auto *keep = named<QRadioButton>(window.get(), "月供不变");
+        auto *whole = named<QRadioButton>(window.get(), "按整月重算");
+        QVERIFY(keep->isChecked());
+        QTest::mouseClick(named<QRadioButton>(window.get(), "减少月供"), Qt::LeftButton);
+        QVERIFY(!whole->isEnabled());
+        QTest::mouseClick(named<QRadioButton>(window.get(), "缩短期限"), Qt::LeftButton);
+        QVERIFY(whole->isEnabled());
+        addPrepayment("36", "100000");
+        QTest::mouseClick(whole, Qt::LeftButton);
+        addPrepayment("48", "50000");
+        addPrepayment("60", "50000", "减少月供");
+        std::vector<core::Shortening> kept;
+        for (const core::Adjustment &a : window->snapshot()->input.adjustments)
+            kept.push_back(a.shortening);
+        QCOMPARE(kept, std::vector<core::Shortening>({core::Shortening::keepPayment,
+                                                      core::Shortening::wholeMonths,
+                                                      core::Shortening::keepPayment}));
+
+        // What another window asks for stays as asked.
+        core::Adjustment wholeMonths{.period = 36, .amount = 10'000'000};
+        wholeMonths.shortening = core::Shortening::wholeMonths;
+        window->askReplace = [](QWidget *) { return true; };
+        QVERIFY(window->fill({"1000000", "4.9", "30", "2027", "1", {wholeMonths}}));
+        QCOMPARE(window->snapshot()->input.adjustments.at(0).shortening,
+                 core::Shortening::wholeMonths);
+    }
+
+    // A plan the user has edited is replaced only when the user agrees; one
+    // just filled from another window is replaced without a word.
+    void replacingAnEditedPlanAsks()
+    {
+        int asked = 0;
+        bool answer = false;
+        window->askReplace = [&](QWidget *) { return ++asked, answer; };
+        QVERIFY(window->setLoan("1200", "12", "1"));
+        QVERIFY(window->setLoan("600", "6", "2")); // not edited since
+        QCOMPARE(asked, 0);
+
+        type(field("公积金贷款金额"), "300");
+        QVERIFY(!window->setLoan("1200", "12", "1"));
+        QCOMPARE(asked, 1);
+        QCOMPARE(text("商业贷款金额"), QString("600"));
+        QCOMPARE(text("公积金贷款金额"), QString("300"));
+
+        answer = true;
+        QVERIFY(window->setLoan("1200", "12", "1"));
+        QCOMPARE(asked, 2);
+        QCOMPARE(text("公积金贷款金额"), QString());
+
+        // Adding an adjustment is an edit too.
+        type(field("首次还款年份"), "2027"); // an edit, then filled afresh
+        QVERIFY(window->setLoan("1200", "12", "1"));
+        QCOMPARE(asked, 3);
+        addPrepayment("3", "100");
+        answer = false;
+        QVERIFY(!window->setLoan("1200", "12", "1"));
+        QCOMPARE(list()->count(), 1);
+    }
+
+    // Today's rates, labelled, per part; choosing one writes a plain rate.
+    void rateListsOfferTodaysRates()
+    {
+        const auto items = [](QComboBox *list) {
+            QStringList texts;
+            for (int k = 0; k < list->count(); ++k)
+                texts << list->itemText(k) + " " + list->itemData(k, Qt::ToolTipRole).toString();
+            return texts;
+        };
+        auto *commercial = named<QComboBox>(window.get(), "商业贷款年利率");
+        auto *fund = named<QComboBox>(window.get(), "公积金贷款年利率");
+        // The rates published in May 2025 (core/ratedata.cpp): LPR 3.0 and 3.5;
+        // provident fund 2.1 and 2.6.
+        QCOMPARE(items(commercial),
+                 QStringList({"3.5 5年期以上LPR（2025年5月起）", "3.2 5年期以上LPR减30个基点",
+                              "3.05 5年期以上LPR减45个基点", "3 1年期LPR（2025年5月起）"}));
+        QCOMPARE(items(fund), QStringList({"2.6 首套，5年以上（2025年5月起）",
+                                           "2.1 首套，5年以下（含5年）（2025年5月起）"}));
+        QVERIFY(commercial->isEditable() && fund->isEditable());
+        // The open list is wide enough for its labels.
+        commercial->showPopup();
+        QVERIFY(commercial->view()->isVisible());
+        QVERIFY2(commercial->view()->viewport()->width() >= commercial->view()->sizeHintForColumn(0),
+                 qPrintable(QString::number(commercial->view()->viewport()->width())));
+        commercial->hidePopup();
+        type(field("商业贷款金额"), "1500000");
+        type(field("还款年数"), "30");
+        commercial->setCurrentIndex(2);
+        QCOMPARE(commercial->currentText(), QString("3.05"));
+        checkHint({});
+        QCOMPARE(text("首月月供"), QString("6,364.58元")); // as a buyer saw it at this rate
+    }
+
+    // A combined loan shows where each part ends; a single loan does not.
+    void eachPartsLastMonth()
+    {
+        enterPublishedLoan();
+        QWidget *commercialEnd = field("商业贷款最后还款年月");
+        QWidget *fundEnd = field("公积金贷款最后还款年月");
+        QVERIFY(!commercialEnd->isVisible() && !fundEnd->isVisible());
+        type(field("公积金贷款金额"), "300000");
+        type(field("公积金贷款年利率"), "3.1");
+        QVERIFY(commercialEnd->isVisible() && fundEnd->isVisible());
+        // The published loan's 缩短期限 case: its commercial part ends in October 2051.
+        addPrepayment("36", "100000");
+        QCOMPARE(text("商业贷款最后还款年月"), QString("2051年10月"));
+        QCOMPARE(text("公积金贷款最后还款年月"), QString("2056年12月"));
+        QCOMPARE(text("最后还款年月"), QString("2056年12月"));
+        // What 节省利息 compares with is written beside it.
+        QCOMPARE(window->findChild<QLabel *>("savedInterestBasis")->text(),
+                 QString("与不做任何调整的计划相比"));
+    }
+
+    // Entries wrap between words: a part's name in brackets is never cut.
+    void entriesWrapBetweenWords()
+    {
+        enterPublishedLoan();
+        addPrepayment("36", "100000");
+        addPrepayment("40", "5,000,000");
+        const int word = list()->fontMetrics().horizontalAdvance("缩短期限（商业贷款）");
+        for (int width : {list()->width(), word + 60, word + 30}) {
+            list()->setFixedWidth(width);
+            QTest::qWait(0);
+            for (int k = 0; k < list()->count(); ++k) {
+                const QString shown = list()->item(k)->text();
+                const QString spoken = list()->item(k)->data(Qt::AccessibleTextRole).toString();
+                QVERIFY2(shown.contains("（商业贷款）"), qPrintable(shown));
+                QCOMPARE(QString(shown).replace('\n', ' '), spoken.left(shown.size()));
+            }
+        }
+    }
+
+    // The note compares the plan with the main window's figures for the
+    // same loan: for 1,500,000 yuan at 3.05% over 30 years the main window's
+    // interest, rounded once, is 0.35 yuan off for 等额本息 and 0.51 yuan for
+    // 等额本金 (as a buyer read them from both windows).
+    void roundingNoteSaysTheDifference()
+    {
+        const auto note = [this] { return window->findChild<QLabel *>("roundingNote")->text(); };
+        type(field("商业贷款金额"), "1500000");
+        type(field("商业贷款年利率"), "3.05");
+        type(field("还款年数"), "30");
+        QVERIFY2(note().contains("相差 0.35元"), qPrintable(note()));
+        click("等额本金");
+        QVERIFY2(note().contains("相差 0.51元"), qPrintable(note()));
+        type(field("公积金贷款金额"), "300000");
+        type(field("公积金贷款年利率"), "3.1");
+        QVERIFY(!note().contains("几分钱"));
+        QVERIFY2(note().contains("可能相差"), qPrintable(note()));
+    }
+
+    // Tab leaves the table for its buttons; their keys are in their tooltips.
+    void copyAndSaveHaveKeys()
+    {
+        enterSmallLoan();
+        for (const char *name : {"复制表格", "另存为 CSV…"})
+            QVERIFY(button(name)->toolTip().contains("Ctrl+Shift+"));
+        QApplication::clipboard()->clear();
+        field("利率调整期数")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(QApplication::clipboard()->text().startsWith("期数\t还款年月"));
+        QString suggested;
+        window->askSavePath = [&](QWidget *, const QString &path) {
+            suggested = path;
+            return QString();
+        };
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(suggested.endsWith("还款计划表-1200元-1年.csv"));
+    }
+
+    // 期数 and 还款年月 stay in view while the table scrolls sideways and
+    // follow it down.
+    void frozenColumnsStayInView()
+    {
+        type(field("商业贷款金额"), "700000");
+        type(field("商业贷款年利率"), "4.9");
+        type(field("公积金贷款金额"), "300000");
+        type(field("公积金贷款年利率"), "3.25");
+        type(field("还款年数"), "30");
+        addPrepayment("36", "10000");
+        auto *frozen = window->findChild<QTableView *>("frozenColumns");
+        QVERIFY(frozen && frozen->isVisible());
+        window->resize(window->minimumSize());
+        QTest::qWait(0);
+        QVERIFY(table()->horizontalScrollBar()->maximum() > 0);
+        table()->horizontalScrollBar()->setValue(table()->horizontalScrollBar()->maximum());
+        table()->verticalScrollBar()->setValue(table()->verticalScrollBar()->maximum());
+        QTest::qWait(0);
+        QCOMPARE(frozen->verticalScrollBar()->value(), table()->verticalScrollBar()->value());
+        QCOMPARE(frozen->width(), table()->columnWidth(0) + table()->columnWidth(1));
+        QCOMPARE(frozen->indexAt(QPoint(2, frozen->viewport()->height() - 2)).row(),
+                 table()->indexAt(QPoint(2, table()->viewport()->height() - 2)).row());
+        QVERIFY(!frozen->isColumnHidden(1) && frozen->isColumnHidden(2));
+        // A click on a frozen cell chooses its row, and Ctrl+C copies it.
+        const QModelIndex last = frozen->indexAt(QPoint(2, frozen->viewport()->height() - 2));
+        QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {},
+                          frozen->visualRect(last).center());
+        QCOMPARE(QApplication::focusWidget(), table());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QApplication::clipboard()->text().split('\n').value(1).startsWith(
+            last.siblingAtColumn(0).data().toString() + '\t')); // 合计, scrolled to the end
+        QCOMPARE(frozen->model()->headerData(1, Qt::Horizontal).toString(), QString("还款年月"));
+    }
+
+    // The table gets the room: a single loan's every column at 1366x768
+    // (scale 1), and more of the screen where there is more.
+    void tableHasRoom()
+    {
+        const QRect area = window->screen()->availableGeometry();
+        enterPublishedLoan();
+        addPrepayment("36", "100000");
+        window->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTest::qWait(0);
+        if (area.width() >= 1366)
+            QCOMPARE(table()->horizontalScrollBar()->maximum(), 0);
+        window->showNormal();
+        if (area.width() >= 1900)
+            QVERIFY(window->width() > 1300 && window->height() > 680);
+    }
+
+    // No control is smaller than it needs, nor a figure wider than its
+    // field, whatever the style and the scale (run under QT_STYLE_OVERRIDE
+    // and QT_SCALE_FACTOR).
+    void nothingIsCut()
+    {
+        enterPublishedLoan();
+        type(field("公积金贷款金额"), "300000");
+        type(field("公积金贷款年利率"), "3.1");
+        addPrepayment("36", "100000");
+        QTest::qWait(0);
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (!w->isVisible() || !(qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
+                                     qobject_cast<QAbstractButton *>(w) ||
+                                     qobject_cast<QLabel *>(w)))
+                continue;
+            // An editable list draws its own field's frame.
+            if (qobject_cast<QComboBox *>(w->parentWidget()))
+                continue;
+            const QSize need = w->minimumSizeHint();
+            QVERIFY2(w->width() >= need.width() && w->height() >= need.height(),
+                     qPrintable(QStringLiteral("%1 %2x%3 < %4x%5")
+                                    .arg(w->objectName() + w->accessibleName())
+                                    .arg(w->width()).arg(w->height())
+                                    .arg(need.width()).arg(need.height())));
+            if (auto *edit = qobject_cast<QLineEdit *>(w); edit && edit->isReadOnly())
+                QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) <
+                             edit->contentsRect().width(),
+                         qPrintable(edit->accessibleName()));
+        }
+    }
+
     void copyAndSaveWithPrepayments()
     {
         type(field("商业贷款金额"), "1000");

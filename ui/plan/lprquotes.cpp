@@ -67,8 +67,8 @@ QuoteRead withRates(core::Date date, const QString &oneYear, const QString &five
 QString entryText(const core::LprQuote &quote)
 {
     return QStringLiteral("%1 %2 %3")
-        .arg(QString::fromStdString(core::dateText(quote.date)), rateText(quote.oneYear),
-             rateText(quote.fiveYear));
+        .arg(QString::fromStdString(core::dateText(quote.date)), quoteRateText(quote.oneYear),
+             quoteRateText(quote.fiveYear));
 }
 
 // The saved list, or nothing when any of it does not read. A quote the
@@ -242,7 +242,7 @@ QString LprQuotes::takeNotice()
     return std::exchange(notice, QString());
 }
 
-QString rateText(std::int64_t microPercent)
+QString quoteRateText(std::int64_t microPercent)
 {
     const std::int64_t points = (microPercent + basisPoint / 2) / basisPoint; // never negative
     return QStringLiteral("%1.%2").arg(points / 100).arg(points % 100, 2, 10, QLatin1Char('0'));

@@ -76,7 +76,7 @@ private:
 
 // A rate in millionths of a percent with two decimals: "3.50" (quotes and
 // fund rates are whole basis points).
-QString rateText(std::int64_t microPercent);
+QString quoteRateText(std::int64_t microPercent);
 // "2026年8月20日"
 QString chineseDate(core::Date date);
 

@@ -1,86 +1,26 @@
 #pragma once
 
-// What an export of a plan holds, apart from any file format: the lines of
-// its first page and its table as typed cells, so that the PDF and the
-// workbook read values, never display text. Built from the plan by the
-// window; exportTable() is the table of today's plan columns.
+// The plan leaves the window as text: on the clipboard (tab-separated cells,
+// which paste into a spreadsheet) or in a CSV file (UTF-8 with a BOM).
 
-#include "core/repaymentplan.h"
+#include "ui/plan/planfacts.h"
 
-#include <QDate>
-#include <QFont>
-#include <QRectF>
 #include <QString>
-#include <QStringList>
-#include <functional>
-#include <memory>
-#include <variant>
 #include <vector>
 
-class QPainter;
+class QWidget;
 
 namespace ui {
 
-struct MoneyCell {
-    core::Fen fen = 0;
-};
-struct YearMonthCell {
-    int year = 0, month = 0;
-};
-// Empty, text, a whole number, money, a full date or a year and month.
-using ExportCell = std::variant<std::monostate, QString, qint64, MoneyCell, QDate, YearMonthCell>;
-
-struct ExportTable {
-    QStringList header;
-    std::vector<std::vector<ExportCell>> rows; // each as long as the header
-    std::vector<ExportCell> totals;            // the 合计 row; empty when there is none
-    std::vector<bool> sums;                    // per column: its totals cell sums the column
-    int keyColumns = 2;                        // leading columns that name a row (kept in view)
-};
-
-struct ExportLine {
-    QString label, value;
-};
-struct ExportAdjustment {
-    QString text;
-    bool applied = false;
-    QString reason; // when not applied
-};
-
-struct PlanExport {
-    QString name; // the plan's own name; may be empty
-    std::vector<ExportLine> loan;
-    std::vector<ExportAdjustment> adjustments;
-    std::vector<ExportLine> summaries;
-    ExportTable table;
-    // Draws the chart into the rectangle, in the painter's units; may be empty.
-    std::function<void(QPainter &, const QRectF &)> drawChart;
-};
-
-// The columns of core::planTable: 期数, 还款年月, the money columns and 合计.
-// Empty for a plan with an error.
-ExportTable exportTable(const core::PlanResult &plan);
-
-// A whole description from the plan's inputs and result: the loan as typed,
-// each adjustment in words with its outcome, the window's summaries, the
-// table and the plan's chart.
-PlanExport planExport(const QString &name, const core::PlanInput &input,
-                      std::shared_ptr<const core::PlanResult> plan);
-
-// The chart of `plan` drawn on paper: ui::PlanChart in a light palette,
-// scaled into the rectangle.
-std::function<void(QPainter &, const QRectF &)> chartDrawer(
-    std::shared_ptr<const core::PlanResult> plan);
-
-// Latin text and digits in DejaVu Sans, Chinese in AR PL UMing: fonts the
-// package depends on, so that what is embedded is the same on every machine.
-QFont paperFont(double points, bool bold = false);
-
-// A cell as printed: money grouped with two decimals, dates as 2025-01-31 and
-// 2025-01, whole numbers plainly.
-QString cellText(const ExportCell &cell);
-
-// The title of an exported plan: its name, or "还款计划表".
-QString exportTitle(const PlanExport &plan);
+// The whole table, header and 合计 included.
+void copyPlan(const core::PlanResult &plan);
+// The header and the given rows of the table (合计 is the row after the
+// last period), in table order.
+void copyPlanRows(const core::PlanResult &plan, std::vector<int> rows);
+// 还款计划表-<金额>元-<年数>年.csv
+QString suggestedFileName(const PlanFacts &facts);
+// Writes the table through QSaveFile; a failure shows a warning box over
+// `parent` and leaves no file. False when nothing was written.
+bool savePlanCsv(QWidget *parent, const core::PlanResult &plan, const QString &path);
 
 } // namespace ui

@@ -44,16 +44,7 @@ core::Fen money(const core::PlanRow &row, PlanTableModel::Column column)
     return 0;
 }
 
-QString groupedFen(core::Fen value) { return QString::fromStdString(core::fenText(value, true)); }
-
 } // namespace
-
-QString planMonthText(int year, int month)
-{
-    return QStringLiteral("%1年%2月").arg(year).arg(month, 2, 10, QLatin1Char('0'));
-}
-
-QString yuanText(core::Fen value) { return groupedFen(value) + QStringLiteral("元"); }
 
 void PlanTableModel::setPlan(std::shared_ptr<const core::PlanResult> next)
 {

@@ -4,6 +4,7 @@
 // the core's rows. A new plan resets the model once.
 
 #include "core/repaymentplan.h"
+#include "ui/plan/plantext.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -12,17 +13,6 @@
 #include <vector>
 
 namespace ui {
-
-// "2027年01月".
-QString planMonthText(int year, int month);
-// "1,234.56元".
-QString yuanText(core::Fen value);
-
-// Whether the plan has rows to show: no error, and at least one row.
-inline bool planShows(const core::PlanResult &plan)
-{
-    return plan.error.empty() && !plan.rows.empty();
-}
 
 class PlanTableModel : public QAbstractTableModel
 {

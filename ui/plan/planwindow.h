@@ -2,33 +2,34 @@
 
 // The repayment plan window (还款计划表): a loan's every month, for a single
 // or a combined loan, recomputed by core::makePlan on every edit; shown as a
-// table, a chart and four summaries, copied or saved as CSV. Prepayments and
-// rate changes are added to a list that every recomputation reads again, with
-// the interest they save and what the other prepayment strategy would give.
-// Errors, and adjustments refused, go to one label (提示), never to a box.
+// table, a chart and summaries, copied or saved as CSV. Prepayments and rate
+// changes are added through the adjustment panel to a list that every
+// recomputation reads again, with the interest they save and what the other
+// prepayment strategy would give. Errors, and adjustments refused, go to one
+// label (提示), never to a box.
+//
+// Each recomputation makes one PlanSnapshot (ui/plan/planfacts.h), which
+// every region shows; the window keeps nothing else of the plan.
 
-#include "core/repaymentplan.h"
+#include "ui/plan/planfacts.h"
 
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
-#include <memory>
 #include <vector>
 
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QPushButton;
 class QRadioButton;
-class QTableView;
 
 namespace ui {
 
+class AdjustmentPanel;
 class PlanChart;
-class PlanTableModel;
+class PlanSummary;
+class PlanTablePane;
 
 // What another window asks the plan to show: a commercial loan, and when
 // given, its first payment, its method and its prepayments or rate changes.
@@ -47,13 +48,16 @@ public:
     PlanWindow();
 
     // Makes the plan that of the request: its commercial loan with no fund
-    // part, its adjustments; the method stays as chosen. Recomputes once.
-    void fill(const PlanRequest &request);
+    // part, its adjustments; the method stays unless the request gives one.
+    // Recomputes once. A plan the user has edited is replaced only if
+    // askReplace agrees; false when it was kept.
+    bool fill(const PlanRequest &request);
     // The main window's loan: amount, rate and years.
-    void setLoan(const QString &commercialAmount, const QString &commercialRate,
+    bool setLoan(const QString &commercialAmount, const QString &commercialRate,
                  const QString &years);
 
-    const core::PlanResult &plan() const { return *current; }
+    const core::PlanResult &plan() const { return current->result; }
+    const SharedPlan &snapshot() const { return current; }
 
     // Writes the plan as CSV (UTF-8 with a BOM) through QSaveFile; a failure
     // shows a warning box and leaves no file. False when nothing was written.
@@ -63,38 +67,25 @@ public:
     // Asks where 另存为 CSV… saves, from a suggested path; empty cancels.
     // A file dialog unless replaced (tests do).
     std::function<QString(QWidget *parent, const QString &suggestedPath)> askSavePath;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Asks whether a plan the user has edited may be replaced (是/否). A
+    // question box unless replaced (tests do).
+    std::function<bool(QWidget *parent)> askReplace;
 
 private:
     QWidget *createInputPane();
     QWidget *createOutputPane();
     QWidget *createInputs();
-    QWidget *createSummary();
-    QWidget *createTablePane();
-    QWidget *createAdjustmentInputs();
-    QWidget *createAdjustmentList();
-    QWidget *createOtherStrategy();
+    void connectControls();
     void placeOnScreen();
-    core::PlanInput input() const;
+    core::PlanInput input(std::vector<core::Adjustment> adjustments) const;
+    void userEdited();
     void recompute();
-    void showPlan(core::PlanResult plan);
-    void showSummary();
+    void recomputeWith(std::vector<core::Adjustment> adjustments);
+    void showPlan(core::PlanInput input, core::PlanResult plan);
     void showMessage();
-    void showAdjustments();
-    void showEntries();
-    void showPart();
-    core::LoanPart nextPart() const;
-    // Adds what was read if the plan applies it; otherwise says why in 提示.
-    void addAdjustment(const core::AdjustmentRead &read, QLineEdit *period, QLineEdit *value);
-    void refuse(const std::string &why);
+    void add(const core::Adjustment &adjustment);
+    void refuse(const QString &why);
     void clearRefusal();
-    void removeSelected();
-    void clearAdjustments();
-    void fitColumns();
-    void copyTable();
-    void copySelectedRows();
     void saveAs();
 
     struct {
@@ -102,33 +93,15 @@ private:
         QComboBox *commercialRate, *fundRate;
         QRadioButton *equalInstalment, *equalPrincipal;
         QLabel *message;
-        QLineEdit *firstPayment, *totalPayment, *totalInterest, *lastMonth;
-        QTableView *table;
-        QPushButton *copy, *save;
+        PlanSummary *summary;
+        PlanTablePane *table;
         PlanChart *chart;
-        QWidget *parts;
-        QRadioButton *commercialPart, *fundPart;
-        QLineEdit *prepayPeriod, *prepayAmount;
-        QRadioButton *shortenTerm, *lowerPayment;
-        QPushButton *addPrepayment;
-        QLineEdit *ratePeriod, *newRate;
-        QPushButton *addRateChange;
-        QListWidget *adjustmentList;
-        QPushButton *removeAdjustment, *clearAdjustments;
-        QLineEdit *savedInterest;
-        QGroupBox *otherBox;
-        QLineEdit *otherInterest, *otherLastMonth;
+        AdjustmentPanel *adjustments;
     } ui{};
-    PlanTableModel *model = nullptr;
-    // In period order, equal periods as added: the list's order, and the one
-    // the plan applies them in.
-    std::vector<core::Adjustment> adjustments;
-    QString refusal; // why the last adjustment was not added, until the next edit
-    core::LoanPart chosenPart = core::LoanPart::commercial; // of a combined loan
-    std::shared_ptr<const core::PlanResult> current;
+    SharedPlan current;
+    QString refusal;       // why the last adjustment was not added, until the next edit
+    bool edited = false;   // by the user since the window was made or filled
     QString saveDirectory; // where the last save went, else the documents folder
-    bool filling = false;
-    int entryWidth = -1; // the list's entries are wrapped to it
 };
 
 } // namespace ui

@@ -220,8 +220,8 @@ QWidget *RateTableWindow::createFundTable()
     fundRows = new RateRowsModel(titles, this);
     std::vector<RateRowsModel::Row> rows;
     for (const core::FundRate &rate : core::fundRates())
-        rows.push_back({{dateCell(rate.date), rateText(rate.upToFiveYears),
-                         rateText(rate.overFiveYears)}});
+        rows.push_back({{dateCell(rate.date), quoteRateText(rate.upToFiveYears),
+                         quoteRateText(rate.overFiveYears)}});
     fundRows->setRows(std::move(rows));
     ui.fundTable = tableView("fundTable", QStringLiteral("公积金利率表"), fundRows);
     showRows(ui.fundTable, fundRows->rowCount());
@@ -289,7 +289,7 @@ void RateTableWindow::showQuotes()
         QString date = dateCell(quote.date);
         if (quote.assumed)
             date += QStringLiteral("（假设）");
-        rows.push_back({{date, rateText(quote.oneYear), rateText(quote.fiveYear)}, quote.assumed});
+        rows.push_back({{date, quoteRateText(quote.oneYear), quoteRateText(quote.fiveYear)}, quote.assumed});
     }
     lprRows->setRows(std::move(rows));
     lprRows->setMuted(mutedOn(palette()));
@@ -297,8 +297,8 @@ void RateTableWindow::showQuotes()
     ui.assumed->clear();
     for (const core::LprQuote &quote : quotes->assumed()) {
         ui.assumed->addItem(QStringLiteral("%1　1年期 %2%　5年期以上 %3%")
-                                .arg(dateCell(quote.date), rateText(quote.oneYear),
-                                     rateText(quote.fiveYear)));
+                                .arg(dateCell(quote.date), quoteRateText(quote.oneYear),
+                                     quoteRateText(quote.fiveYear)));
     }
     ui.remove->setEnabled(false);
 }

@@ -1,0 +1,326 @@
+#include "ui/plan/adjustmentpanel.h"
+
+#include "ui/common/look.h"
+#include "ui/plan/planchart.h"
+#include "ui/plan/planform.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTextLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+// One word's lines no wider than `width`, broken between CJK characters:
+// for a word wider than the list.
+QStringList brokenWord(const QString &word, const QFont &font, int width)
+{
+    QTextLayout layout(word, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 1));
+        lines << word.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The text in lines no wider than `width`, broken only at its blanks, so
+// that "缩短期限（商业贷款）" stays whole; only a word wider than the list
+// is broken inside. (A list view's own word wrap breaks between any two CJK
+// characters, and makes some styles draw the text in their inactive colours,
+// grey on dark themes.)
+QString wrapped(const QString &text, const QFont &font, int width)
+{
+    const QFontMetrics fm(font);
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (fm.horizontalAdvance(longer) <= width) {
+            line = longer;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line = word;
+        if (fm.horizontalAdvance(word) > width) {
+            QStringList pieces = brokenWord(word, font, width);
+            line = pieces.takeLast();
+            lines << pieces;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+AdjustmentPanel::AdjustmentPanel()
+{
+    setObjectName("adjustmentPanel");
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(createInputs());
+    column->addWidget(createList());
+    column->addStretch(1);
+
+    connect(ui.addPrepayment, &QPushButton::clicked, this, &AdjustmentPanel::requestPrepayment);
+    connect(ui.addRateChange, &QPushButton::clicked, this, &AdjustmentPanel::requestRateChange);
+    // Return in a field adds what its two fields say.
+    for (QLineEdit *edit : {ui.prepayPeriod, ui.prepayAmount})
+        connect(edit, &QLineEdit::returnPressed, this, &AdjustmentPanel::requestPrepayment);
+    for (QLineEdit *edit : {ui.ratePeriod, ui.newRate})
+        connect(edit, &QLineEdit::returnPressed, this, &AdjustmentPanel::requestRateChange);
+    for (QLineEdit *edit : {ui.prepayPeriod, ui.prepayAmount, ui.ratePeriod, ui.newRate})
+        connect(edit, &QLineEdit::textChanged, this, &AdjustmentPanel::edited);
+    for (QRadioButton *option : {ui.lowerPayment, ui.wholeMonths})
+        connect(option, &QRadioButton::toggled, this, &AdjustmentPanel::edited);
+    // How to shorten means something only when shortening.
+    connect(ui.shortenTerm, &QRadioButton::toggled, ui.shortening, &QWidget::setEnabled);
+    connect(ui.fundPart, &QRadioButton::toggled, this, [this](bool fund) {
+        chosenPart = fund ? core::LoanPart::fund : core::LoanPart::commercial;
+        emit edited();
+    });
+    connect(ui.list, &QListWidget::itemSelectionChanged, this, [this] {
+        ui.remove->setEnabled(!ui.list->selectedItems().isEmpty());
+    });
+    connect(ui.remove, &QPushButton::clicked, this, &AdjustmentPanel::removeSelected);
+    connect(ui.clear, &QPushButton::clicked, this, &AdjustmentPanel::clearRequested);
+    // The entries are wrapped again when the list's width or looks change.
+    ui.list->viewport()->installEventFilter(this);
+    ui.list->installEventFilter(this);
+}
+
+// What the next adjustment is: its loan part, then a prepayment or a rate change.
+QWidget *AdjustmentPanel::createInputs()
+{
+    auto *box = new QGroupBox(QStringLiteral("提前还款与利率调整"));
+    box->setObjectName("adjustmentBox");
+    QGridLayout *grid = captionedForm(box);
+    ui.parts = optionPair("adjustmentPart", &ui.commercialPart, "commercialPart",
+                          QStringLiteral("商业贷款"), &ui.fundPart, "fundPart",
+                          QStringLiteral("公积金贷款"));
+    addFormRow(grid, QStringLiteral("适用贷款"), ui.parts, {});
+
+    ui.prepayPeriod = formField("prepayPeriod", QStringLiteral("提前还款期数"));
+    ui.prepayAmount = formField("prepayAmount", QStringLiteral("提前还款金额"));
+    addFormRow(grid, QStringLiteral("提前还款期数"), ui.prepayPeriod, QStringLiteral("期"));
+    addFormRow(grid, QStringLiteral("提前还款金额"), ui.prepayAmount, QStringLiteral("元"));
+    addFormRow(grid, QStringLiteral("提前还款后"),
+               optionPair("prepayStrategy", &ui.shortenTerm, "shortenTerm",
+                          QStringLiteral("缩短期限"), &ui.lowerPayment, "lowerPayment",
+                          QStringLiteral("减少月供")),
+               {});
+    ui.shortening = optionPair("shortening", &ui.keepPayment, "keepPayment",
+                               QStringLiteral("月供不变"), &ui.wholeMonths, "wholeMonths",
+                               QStringLiteral("按整月重算"));
+    const QString shorteningHelp =
+        QStringLiteral("月供不变：保持原月供，最后一期还清余额；"
+                       "按整月重算：缩短到整月数，并按剩余期数重算月供");
+    ui.shortening->setToolTip(shorteningHelp);
+    for (QRadioButton *option : {ui.keepPayment, ui.wholeMonths})
+        option->setAccessibleDescription(shorteningHelp);
+    addFormRow(grid, QStringLiteral("缩短方式"), ui.shortening, {});
+    ui.addPrepayment = pushButton(QStringLiteral("添加提前还款"), "addPrepayment");
+    addButtonRow(grid, ui.addPrepayment);
+
+    ui.ratePeriod = formField("ratePeriod", QStringLiteral("利率调整期数"));
+    ui.newRate = formField("newRate", QStringLiteral("调整后年利率"));
+    addFormRow(grid, QStringLiteral("利率调整期数"), ui.ratePeriod, QStringLiteral("期"));
+    addFormRow(grid, QStringLiteral("调整后年利率"), ui.newRate, QStringLiteral("%"));
+    ui.addRateChange = pushButton(QStringLiteral("添加利率调整"), "addRateChange");
+    addButtonRow(grid, ui.addRateChange);
+    return box;
+}
+
+// The adjustments in period order, and the interest they save.
+QWidget *AdjustmentPanel::createList()
+{
+    auto *box = new QGroupBox(QStringLiteral("已添加的调整"));
+    box->setObjectName("adjustmentListBox");
+    QGridLayout *grid = captionedForm(box);
+    ui.list = new QListWidget;
+    ui.list->setObjectName("adjustmentList");
+    ui.list->setAccessibleName(QStringLiteral("调整列表"));
+    ui.list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Entries are wrapped to the list's width; a reason starts a line of its own.
+    ui.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui.list->setFixedHeight(8 * fontMetrics().height() + 2 * ui.list->frameWidth());
+    grid->addWidget(ui.list, 0, 0, 1, 3);
+    auto *remove = new QAction(QStringLiteral("删除所选"), ui.list);
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    ui.list->addAction(remove);
+    connect(remove, &QAction::triggered, this, &AdjustmentPanel::removeSelected);
+
+    auto *buttons = new QHBoxLayout;
+    ui.remove = pushButton(QStringLiteral("删除所选"), "removeAdjustment");
+    ui.clear = pushButton(QStringLiteral("清空调整"), "clearAdjustments");
+    buttons->addStretch(1);
+    buttons->addWidget(ui.remove);
+    buttons->addWidget(ui.clear);
+    grid->addLayout(buttons, 1, 0, 1, 3);
+
+    ui.savedInterest = formField("savedInterest", QStringLiteral("节省利息"), true);
+    const QString saving = QStringLiteral("不做调整时的利息总额减去现在的利息总额；利率上调时为负数");
+    ui.savedInterest->setToolTip(saving);
+    ui.savedInterest->setAccessibleDescription(saving);
+    addFormRow(grid, QStringLiteral("节省利息"), ui.savedInterest, {});
+    QLabel *basis = formText(QStringLiteral("与不做任何调整的计划相比"), "savedInterestBasis");
+    basis->setWordWrap(true);
+    grid->addWidget(basis, grid->rowCount(), 1, 1, 2);
+    return box;
+}
+
+void AdjustmentPanel::request(const core::AdjustmentRead &read, QLineEdit *period,
+                              QLineEdit *value)
+{
+    if (!valid)
+        return; // 提示 says what is wrong with the loan
+    if (!read.adjustment) {
+        emit unreadable(QString::fromStdString(read.error.text));
+        return;
+    }
+    askedPeriod = period;
+    askedValue = value;
+    emit addRequested(*read.adjustment);
+}
+
+void AdjustmentPanel::requestPrepayment()
+{
+    const auto strategy = ui.lowerPayment->isChecked() ? core::PrepayStrategy::lowerPayment
+                                                       : core::PrepayStrategy::shortenTerm;
+    core::AdjustmentRead read = core::readPrepayment(
+        ui.prepayPeriod->text().toStdString(), ui.prepayAmount->text().toStdString(), strategy,
+        nextPart());
+    if (read.adjustment && strategy == core::PrepayStrategy::shortenTerm &&
+        ui.wholeMonths->isChecked())
+        read.adjustment->shortening = core::Shortening::wholeMonths;
+    request(read, ui.prepayPeriod, ui.prepayAmount);
+}
+
+void AdjustmentPanel::requestRateChange()
+{
+    request(core::readRateChange(ui.ratePeriod->text().toStdString(),
+                                 ui.newRate->text().toStdString(), nextPart()),
+            ui.ratePeriod, ui.newRate);
+}
+
+void AdjustmentPanel::accept(int index)
+{
+    for (QLineEdit *edit : {askedPeriod, askedValue})
+        if (edit)
+            edit->clear();
+    askedPeriod = askedValue = nullptr;
+    if (index >= 0 && index < ui.list->count())
+        ui.list->setCurrentRow(index);
+}
+
+void AdjustmentPanel::removeSelected()
+{
+    const QList<QListWidgetItem *> selected = ui.list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int row = ui.list->row(selected.front());
+    emit removeRequested(row);
+    // The next entry, so that pressing again removes it too.
+    if (ui.list->count() > 0)
+        ui.list->setCurrentRow(std::min(row, ui.list->count() - 1));
+}
+
+void AdjustmentPanel::showPlan(const PlanFacts &facts, const QString &savedInterest)
+{
+    valid = facts.shows;
+    combined = facts.combined;
+    singlePart = facts.singlePart;
+    entries = facts.entries;
+    showEntries();
+    ui.remove->setEnabled(!ui.list->selectedItems().isEmpty());
+    ui.clear->setEnabled(!entries.empty());
+    ui.addPrepayment->setEnabled(valid);
+    ui.addRateChange->setEnabled(valid);
+    ui.savedInterest->setText(savedInterest);
+    showPart();
+}
+
+// The list says of each adjustment whether the plan applied it, and if not,
+// why; those not applied are greyed. Screen readers get each entry on one line.
+void AdjustmentPanel::showEntries()
+{
+    QListWidget *list = ui.list;
+    const int count = int(entries.size());
+    while (list->count() > count)
+        delete list->takeItem(list->count() - 1);
+    while (list->count() < count)
+        list->addItem(QString());
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int width = list->viewport()->width() - 2 * margin - 4;
+    const bool rewrap = width != entryWidth;
+    entryWidth = width;
+    const QColor grey = mutedText(list->palette());
+    for (int k = 0; k < count; ++k) {
+        const AdjustmentEntry &entry = entries[std::size_t(k)];
+        const QString description =
+            QString::fromStdString(core::describeAdjustment(entry.adjustment));
+        const bool applied = entry.outcome.applied;
+        const QString why =
+            applied ? QString()
+                    : QStringLiteral("（未应用：%1）").arg(QString::fromStdString(entry.outcome.reason));
+        QListWidgetItem *item = list->item(k);
+        if (!rewrap && item->data(Qt::AccessibleTextRole).toString() == description + why)
+            continue; // a keystroke mostly changes nothing here
+        item->setData(Qt::AccessibleTextRole, description + why);
+        QString text = wrapped(description, list->font(), width);
+        if (!applied)
+            text += QLatin1Char('\n') + wrapped(why, list->font(), width);
+        item->setText(text);
+        item->setData(Qt::ForegroundRole, applied ? QVariant() : QVariant(grey));
+    }
+}
+
+// The pair is for a combined loan; a single loan shows, disabled, the part it has.
+void AdjustmentPanel::showPart()
+{
+    ui.parts->setEnabled(combined);
+    // Showing the part the loan has is not the user's choice of one.
+    const QSignalBlocker quiet(ui.fundPart);
+    (nextPart() == core::LoanPart::fund ? ui.fundPart : ui.commercialPart)->setChecked(true);
+}
+
+core::LoanPart AdjustmentPanel::nextPart() const
+{
+    return !valid || combined ? chosenPart : singlePart;
+}
+
+bool AdjustmentPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool looks = watched == ui.list && (event->type() == QEvent::PaletteChange ||
+                                              event->type() == QEvent::StyleChange ||
+                                              event->type() == QEvent::FontChange);
+    if ((watched == ui.list->viewport() && event->type() == QEvent::Resize) || looks) {
+        entryWidth = -1;
+        showEntries();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace ui

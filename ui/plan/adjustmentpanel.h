@@ -1,0 +1,78 @@
+#pragma once
+
+// The plan window's adjustments: the fields of the next prepayment or rate
+// change, and the list of those added with what the plan made of each. The
+// panel keeps no list of its own: it asks (add this, remove that, clear) and
+// the window, which decides, gives it the entries to show.
+
+#include "ui/plan/planfacts.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace ui {
+
+class AdjustmentPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    AdjustmentPanel();
+
+    // The plan's entries, the part a single loan has, and 节省利息 (empty
+    // when nothing applied).
+    void showPlan(const PlanFacts &facts, const QString &savedInterest);
+    // The window took what the panel last asked to add, as entry `index` of
+    // the list it shows next: the fields it came from are cleared.
+    void accept(int index);
+
+signals:
+    void addRequested(const core::Adjustment &adjustment);
+    // The fields of the adjustment asked for do not read; `why` names the field.
+    void unreadable(const QString &why);
+    void removeRequested(int index);
+    void clearRequested();
+    // The user changed what the next adjustment is.
+    void edited();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *createInputs();
+    QWidget *createList();
+    void request(const core::AdjustmentRead &read, QLineEdit *period, QLineEdit *value);
+    void requestPrepayment();
+    void requestRateChange();
+    void removeSelected();
+    void showEntries();
+    void showPart();
+    core::LoanPart nextPart() const;
+
+    struct {
+        QWidget *parts;
+        QRadioButton *commercialPart, *fundPart;
+        QLineEdit *prepayPeriod, *prepayAmount;
+        QRadioButton *shortenTerm, *lowerPayment;
+        QWidget *shortening;
+        QRadioButton *keepPayment, *wholeMonths;
+        QPushButton *addPrepayment;
+        QLineEdit *ratePeriod, *newRate;
+        QPushButton *addRateChange;
+        QListWidget *list;
+        QPushButton *remove, *clear;
+        QLineEdit *savedInterest;
+    } ui{};
+    std::vector<AdjustmentEntry> entries;
+    bool valid = false;    // the loan reads: adjustments can be added
+    bool combined = false;
+    core::LoanPart singlePart = core::LoanPart::commercial;
+    core::LoanPart chosenPart = core::LoanPart::commercial; // of a combined loan
+    QLineEdit *askedPeriod = nullptr, *askedValue = nullptr; // of the last request
+    int entryWidth = -1; // the entries are wrapped to it
+};
+
+} // namespace ui

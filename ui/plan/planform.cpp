@@ -1,0 +1,150 @@
+#include "ui/plan/planform.h"
+
+#include "ui/common/controls.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QAbstractItemView>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+// Room for a large amount: the fields need no more.
+int fieldWidth(const QWidget *field)
+{
+    return field->fontMetrics().horizontalAdvance(QStringLiteral("1,000,000,000.00元")) + 12;
+}
+
+constexpr int labelRole = Qt::UserRole + 1;
+
+// The open list shows each rate with its label; the item's text, which
+// choosing it writes into the field, stays the bare rate.
+class LabelledChoices : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString label = index.data(labelRole).toString();
+        if (!label.isEmpty())
+            option->text = QStringLiteral("%1%　%2").arg(option->text, label);
+    }
+};
+
+} // namespace
+
+QLineEdit *formField(const char *name, const QString &accessibleName, bool readOnly)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(QString::fromUtf8(name));
+    nameField(edit, accessibleName);
+    edit->setReadOnly(readOnly);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setMinimumWidth(fieldWidth(edit));
+    return edit;
+}
+
+QComboBox *rateList(const char *name, const QString &accessibleName,
+                    const std::vector<RateChoice> &choices)
+{
+    auto *list = new QComboBox;
+    list->setObjectName(QString::fromUtf8(name));
+    QStringList rates;
+    for (const RateChoice &choice : choices)
+        rates << choice.rate;
+    offerTypedAsIs(list, rates);
+    for (int k = 0; k < int(choices.size()); ++k) {
+        list->setItemData(k, choices[std::size_t(k)].label, labelRole);
+        list->setItemData(k, choices[std::size_t(k)].label, Qt::ToolTipRole);
+    }
+    list->setItemDelegate(new LabelledChoices(list));
+    // The open list as wide as its labels, not only as its rates.
+    QAbstractItemView *view = list->view();
+    view->setMinimumWidth(view->sizeHintForColumn(0) + 2 * view->frameWidth() +
+                          view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view));
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    list->setMinimumWidth(fieldWidth(list));
+    nameField(list, accessibleName);
+    return list;
+}
+
+QLabel *formText(const QString &text, const char *name)
+{
+    auto *label = new QLabel(text);
+    if (name)
+        label->setObjectName(QString::fromUtf8(name));
+    return label;
+}
+
+QGridLayout *captionedForm(QWidget *box)
+{
+    auto *grid = new QGridLayout(box);
+    const QFontMetrics fm = box->fontMetrics();
+    grid->setColumnMinimumWidth(0, fm.horizontalAdvance(QStringLiteral("公积金贷款年利率")));
+    int unit = 0;
+    for (const char *name : {"元", "%", "年"})
+        unit = std::max(unit, fm.horizontalAdvance(QString::fromUtf8(name)));
+    grid->setColumnMinimumWidth(2, unit);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
+QLabel *addFormRow(QGridLayout *grid, const QString &label, QWidget *field, const QString &unit)
+{
+    const int row = grid->rowCount();
+    QLabel *name = formText(label);
+    name->setBuddy(field);
+    grid->addWidget(name, row, 0);
+    grid->addWidget(field, row, 1);
+    if (!unit.isEmpty())
+        grid->addWidget(formText(unit), row, 2);
+    return name;
+}
+
+void addButtonRow(QGridLayout *grid, QPushButton *button)
+{
+    grid->addWidget(button, grid->rowCount(), 1, Qt::AlignRight);
+}
+
+QWidget *optionPair(const char *name, QRadioButton **first, const char *firstName,
+                    const QString &firstText, QRadioButton **second, const char *secondName,
+                    const QString &secondText)
+{
+    auto *pair = new QWidget;
+    pair->setObjectName(QString::fromUtf8(name));
+    auto *row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    *first = new QRadioButton(firstText);
+    (*first)->setObjectName(QString::fromUtf8(firstName));
+    (*first)->setChecked(true);
+    *second = new QRadioButton(secondText);
+    (*second)->setObjectName(QString::fromUtf8(secondName));
+    row->addWidget(*first);
+    row->addWidget(*second);
+    row->addStretch(1);
+    tabToChosenOption(pair);
+    return pair;
+}
+
+QPushButton *pushButton(const QString &text, const char *name)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setAutoDefault(true);
+    return button;
+}
+
+} // namespace ui

@@ -1,0 +1,48 @@
+#pragma once
+
+// The form builders of the windows laid out with Qt layouts: right-aligned
+// fields, editable rate lists with labelled choices, captioned forms whose
+// label and unit columns line up, option pairs and push buttons.
+
+#include <QString>
+#include <vector>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace ui {
+
+// A choice of an editable rate list: the rate as the number rule reads it
+// ("3.05"), which is what choosing it writes, and what it is ("5年期以上LPR减45个基点").
+struct RateChoice {
+    QString rate, label;
+};
+
+// A right-aligned field wide enough for a large amount.
+QLineEdit *formField(const char *name, const QString &accessibleName, bool readOnly = false);
+// An editable list offering `choices`, each shown with its label; what is
+// typed or chosen stays a plain rate.
+QComboBox *rateList(const char *name, const QString &accessibleName,
+                    const std::vector<RateChoice> &choices);
+QLabel *formText(const QString &text, const char *name = nullptr);
+// A captioned form on `box`. The forms share the widths of their label and
+// unit columns, so that their fields line up.
+QGridLayout *captionedForm(QWidget *box);
+// A row of the form: its label (the field's buddy, returned), the field and
+// its unit.
+QLabel *addFormRow(QGridLayout *grid, const QString &label, QWidget *field, const QString &unit);
+// A button under a form's fields, at their right edge.
+void addButtonRow(QGridLayout *grid, QPushButton *button);
+// Two option buttons side by side, the first chosen; Tab lands on the chosen one.
+QWidget *optionPair(const char *name, QRadioButton **first, const char *firstName,
+                    const QString &firstText, QRadioButton **second, const char *secondName,
+                    const QString &secondText);
+// A push button that Return presses too.
+QPushButton *pushButton(const QString &text, const char *name);
+
+} // namespace ui

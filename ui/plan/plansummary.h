@@ -1,0 +1,37 @@
+#pragma once
+
+// What the plan comes to: 首月月供, 还款总额, 利息总额, 最后还款年月, each
+// part's last month of a combined loan, and beside them what the other
+// prepayment strategy would give.
+
+#include "ui/plan/planfacts.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace ui {
+
+class PlanSummary : public QWidget
+{
+    Q_OBJECT
+public:
+    PlanSummary();
+    void showPlan(const PlanSnapshot &plan, const PlanFacts &facts);
+
+private:
+    QWidget *createResults();
+    QWidget *createOtherStrategy();
+
+    struct {
+        QLineEdit *firstPayment, *totalPayment, *totalInterest, *lastMonth;
+        QLabel *commercialEndLabel, *fundEndLabel;
+        QLineEdit *commercialEnd, *fundEnd;
+        QGroupBox *otherBox;
+        QLineEdit *otherInterest, *otherLastMonth;
+    } ui{};
+};
+
+} // namespace ui

@@ -1,0 +1,144 @@
+#include "ui/plan/plantablepane.h"
+
+#include "ui/plan/frozentable.h"
+#include "ui/plan/planexport.h"
+#include "ui/plan/planform.h"
+#include "ui/plan/plantablemodel.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <numeric>
+
+namespace ui {
+
+namespace {
+
+// A button with a key that presses it anywhere in the window, named in its tooltip.
+void giveKey(QPushButton *button, const QKeySequence &key, const QString &tip)
+{
+    auto *press = new QAction(button->text(), button);
+    press->setShortcut(key);
+    press->setShortcutContext(Qt::WindowShortcut);
+    button->addAction(press);
+    QObject::connect(press, &QAction::triggered, button, &QPushButton::click);
+    button->setToolTip(
+        QStringLiteral("%1（%2）").arg(tip, key.toString(QKeySequence::NativeText)));
+}
+
+} // namespace
+
+PlanTablePane::PlanTablePane()
+    : model(new PlanTableModel(this)), table(new FrozenColumnsTable(2)) // 期数, 还款年月
+{
+    setObjectName("tablePane");
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    table->setObjectName("planTable");
+    table->setAccessibleName(QStringLiteral("还款计划表"));
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setAlternatingRowColors(true);
+    table->setWordWrap(false);
+    // Tab leaves the table; the arrows move within it.
+    table->setTabKeyNavigation(false);
+    table->verticalHeader()->hide();
+    // Rows of one fixed height: the view never measures 1200 rows.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table->horizontalHeader()->setHighlightSections(false);
+    table->setModel(model);
+    table->viewport()->installEventFilter(this);
+    // Ctrl+C copies the chosen rows under the header, in the clipboard's format.
+    auto *copyRows = new QAction(QStringLiteral("复制所选行"), table);
+    copyRows->setShortcut(QKeySequence::Copy);
+    copyRows->setShortcutContext(Qt::WidgetShortcut);
+    table->addAction(copyRows);
+    connect(copyRows, &QAction::triggered, this, &PlanTablePane::copySelectedRows);
+    column->addWidget(table, 1);
+
+    note = formText({}, "roundingNote");
+    note->setWordWrap(true);
+    column->addWidget(note);
+
+    auto *buttons = new QHBoxLayout;
+    copy = pushButton(QStringLiteral("复制表格"), "copyTable");
+    save = pushButton(QStringLiteral("另存为 CSV…"), "saveCsv");
+    // Ctrl+S is left for saving plans.
+    giveKey(copy, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+            QStringLiteral("把整张表复制到剪贴板，可粘贴到电子表格"));
+    giveKey(save, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+            QStringLiteral("把整张表保存为 CSV 文件"));
+    connect(copy, &QPushButton::clicked, this, [this] { copyPlan(current->result); });
+    connect(save, &QPushButton::clicked, this, &PlanTablePane::saveRequested);
+    buttons->addWidget(copy);
+    buttons->addWidget(save);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+}
+
+void PlanTablePane::showPlan(const SharedPlan &plan)
+{
+    current = plan;
+    model->setPlan(std::shared_ptr<const core::PlanResult>(plan, &plan->result));
+    fitColumns();
+    const bool shows = planShows(plan->result);
+    copy->setEnabled(shows);
+    save->setEnabled(shows);
+    note->setText(roundingNote(*plan));
+}
+
+// Each column as wide as its header, first row or sum needs (three texts
+// measured, not 1200 rows); room left over is shared by the money columns.
+void PlanTablePane::fitColumns()
+{
+    QHeaderView *header = table->horizontalHeader();
+    const QFontMetrics cell(table->font()), heading(header->font());
+    QFont bold = table->font();
+    bold.setBold(true);
+    const QFontMetrics sum(bold);
+    const int padding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 12;
+    const int columns = model->columnCount();
+    std::vector<int> widths;
+    for (int c = 0; c < columns; ++c) {
+        int width = heading.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString());
+        const QStringList samples = model->widthSamples(c);
+        if (samples.size() == 2)
+            width = std::max({width, cell.horizontalAdvance(samples[0]),
+                              sum.horizontalAdvance(samples[1])});
+        widths.push_back(width + padding);
+    }
+    const int spare = std::max(
+        0, table->viewport()->width() - std::accumulate(widths.begin(), widths.end(), 0));
+    const int sharing = columns - 2; // all but 期数 and 还款年月
+    for (int c = 0; c < columns; ++c) {
+        const int share = c < 2 ? 0 : spare / sharing + (c == columns - 1 ? spare % sharing : 0);
+        header->resizeSection(c, widths[std::size_t(c)] + share);
+    }
+    table->updateFrozen();
+}
+
+bool PlanTablePane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == table->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PlanTablePane::copySelectedRows()
+{
+    std::vector<int> rows;
+    for (const QModelIndex &index : table->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    copyPlanRows(current->result, std::move(rows));
+}
+
+} // namespace ui

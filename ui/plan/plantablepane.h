@@ -1,0 +1,45 @@
+#pragma once
+
+// The plan's table with what goes with it: the note on rounding under it,
+// and 复制表格 and 另存为 CSV… (Ctrl+C copies the chosen rows). Its first two
+// columns stay in view while it scrolls sideways; its columns share out the
+// width it has.
+
+#include "ui/plan/planfacts.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace ui {
+
+class FrozenColumnsTable;
+class PlanTableModel;
+
+class PlanTablePane : public QWidget
+{
+    Q_OBJECT
+public:
+    PlanTablePane();
+    void showPlan(const SharedPlan &plan);
+
+signals:
+    // 另存为 CSV… was pressed: where to save is the window's to ask.
+    void saveRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fitColumns();
+    void copySelectedRows();
+
+    PlanTableModel *model;
+    FrozenColumnsTable *table;
+    QLabel *note;
+    QPushButton *copy, *save;
+    SharedPlan current;
+};
+
+} // namespace ui

@@ -1,0 +1,42 @@
+#include "ui/plan/ratechoices.h"
+
+#include "core/ratedata.h"
+#include "ui/plan/plantext.h"
+
+namespace ui {
+
+namespace {
+
+QString since(core::Date date)
+{
+    return QStringLiteral("（%1年%2月起）").arg(date.year).arg(date.month);
+}
+
+} // namespace
+
+std::vector<RateChoice> commercialRateChoices()
+{
+    const auto quotes = core::publishedLprQuotes();
+    if (quotes.empty())
+        return {};
+    const core::LprQuote &latest = quotes.back();
+    const QString from = since(latest.date);
+    constexpr core::MicroPercent basisPoint = 10'000;
+    return {{rateText(latest.fiveYear), QStringLiteral("5年期以上LPR") + from},
+            {rateText(latest.fiveYear - 30 * basisPoint), QStringLiteral("5年期以上LPR减30个基点")},
+            {rateText(latest.fiveYear - 45 * basisPoint), QStringLiteral("5年期以上LPR减45个基点")},
+            {rateText(latest.oneYear), QStringLiteral("1年期LPR") + from}};
+}
+
+std::vector<RateChoice> fundRateChoices()
+{
+    const auto rates = core::fundRates();
+    if (rates.empty())
+        return {};
+    const core::FundRate &latest = rates.back();
+    const QString from = since(latest.date);
+    return {{rateText(latest.overFiveYears), QStringLiteral("首套，5年以上") + from},
+            {rateText(latest.upToFiveYears), QStringLiteral("首套，5年以下（含5年）") + from}};
+}
+
+} // namespace ui
