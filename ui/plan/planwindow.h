@@ -53,6 +53,10 @@ public:
     void setLoan(const QString &commercialAmount, const QString &commercialRate,
                  const QString &years);
 
+    // Brings back the plan of a .ygplan file; an unreadable file shows a
+    // warning box naming it, and changes nothing. True when it was read.
+    bool openPlanFile(const QString &path);
+
     const core::PlanResult &plan() const { return *current; }
 
     // Writes the plan as CSV (UTF-8 with a BOM) through QSaveFile; a failure
