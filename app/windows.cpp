@@ -93,6 +93,12 @@ void WindowKeeper::showPlanFromPrepayment()
         planWindow->fill(request);
 }
 
+bool WindowKeeper::openPlanFile(const QString &path)
+{
+    bringUp(planWindow);
+    return planWindow->openPlanFile(path);
+}
+
 } // namespace app
 
 void prepareApplication()

@@ -45,6 +45,9 @@ public:
     void showPlanFromMain();
     // Made or refilled from the prepayment window's loan and repayment.
     void showPlanFromPrepayment();
+    // Brought up with the plan of a .ygplan file, or a box saying why the
+    // file cannot be opened. Every way a file reaches the program ends here.
+    bool openPlanFile(const QString &path);
 
     ui::MainWindow *main() const { return mainWindow; }
     ui::CommercialRateWindow *commercialRates() const { return commercial; }
