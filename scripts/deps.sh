@@ -8,7 +8,7 @@ build_packages="cmake g++ make pkg-config qt6-base-dev libgl-dev"
 # package test (CPack's Debian generator runs file and dpkg-shlibdeps).
 test_packages="libgtest-dev locales libbenchmark-dev libxcb1-dev libxcb-damage0-dev clang libclang-rt-14-dev
     xvfb xauth dbus x11-utils openbox wmctrl
-    dpkg-dev file desktop-file-utils appstream"
+    dpkg-dev file desktop-file-utils appstream shared-mime-info"
 
 install_missing() {
     local missing=()
