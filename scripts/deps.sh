@@ -4,8 +4,10 @@ runtime_packages="libqt6widgets6 libqt6gui6 qt6-qpa-plugins qt6-translations-l10
     fonts-arphic-uming fonts-baekmuk fonts-dejavu-core"
 build_packages="cmake g++ make pkg-config qt6-base-dev libgl-dev"
 # Unit and window tests with a comma-decimal locale, benchmarks, fuzzing; the
-# X server and window manager of the smoke test and the start-up measure; the
-# package test (CPack's Debian generator runs file and dpkg-shlibdeps).
+# X server and window manager of the smoke test and the start-up measure, the
+# session bus of the plan file hand-over; the package test (CPack's Debian
+# generator runs file and dpkg-shlibdeps; the MIME package is built with
+# update-mime-database).
 test_packages="libgtest-dev locales libbenchmark-dev libxcb1-dev libxcb-damage0-dev clang libclang-rt-14-dev
     xvfb xauth dbus x11-utils openbox wmctrl
     dpkg-dev file desktop-file-utils appstream shared-mime-info"
