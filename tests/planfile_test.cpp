@@ -38,6 +38,8 @@ const BadFile badFiles[] = {
      "格式版本 1.5 无效，应为不小于 1 的整数。"},
     {"version zero", R"({"format": "yuegong-plan", "version": 0})",
      "格式版本 0 无效，应为不小于 1 的整数。"},
+    {"version huge", R"({"format": "yuegong-plan", "version": 1e300})",
+     "它由较新版本的月供宝盒保存（格式版本 1e+300），本程序只能打开版本 1 的方案。"},
     {"version a text", R"({"format": "yuegong-plan", "version": "1"})",
      "键 version 的值应为整数，文件中是文本。"},
     {"amount a number", header(R"(, "loan": {"commercialAmount": 1000000})"),

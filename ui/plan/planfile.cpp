@@ -176,13 +176,17 @@ struct Reader {
         if (!version.isDouble())
             return wrongType(QStringLiteral("version"), version, "整数");
         const double v = version.toDouble();
-        if (!(v >= 1) || std::floor(v) != v)
-            return fail(QStringLiteral("格式版本 %1 无效，应为不小于 1 的整数。")
-                            .arg(QString::number(v, 'g', 17)));
+        // 'g' with 10 digits: a version of 1e300 stays short. Qt's parser
+        // refuses numbers past a double; the check keeps "inf" out anyway.
+        const QString shown = QString::number(v, 'g', 10);
+        if (!std::isfinite(v) || v < 1 || std::floor(v) != v)
+            return fail(std::isfinite(v)
+                            ? QStringLiteral("格式版本 %1 无效，应为不小于 1 的整数。").arg(shown)
+                            : QStringLiteral("格式版本无效，应为不小于 1 的整数。"));
         if (v > formatVersion)
             return fail(QStringLiteral("它由较新版本的月供宝盒保存（格式版本 %1），"
                                        "本程序只能打开版本 %2 的方案。")
-                            .arg(QString::number(v, 'g', 17))
+                            .arg(shown)
                             .arg(formatVersion));
         return true;
     }
