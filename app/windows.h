@@ -16,7 +16,9 @@
 // the user types: each edit hands all its texts to core::makePlan
 // (core/repaymentplan.h) and shows the rows it returns, or its error. Ctrl+T
 // or a context-menu entry in the main or the prepayment window asks the
-// keeper for it; the keeper fills it from the asking window's fields.
+// keeper for it; the keeper fills it from the asking window's fields. A plan
+// file, from the command line or handed over by a later start through the
+// session bus (app/session.h), reaches it through WindowKeeper::openPlanFile.
 
 #include "ui/classic/mainwindow.h"
 #include "ui/plan/planwindow.h"
