@@ -94,6 +94,11 @@ void WindowKeeper::showPlanFromPrepayment()
 }
 
 void WindowKeeper::showRateTables() { bringUp(rateTableWindow); }
+bool WindowKeeper::openPlanFile(const QString &path)
+{
+    bringUp(planWindow);
+    return planWindow->openPlanFile(path);
+}
 
 } // namespace app
 

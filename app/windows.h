@@ -16,7 +16,9 @@
 // the user types: each edit hands all its texts to core::makePlan
 // (core/repaymentplan.h) and shows the rows it returns, or its error. Ctrl+T
 // or a context-menu entry in the main or the prepayment window asks the
-// keeper for it; the keeper fills it from the asking window's fields.
+// keeper for it; the keeper fills it from the asking window's fields. A plan
+// file, from the command line or handed over by a later start through the
+// session bus (app/session.h), reaches it through WindowKeeper::openPlanFile.
 
 #include "ui/classic/mainwindow.h"
 #include "ui/plan/planwindow.h"
@@ -48,6 +50,9 @@ public:
     void showPlanFromPrepayment();
     // The LPR quotes and fund rates dated plans follow (LPR与公积金利率).
     void showRateTables();
+    // Brought up with the plan of a .ygplan file, or a box saying why the
+    // file cannot be opened. Every way a file reaches the program ends here.
+    bool openPlanFile(const QString &path);
 
     ui::MainWindow *main() const { return mainWindow; }
     ui::CommercialRateWindow *commercialRates() const { return commercial; }

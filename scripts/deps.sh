@@ -4,12 +4,13 @@ runtime_packages="libqt6widgets6 libqt6gui6 qt6-qpa-plugins qt6-translations-l10
     fonts-arphic-uming fonts-baekmuk fonts-dejavu-core libxlsxwriter4"
 build_packages="cmake g++ make pkg-config qt6-base-dev libgl-dev libgmp-dev libxlsxwriter-dev"
 # Unit and window tests with a comma-decimal locale, benchmarks, fuzzing; the
-# X server and window manager of the smoke test and the start-up measure; the
-# package test (CPack's Debian generator runs file and dpkg-shlibdeps); the
-# export tests read the PDF and the workbook back.
+# X server and window manager of the smoke test and the start-up measure, the
+# session bus of the plan file hand-over; the package test (CPack's Debian
+# generator runs file and dpkg-shlibdeps; the MIME package is built with
+# update-mime-database); the export tests read the PDF and the workbook back.
 test_packages="libgtest-dev locales libbenchmark-dev libxcb1-dev libxcb-damage0-dev clang libclang-rt-14-dev
     xvfb xauth dbus x11-utils openbox wmctrl
-    dpkg-dev file desktop-file-utils appstream adwaita-qt6
+    dpkg-dev file desktop-file-utils appstream shared-mime-info adwaita-qt6
     poppler-utils python3-openpyxl"
 
 install_missing() {

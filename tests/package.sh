@@ -25,11 +25,25 @@ fi
 root=$work/root
 dpkg -x "$deb" "$root"
 for f in usr/bin/yuegong usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
+         usr/share/mime/packages/$id.xml \
          usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$id.png; do
     [ -e "$root/$f" ] || fail "missing $f"
 done
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop entry does not validate"
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$id.metainfo.xml" >/dev/null ||
     appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" || fail "metainfo does not validate"
+# A file manager opens plan files with the program: the entry takes files and
+# names the type, which the MIME package defines by extension and by content.
+entry=$root/usr/share/applications/$id.desktop
+grep -qx 'Exec=yuegong %F' "$entry" || fail "the desktop entry does not pass files"
+grep -qx 'MimeType=application/x-yuegong-plan;' "$entry" || fail "the desktop entry names no plan type"
+mime=$work/mime
+mkdir -p "$mime/packages"
+cp "$root/usr/share/mime/packages/$id.xml" "$mime/packages/"
+update-mime-database "$mime" || fail "the MIME package does not build"
+grep -qx 'application/x-yuegong-plan:\*\.ygplan' "$mime/globs" || fail "no *.ygplan glob"
+grep -qx 'application/x-yuegong-plan application/json' "$mime/subclasses" ||
+    fail "plan files are not JSON to the MIME database"
+grep -qa 'application/x-yuegong-plan' "$mime/magic" || fail "no content rule for plan files"
 bash "$here/smoke.sh" "$root/usr/bin/yuegong"
 echo "package: installed program started and ended"

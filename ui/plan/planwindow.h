@@ -56,6 +56,10 @@ public:
     bool setLoan(const QString &commercialAmount, const QString &commercialRate,
                  const QString &years);
 
+    // Brings back the plan of a .ygplan file; an unreadable file shows a
+    // warning box naming it, and changes nothing. True when it was read.
+    bool openPlanFile(const QString &path);
+
     const core::PlanResult &plan() const { return current->result; }
     const SharedPlan &snapshot() const { return current; }
 

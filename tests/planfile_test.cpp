@@ -1,0 +1,213 @@
+#include "ui/plan/planfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ui::planfile;
+
+namespace {
+
+struct BadFile {
+    const char *name;
+    QByteArray bytes;
+    const char *message; // what the error says after the file's name
+};
+
+QByteArray header(const char *rest)
+{
+    return QByteArray(R"({"format": "yuegong-plan", "version": 1)") + rest + "}";
+}
+
+// Each the first fault the reader meets, in words a user can act on.
+const BadFile badFiles[] = {
+    {"empty", "", "文件是空的。"},
+    {"not JSON", "商业贷款 100 万", "内容不是有效的 JSON（第 1 行第 1 个字符附近）。"},
+    {"broken on line 3", "{\n  \"format\": \"yuegong-plan\",\n  \"version\": 1,,\n}",
+     "内容不是有效的 JSON（第 3 行第 16 个字符附近）。"},
+    {"an array", R"([{"format": "yuegong-plan"}])", "内容不是 JSON 对象（应以 { 开始）。"},
+    {"no format", R"({"version": 1})", "这不是月供宝盒的方案文件（没有键 format）。"},
+    {"another format", R"({"format": "spreadsheet", "version": 1})",
+     "这是格式为“spreadsheet”的文件，不是月供宝盒的方案文件（yuegong-plan）。"},
+    {"format a number", R"({"format": 1, "version": 1})", "键 format 的值应为文本，文件中是数字。"},
+    {"no version", R"({"format": "yuegong-plan"})", "文件没有写明格式版本（键 version）。"},
+    {"newer version", R"({"format": "yuegong-plan", "version": 2})",
+     "它由较新版本的月供宝盒保存（格式版本 2），本程序只能打开版本 1 的方案。"},
+    {"version a fraction", R"({"format": "yuegong-plan", "version": 1.5})",
+     "格式版本 1.5 无效，应为不小于 1 的整数。"},
+    {"version zero", R"({"format": "yuegong-plan", "version": 0})",
+     "格式版本 0 无效，应为不小于 1 的整数。"},
+    {"version huge", R"({"format": "yuegong-plan", "version": 1e300})",
+     "它由较新版本的月供宝盒保存（格式版本 1e+300），本程序只能打开版本 1 的方案。"},
+    {"version a text", R"({"format": "yuegong-plan", "version": "1"})",
+     "键 version 的值应为整数，文件中是文本。"},
+    {"amount a number", header(R"(, "loan": {"commercialAmount": 1000000})"),
+     "键 loan.commercialAmount 的值应为文本，文件中是数字。"},
+    {"loan an array", header(R"(, "loan": [])"), "键 loan 的值应为对象，文件中是数组。"},
+    {"name null", header(R"(, "name": null)"), "键 name 的值应为文本，文件中是null。"},
+    {"dated a text", header(R"(, "loan": {"dated": "false"})"),
+     "键 loan.dated 的值应为 true 或 false，文件中是文本。"},
+    {"unknown method", header(R"(, "loan": {"method": "equalPayment"})"),
+     "键 loan.method 的值“equalPayment”无法识别，应为equalInstalment、equalPrincipal之一。"},
+    {"adjustments an object", header(R"(, "adjustments": {})"),
+     "键 adjustments 的值应为数组，文件中是对象。"},
+    {"adjustment without kind", header(R"(, "adjustments": [{"kind": "prepayment"}, {"period": "3"}])"),
+     "第 2 项调整（adjustments[1]）缺少键 kind。"},
+    {"adjustment amount a number",
+     header(R"(, "adjustments": [{"kind": "prepayment", "period": "3", "amount": 5}])"),
+     "键 adjustments[0].amount 的值应为文本，文件中是数字。"},
+    {"billed a number", header(R"(, "adjustments": [{"kind": "rateChange", "billed": 0}])"),
+     "键 adjustments[0].billed 的值应为 true 或 false，文件中是数字。"},
+    {"larger than 1 MiB", header((", \"name\": \"" + QByteArray(sizeLimit, 'x') + "\"").constData()),
+     "文件大于 1 MiB，不是方案文件。"},
+};
+
+TEST(PlanFileRead, BadFilesSayWhatIsWrong)
+{
+    for (const BadFile &bad : badFiles) {
+        SCOPED_TRACE(bad.name);
+        const Read r = read(bad.bytes, QStringLiteral("我们的方案.ygplan"));
+        EXPECT_FALSE(r.document);
+        EXPECT_EQ(r.error.toStdString(),
+                  std::string("无法打开方案文件“我们的方案.ygplan”：") + bad.message);
+    }
+}
+
+TEST(PlanFileRead, MissingKeysAreAbsentAndUnknownOnesIgnored)
+{
+    const Read r = read("\xEF\xBB\xBF" + header(R"(, "loan": {"years": " 30年", "colour": "red"},
+        "comment": {"any": [1, 2]}, "adjustments": [{"kind": "spreadChange", "extra": 1}])"),
+                        QStringLiteral("a.ygplan"));
+    ASSERT_TRUE(r.document) << r.error.toStdString();
+    Document expected;
+    expected.loan.years = QStringLiteral(" 30年");
+    expected.adjustments.push_back({.kind = Kind::spreadChange});
+    EXPECT_EQ(*r.document, expected);
+}
+
+// Every key once, texts a user could type (full-width, units, blanks, an
+// unreadable one), and characters JSON must escape.
+Document everything()
+{
+    Document d;
+    d.name = QStringLiteral("30 年 \"等额本息\"\\先还 10 万\n第二行\t😀");
+    Loan &l = d.loan;
+    l.commercialAmount = QStringLiteral("１，０００，０００");
+    l.commercialRate = QStringLiteral("4.9%");
+    l.fundAmount = QStringLiteral("60万");
+    l.fundRate = QStringLiteral("3.1");
+    l.years = QStringLiteral("30");
+    l.firstYear = QStringLiteral("2025");
+    l.firstMonth = QStringLiteral("十三");
+    l.method = Method::equalPrincipal;
+    l.dated = true;
+    l.disbursed = QStringLiteral("2024-12-20");
+    l.dueDay = QStringLiteral("20");
+    l.commercialRateKind = RateKind::lpr;
+    l.spreadBp = QStringLiteral("-30");
+    l.baseLpr = QStringLiteral("3.95");
+    l.repricing = Repricing::anniversary;
+    l.fundFollowsTable = false;
+    l.rounding = Rounding::half;
+    d.adjustments = {
+        {.kind = Kind::prepayment, .part = Part::fund, .period = QStringLiteral("36"),
+         .amount = QStringLiteral("100,000"), .strategy = Strategy::lowerPayment,
+         .shortening = Shortening::wholeMonths},
+        {.kind = Kind::rateChange, .part = Part::commercial, .date = QStringLiteral("2026年1月1日"),
+         .rate = QStringLiteral("4.2"), .billed = false},
+        {.kind = Kind::spreadChange, .part = Part::commercial, .date = QStringLiteral("2027-01-01"),
+         .spreadBp = QStringLiteral("-45"), .billed = true},
+        {.kind = Kind::prepayment, .period = QString(), .date = QString()},
+    };
+    // A lone surrogate cannot be written as UTF-8: it must come back all the same.
+    d.adjustments.back().amount = QString(QChar(0xD800));
+    return d;
+}
+
+TEST(PlanFileWrite, ReadsBackTheSameDocument)
+{
+    for (const Document &d : {Document{}, everything()}) {
+        const QByteArray bytes = write(d);
+        const Read r = read(bytes, QStringLiteral("a.ygplan"));
+        ASSERT_TRUE(r.document) << r.error.toStdString() << "\n" << bytes.toStdString();
+        EXPECT_EQ(*r.document, d) << bytes.toStdString();
+        EXPECT_EQ(write(*r.document), bytes);
+    }
+}
+
+TEST(PlanFileWrite, KeysInTheDocumentedOrderOneALine)
+{
+    Document d;
+    d.name = QStringLiteral("首套");
+    d.loan.commercialAmount = QStringLiteral("100万");
+    d.loan.method = Method::equalInstalment;
+    d.adjustments.push_back({.kind = Kind::rateChange, .period = QStringLiteral("13"),
+                             .rate = QStringLiteral("4.1")});
+    EXPECT_EQ(write(d).toStdString(), R"({
+    "format": "yuegong-plan",
+    "version": 1,
+    "name": "首套",
+    "loan": {
+        "commercialAmount": "100万",
+        "method": "equalInstalment"
+    },
+    "adjustments": [
+        {
+            "kind": "rateChange",
+            "period": "13",
+            "rate": "4.1"
+        }
+    ]
+}
+)");
+}
+
+TEST(PlanFileDisk, SavesReadsAndNamesTheFileItCannotRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("方案.ygplan"));
+    EXPECT_EQ(save(path, everything()), QString());
+    const Read r = readFile(path);
+    ASSERT_TRUE(r.document) << r.error.toStdString();
+    EXPECT_EQ(*r.document, everything());
+
+    const QString missing = dir.filePath(QStringLiteral("没有.ygplan"));
+    EXPECT_EQ(readFile(missing).error, QStringLiteral("无法打开方案文件“%1”：文件不存在。").arg(missing));
+    EXPECT_EQ(readFile(dir.path()).error,
+              QStringLiteral("无法打开方案文件“%1”：这是一个文件夹，不是文件。").arg(dir.path()));
+    // A device that never ends is refused by its size, not read to the end.
+    EXPECT_EQ(readFile(QStringLiteral("/dev/zero")).error,
+              QStringLiteral("无法打开方案文件“/dev/zero”：文件大于 1 MiB，不是方案文件。"));
+
+    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    if (!QFile(path).open(QIODevice::ReadOnly)) { // root reads it anyway
+        EXPECT_EQ(readFile(path).error,
+                  QStringLiteral("无法打开方案文件“%1”：没有读取它的权限。").arg(path));
+    }
+
+    // A save that cannot be made leaves what was there.
+    const QString inMissingFolder = dir.filePath(QStringLiteral("无/方案.ygplan"));
+    EXPECT_EQ(save(inMissingFolder, Document{}),
+              QStringLiteral("无法保存方案文件“%1”：无法写入这个位置。").arg(inMissingFolder));
+    EXPECT_FALSE(QFile::exists(inMissingFolder));
+}
+
+TEST(PlanFilePaths, LocalFilesOfArgumentsAndUris)
+{
+    const QString here = QDir::currentPath();
+    EXPECT_EQ(localPaths({QStringLiteral("a.ygplan"), QStringLiteral("/tmp/b c.ygplan"),
+                          QStringLiteral("file:///tmp/%E6%96%B9%E6%A1%88.ygplan"),
+                          QStringLiteral("https://example.org/x.ygplan"), QString(),
+                          QStringLiteral("sub/../d:e.ygplan")}),
+              (QStringList{here + QStringLiteral("/a.ygplan"), QStringLiteral("/tmp/b c.ygplan"),
+                           QStringLiteral("/tmp/方案.ygplan"), here + QStringLiteral("/d:e.ygplan")}));
+    EXPECT_EQ(droppedPlan({QUrl(QStringLiteral("https://example.org/a.ygplan")),
+                           QUrl::fromLocalFile(QStringLiteral("/tmp/a.csv")),
+                           QUrl::fromLocalFile(QStringLiteral("/tmp/我们的.YGPLAN"))}),
+              QStringLiteral("/tmp/我们的.YGPLAN"));
+    EXPECT_EQ(droppedPlan({QUrl::fromLocalFile(QStringLiteral("/tmp/a.csv"))}), QString());
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+#include "programtest.h"
+
+#include "app/session.h"
+#include "core/repaymentplan.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+using namespace uitest;
+
+// How a plan file reaches the plan window: the command line's first file,
+// and a second start handing its file over the session bus to the program
+// already running. Run under a session bus of its own (dbus-run-session).
+class TestPlanFiles : public ProgramTest
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString planFile(const char *name, const QByteArray &json)
+    {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    // A combined loan with a prepayment, a rate change, a dated adjustment the
+    // window cannot show yet and a prepayment whose period does not read.
+    QString combinedPlan()
+    {
+        return planFile("组合贷款.ygplan", R"({"format": "yuegong-plan", "version": 1,
+            "loan": {"commercialAmount": "800,000", "commercialRate": "4.9%",
+                     "fundAmount": "300000", "fundRate": "3.1", "years": "20",
+                     "firstYear": "2026", "firstMonth": "3", "method": "equalPrincipal"},
+            "adjustments": [
+                {"kind": "rateChange", "part": "fund", "period": "24", "rate": "2.85"},
+                {"kind": "prepayment", "part": "commercial", "period": "12", "amount": "50000",
+                 "strategy": "lowerPayment"},
+                {"kind": "spreadChange", "part": "commercial", "date": "2027-01-01", "spreadBp": "-20"},
+                {"kind": "prepayment", "period": "第十期", "amount": "1000"}]})");
+    }
+    QString text(const char *name) const
+    {
+        QWidget *w = windows->plan()->findChild<QWidget *>(QString::fromUtf8(name));
+        if (auto *list = qobject_cast<QComboBox *>(w))
+            return list->currentText();
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            return edit->text();
+        qFatal("no field named %s", name);
+    }
+    void expectCombinedPlan()
+    {
+        QCOMPARE(text("commercialAmount"), QStringLiteral("800,000"));
+        QCOMPARE(text("commercialRate"), QStringLiteral("4.9%"));
+        QCOMPARE(text("fundAmount"), QStringLiteral("300000"));
+        QCOMPARE(text("fundRate"), QStringLiteral("3.1"));
+        QCOMPARE(text("years"), QStringLiteral("20"));
+        QCOMPARE(text("firstYear"), QStringLiteral("2026"));
+        QCOMPARE(text("firstMonth"), QStringLiteral("3"));
+        QVERIFY(child<QRadioButton>(windows->plan(), "equalPrincipal")->isChecked());
+        auto *list = child<QListWidget>(windows->plan(), "adjustmentList");
+        QCOMPARE(list->count(), 2);
+        QVERIFY(list->item(0)->data(Qt::AccessibleTextRole).toString().startsWith(QStringLiteral("第12期 提前还款 50,000.00元 减少月供")));
+        QVERIFY(list->item(1)->data(Qt::AccessibleTextRole).toString().startsWith(QStringLiteral("第24期 利率调整为 2.85%（公积金贷款）")));
+        // The unreadable one is said as it would be when typed.
+        const std::string typed =
+            core::readPrepayment("第十期", "1000", core::PrepayStrategy::shortenTerm,
+                                 core::LoanPart::commercial)
+                .error.text;
+        QVERIFY(!typed.empty());
+        QCOMPARE(child<QLabel>(windows->plan(), "message")->text(), QString::fromStdString(typed));
+    }
+
+private slots:
+    void commandLineFilesAreAbsolutePaths()
+    {
+        const QString here = QDir::currentPath();
+        QCOMPARE(app::filesOf({QStringLiteral("-platform"), QStringLiteral("a.ygplan"),
+                               QStringLiteral("--"), QStringLiteral("-b.ygplan")}),
+                 (QStringList{here + QStringLiteral("/a.ygplan"), here + QStringLiteral("/-b.ygplan")}));
+    }
+
+    void fileBringsBackTheFieldsAndMissingKeysTakeTheDefaults()
+    {
+        windows->showPlanFromMain();
+        type(child(windows->plan(), "fundAmount"), QStringLiteral("123"));
+        type(child(windows->plan(), "firstYear"), QStringLiteral("2030"));
+        // Typed into, the plan is replaced only when the user agrees.
+        int asked = 0;
+        windows->plan()->askReplace = [&asked](QWidget *) { return ++asked > 1; };
+        QVERIFY(!windows->openPlanFile(combinedPlan()));
+        QCOMPARE(child<QLineEdit>(windows->plan(), "fundAmount")->text(), QStringLiteral("123"));
+        QVERIFY(windows->openPlanFile(combinedPlan()));
+        QCOMPARE(asked, 2);
+        expectCombinedPlan();
+
+        // A new window's year and month, no fund part, no adjustments.
+        QVERIFY(windows->openPlanFile(planFile("少.ygplan", R"({"format": "yuegong-plan", "version": 1,
+            "loan": {"commercialAmount": "100000", "commercialRate": "4", "years": "10"}})")));
+        const QDate next = QDate::currentDate().addMonths(1);
+        QCOMPARE(text("fundAmount"), QString());
+        QCOMPARE(text("firstYear"), QString::number(next.year()));
+        QCOMPARE(text("firstMonth"), QString::number(next.month()));
+        QVERIFY(child<QRadioButton>(windows->plan(), "equalInstalment")->isChecked());
+        QCOMPARE(child<QListWidget>(windows->plan(), "adjustmentList")->count(), 0);
+        QCOMPARE(windows->plan()->plan().rows.size(), std::size_t(120));
+        QVERIFY(warnings->seen.isEmpty());
+    }
+
+    void badFileSaysWhyAndChangesNothing()
+    {
+        QVERIFY(windows->openPlanFile(combinedPlan()));
+        const QString newer = planFile("新版.ygplan", R"({"format": "yuegong-plan", "version": 2,
+            "loan": {"commercialAmount": "1"}})");
+        QVERIFY(!windows->openPlanFile(newer));
+        QCOMPARE(warnings->seen.size(), 1);
+        QCOMPARE(warnings->seen[0].icon, QMessageBox::Warning);
+        QCOMPARE(warnings->seen[0].text,
+                 QStringLiteral("无法打开方案文件“%1”：它由较新版本的月供宝盒保存（格式版本 2），"
+                                "本程序只能打开版本 1 的方案。")
+                     .arg(newer));
+        expectCombinedPlan();
+    }
+
+    void secondStartHandsItsFileToTheFirst()
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("no session bus: run under dbus-run-session");
+        app::SessionService session(*windows);
+        QVERIFY(!session.handOver({})); // the first owns the name
+        QVERIFY(!windows->plan());
+
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        second.setProcessEnvironment(env);
+        QElapsedTimer clock;
+        clock.start();
+        second.start(QStringLiteral(YUEGONG_PROGRAM), {combinedPlan()});
+        QVERIFY(second.waitForStarted());
+        // The first must answer while the second waits: the event loop runs.
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+#ifndef YUEGONG_INSTRUMENTED
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed()) + " ms"));
+#endif
+        QTRY_VERIFY(windows->plan());
+        QTRY_COMPARE(text("commercialAmount"), QStringLiteral("800,000"));
+        expectCombinedPlan();
+    }
+
+    void withoutSessionBusItStartsOnItsOwn()
+    {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("no-bus")));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(YUEGONG_PROGRAM), {combinedPlan()});
+        QVERIFY(program.waitForStarted());
+        QVERIFY2(!program.waitForFinished(2000), program.readAllStandardError().constData());
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+    }
+};
+
+QTEST_MAIN(TestPlanFiles)
+#include "tst_planfiles.moc"
