@@ -2,6 +2,7 @@
 
 #include "ui/common/controls.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -145,6 +146,17 @@ QPushButton *pushButton(const QString &text, const char *name)
     button->setObjectName(QString::fromUtf8(name));
     button->setAutoDefault(true);
     return button;
+}
+
+void giveKey(QPushButton *button, const QKeySequence &key, const QString &tip)
+{
+    auto *press = new QAction(button->text(), button);
+    press->setShortcut(key);
+    press->setShortcutContext(Qt::WindowShortcut);
+    button->addAction(press);
+    QObject::connect(press, &QAction::triggered, button, &QPushButton::click);
+    button->setToolTip(
+        QStringLiteral("%1（%2）").arg(tip, key.toString(QKeySequence::NativeText)));
 }
 
 } // namespace ui

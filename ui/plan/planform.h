@@ -8,6 +8,7 @@
 #include <vector>
 
 class QComboBox;
+class QKeySequence;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -44,5 +45,7 @@ QWidget *optionPair(const char *name, QRadioButton **first, const char *firstNam
                     const QString &secondText);
 // A push button that Return presses too.
 QPushButton *pushButton(const QString &text, const char *name);
+// A key that presses the button anywhere in its window, named in its tooltip.
+void giveKey(QPushButton *button, const QKeySequence &key, const QString &tip);
 
 } // namespace ui

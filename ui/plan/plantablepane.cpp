@@ -18,22 +18,6 @@
 
 namespace ui {
 
-namespace {
-
-// A button with a key that presses it anywhere in the window, named in its tooltip.
-void giveKey(QPushButton *button, const QKeySequence &key, const QString &tip)
-{
-    auto *press = new QAction(button->text(), button);
-    press->setShortcut(key);
-    press->setShortcutContext(Qt::WindowShortcut);
-    button->addAction(press);
-    QObject::connect(press, &QAction::triggered, button, &QPushButton::click);
-    button->setToolTip(
-        QStringLiteral("%1（%2）").arg(tip, key.toString(QKeySequence::NativeText)));
-}
-
-} // namespace
-
 PlanTablePane::PlanTablePane()
     : model(new PlanTableModel(this)), table(new FrozenColumnsTable(2)) // 期数, 还款年月
 {

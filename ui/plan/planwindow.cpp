@@ -1,6 +1,7 @@
 #include "ui/plan/planwindow.h"
 
 #include "ui/plan/adjustmentpanel.h"
+#include "ui/plan/planactions.h"
 #include "ui/plan/planchart.h"
 #include "ui/plan/planexport.h"
 #include "ui/plan/plansummary.h"
@@ -12,7 +13,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -38,14 +38,7 @@ bool byPeriod(const core::Adjustment &a, const core::Adjustment &b) { return a.p
 } // namespace
 
 PlanWindow::PlanWindow()
-    : askSavePath([](QWidget *parent, const QString &suggested) {
-          QFileDialog dialog(parent, QStringLiteral("另存为 CSV"), suggested,
-                             QStringLiteral("CSV 文件 (*.csv)"));
-          dialog.setAcceptMode(QFileDialog::AcceptSave);
-          dialog.setDefaultSuffix(QStringLiteral("csv")); // a typed "计划" saves as 计划.csv
-          dialog.selectFile(suggested);
-          return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-      }),
+    : askSavePath(&PlanWindow::askCsvPath),
       askReplace([](QWidget *parent) {
           return QMessageBox::question(parent, QStringLiteral("还款计划表"),
                                        QStringLiteral("还款计划表中的贷款和调整已经修改过。"
@@ -56,7 +49,7 @@ PlanWindow::PlanWindow()
       saveDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
 {
     setObjectName("PlanWindow");
-    setWindowTitle(QStringLiteral("【还款计划表】【柯澜斋】"));
+    setPlanPath({}); // the title
     if (saveDirectory.isEmpty() || !QDir(saveDirectory).exists())
         saveDirectory = QDir::homePath();
 
@@ -109,10 +102,13 @@ QWidget *PlanWindow::createInputPane()
 {
     auto *pane = new QWidget;
     pane->setObjectName("inputPane");
+    auto *rows = new QVBoxLayout(pane);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->addWidget(createActions());
     // The loan and what it comes to beside the adjustments, so that both
     // stay in sight on a laptop screen.
-    auto *columns = new QHBoxLayout(pane);
-    columns->setContentsMargins(0, 0, 0, 0);
+    auto *columns = new QHBoxLayout;
+    rows->addLayout(columns, 1);
     auto *column = new QVBoxLayout;
     columns->addLayout(column);
     column->addWidget(createInputs());
@@ -243,6 +239,8 @@ bool PlanWindow::fill(const PlanRequest &request)
     std::vector<core::Adjustment> adjustments = request.adjustments;
     std::stable_sort(adjustments.begin(), adjustments.end(), byPeriod);
     edited = false;
+    ui.actions->setName({}); // another loan: no longer the plan of a file
+    setPlanPath({});
     recomputeWith(std::move(adjustments));
     if (!request.refusal.isEmpty())
         refuse(request.refusal);
@@ -295,6 +293,7 @@ void PlanWindow::showPlan(core::PlanInput input, core::PlanResult result)
     current = std::make_shared<const PlanSnapshot>(PlanSnapshot{std::move(input), std::move(result)});
     const PlanFacts facts = planFacts(*current);
     ui.table->showPlan(current);
+    ui.actions->setExportable(planShows(current->result));
     // The chart still takes the core's result: it reads only its rows.
     ui.chart->setPlan(std::shared_ptr<const core::PlanResult>(current, &current->result),
                       current->input.adjustments);

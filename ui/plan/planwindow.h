@@ -20,13 +20,20 @@
 #include <vector>
 
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
 
 namespace ui {
 
+namespace planfile {
+struct Document;
+}
+
 class AdjustmentPanel;
+class PlanActions;
 class PlanChart;
 class PlanSummary;
 class PlanTablePane;
@@ -58,7 +65,21 @@ public:
 
     // Brings back the plan of a .ygplan file; an unreadable file shows a
     // warning box naming it, and changes nothing. True when it was read.
+    // (ui/plan/planwindowfile.cpp, with the rest of the plan as a document.)
     bool openPlanFile(const QString &path);
+    // The window's plan as a file holds it: 方案名称, the fields as typed, the
+    // adjustments.
+    planfile::Document document() const;
+    // Through QSaveFile; a failure shows a warning box and changes nothing.
+    bool savePlanFile(const QString &path);
+    // A PDF or, by any other suffix, a workbook; a failure shows a warning box
+    // and leaves no file. False too when the plan has an error.
+    bool exportPlan(const QString &path);
+    // Brings back a kept scenario, asking first over an edited plan.
+    bool loadScenario(const QString &name, const core::PlanInput &input);
+    QString planName() const;
+    // The file the plan was opened from or saved to; empty for none.
+    QString planFile() const { return planPath; }
 
     const core::PlanResult &plan() const { return current->result; }
     const SharedPlan &snapshot() const { return current; }
@@ -74,6 +95,19 @@ public:
     // Asks whether a plan the user has edited may be replaced (是/否). A
     // question box unless replaced (tests do).
     std::function<bool(QWidget *parent)> askReplace;
+    // The file dialogs of 保存方案…, 打开方案… (from a folder) and the exports
+    // (the suggestion's suffix says which); empty cancels.
+    std::function<QString(QWidget *parent, const QString &suggestedPath)> askPlanSavePath;
+    std::function<QString(QWidget *parent, const QString &directory)> askPlanOpenPath;
+    std::function<QString(QWidget *parent, const QString &suggestedPath)> askExportPath;
+
+signals:
+    // 方案对比… was pressed: the comparison window is its owner's to bring up.
+    void comparisonRequested();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     QWidget *createInputPane();
@@ -91,6 +125,14 @@ private:
     void refuse(const QString &why);
     void clearRefusal();
     void saveAs();
+    static QString askCsvPath(QWidget *parent, const QString &suggested);
+    QWidget *createActions();
+    void bringBack(const QString &name, core::PlanInput input, const QString &unread);
+    void writeDatedFields(planfile::Document &document) const;
+    bool readDatedFields(const planfile::Document &document);
+    QString suggestedPath(const QString &suffix) const;
+    QString documentDirectory() const;
+    void setPlanPath(const QString &path);
 
     struct {
         QLineEdit *commercialAmount, *fundAmount, *years, *firstYear, *firstMonth;
@@ -101,11 +143,13 @@ private:
         PlanTablePane *table;
         PlanChart *chart;
         AdjustmentPanel *adjustments;
+        PlanActions *actions;
     } ui{};
     SharedPlan current;
     QString refusal;       // why the last adjustment was not added, until the next edit
     bool edited = false;   // by the user since the window was made or filled
     QString saveDirectory; // where the last save went, else the documents folder
+    QString planPath;      // the plan's file, absolute; empty for none
 };
 
 } // namespace ui

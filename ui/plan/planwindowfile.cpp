@@ -1,12 +1,26 @@
-// The plan window and its files: what a .ygplan brings into the fields.
+// The plan window as a document: what a .ygplan brings into the fields, what
+// the fields write into one, and the buttons that keep, export and compare
+// the plan (ui/plan/planactions.h).
 
+#include "core/datedplan.h"
+#include "ui/plan/exportdata.h"
+#include "ui/plan/planactions.h"
+#include "ui/plan/planexport_pdf.h"
+#include "ui/plan/planexport_xlsx.h"
 #include "ui/plan/planfile.h"
+#include "ui/plan/plantext.h"
 #include "ui/plan/planwindow.h"
 
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -14,6 +28,9 @@
 namespace ui {
 
 namespace {
+
+// What 一次提前还清 writes for its amount; the comparison's store reads it too.
+QString payoffAmount() { return QStringLiteral("全部剩余本金"); }
 
 core::LoanPart partOf(const std::optional<planfile::Part> &part)
 {
@@ -30,18 +47,22 @@ std::vector<core::Adjustment> periodicAdjustments(const planfile::Document &docu
         if (!a.period || a.kind == planfile::Kind::spreadChange)
             continue; // dated adjustments go with a dated loan
         const std::string period = a.period->toStdString();
+        const QString amount = a.amount.value_or(QString());
         core::AdjustmentRead read;
-        if (a.kind == planfile::Kind::prepayment) {
+        if (a.kind == planfile::Kind::rateChange) {
+            read = core::readRateChange(period, a.rate.value_or(QString()).toStdString(),
+                                        partOf(a.part));
+        } else if (amount == payoffAmount()) {
+            read = core::readPayoff(period, partOf(a.part));
+        } else {
             const auto strategy = a.strategy == planfile::Strategy::lowerPayment
                                       ? core::PrepayStrategy::lowerPayment
                                       : core::PrepayStrategy::shortenTerm;
-            read = core::readPrepayment(period, a.amount.value_or(QString()).toStdString(),
-                                        strategy, partOf(a.part));
-            if (read.adjustment && a.shortening == planfile::Shortening::wholeMonths)
-                read.adjustment->shortening = core::Shortening::wholeMonths;
-        } else {
-            read = core::readRateChange(period, a.rate.value_or(QString()).toStdString(),
-                                        partOf(a.part));
+            const auto shortening = a.shortening == planfile::Shortening::wholeMonths
+                                        ? core::Shortening::wholeMonths
+                                        : core::Shortening::keepPayment;
+            read = core::readPrepayment(period, amount.toStdString(), strategy, partOf(a.part),
+                                        shortening);
         }
         if (read.adjustment)
             out.push_back(*read.adjustment);
@@ -55,7 +76,160 @@ std::vector<core::Adjustment> periodicAdjustments(const planfile::Document &docu
     return out;
 }
 
+// The loan's texts of a document; a key the file leaves out takes what a new
+// window shows.
+core::PlanInput periodicInput(const planfile::Document &document, std::string &firstError)
+{
+    const planfile::Loan &loan = document.loan;
+    const QDate next = QDate::currentDate().addMonths(1);
+    const auto text = [](const planfile::Text &t, const QString &otherwise = {}) {
+        return t.value_or(otherwise).toStdString();
+    };
+    core::PlanInput in;
+    in.commercialAmount = text(loan.commercialAmount);
+    in.commercialRate = text(loan.commercialRate);
+    in.fundAmount = text(loan.fundAmount);
+    in.fundRate = text(loan.fundRate);
+    in.years = text(loan.years);
+    in.firstYear = text(loan.firstYear, QString::number(next.year()));
+    in.firstMonth = text(loan.firstMonth, QString::number(next.month()));
+    in.method = loan.method == planfile::Method::equalPrincipal ? core::PlanMethod::equalPrincipal
+                                                                : core::PlanMethod::equalInstalment;
+    in.adjustments = periodicAdjustments(document, firstError);
+    return in;
+}
+
+planfile::Adjustment adjustmentEntry(const core::Adjustment &a)
+{
+    planfile::Adjustment out;
+    out.part = a.part == core::LoanPart::fund ? planfile::Part::fund : planfile::Part::commercial;
+    out.period = QString::number(a.period);
+    if (a.kind == core::AdjustmentKind::rateChange) {
+        out.kind = planfile::Kind::rateChange;
+        out.rate = QString::fromStdString(core::percentText(a.rate));
+        return out;
+    }
+    out.kind = planfile::Kind::prepayment;
+    out.amount = a.wholeBalance ? payoffAmount() : QString::fromStdString(core::fenText(a.amount));
+    out.strategy = a.strategy == core::PrepayStrategy::lowerPayment ? planfile::Strategy::lowerPayment
+                                                                     : planfile::Strategy::shortenTerm;
+    out.shortening = a.shortening == core::Shortening::wholeMonths ? planfile::Shortening::wholeMonths
+                                                                    : planfile::Shortening::keepPayment;
+    return out;
+}
+
+// The periodic plan as the fields hold it: texts as typed, the adjustments
+// the window accepted in their period order.
+planfile::Document periodicDocument(const QString &name, const core::PlanInput &in)
+{
+    planfile::Document out;
+    if (!name.isEmpty())
+        out.name = name;
+    planfile::Loan &loan = out.loan;
+    const auto text = [](const std::string &t) { return QString::fromStdString(t); };
+    loan.commercialAmount = text(in.commercialAmount);
+    loan.commercialRate = text(in.commercialRate);
+    loan.fundAmount = text(in.fundAmount);
+    loan.fundRate = text(in.fundRate);
+    loan.years = text(in.years);
+    loan.firstYear = text(in.firstYear);
+    loan.firstMonth = text(in.firstMonth);
+    loan.method = in.method == core::PlanMethod::equalPrincipal ? planfile::Method::equalPrincipal
+                                                                : planfile::Method::equalInstalment;
+    loan.dated = false;
+    for (const core::Adjustment &a : in.adjustments)
+        out.adjustments.push_back(adjustmentEntry(a));
+    return out;
+}
+
+// Characters a file name cannot hold on the desktops the program runs on.
+QString fileNameOf(QString name)
+{
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    for (QChar &c : name)
+        if (c.category() == QChar::Other_Control || forbidden.contains(c))
+            c = QLatin1Char('_');
+    return name.trimmed();
+}
+
+QString askSave(QWidget *parent, const QString &title, const QString &suggested,
+                const QString &filter, const QString &suffix)
+{
+    QFileDialog dialog(parent, title, suggested, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix); // a typed "计划" saves as 计划.<suffix>
+    dialog.selectFile(suggested);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 } // namespace
+
+QString PlanWindow::askCsvPath(QWidget *parent, const QString &suggested)
+{
+    return askSave(parent, QStringLiteral("另存为 CSV"), suggested,
+                   QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"));
+}
+
+QWidget *PlanWindow::createActions()
+{
+    askPlanSavePath = [](QWidget *parent, const QString &suggested) {
+        return askSave(parent, QStringLiteral("保存方案"), suggested,
+                       QStringLiteral("方案文件 (*.ygplan)"), QStringLiteral("ygplan"));
+    };
+    askPlanOpenPath = [](QWidget *parent, const QString &directory) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("打开方案"), directory,
+                                            QStringLiteral("方案文件 (*.ygplan);;所有文件 (*)"));
+    };
+    askExportPath = [](QWidget *parent, const QString &suggested) {
+        const bool pdf = suggested.endsWith(QLatin1String(".pdf"));
+        return askSave(parent, pdf ? QStringLiteral("导出 PDF") : QStringLiteral("导出 Excel"),
+                       suggested,
+                       pdf ? QStringLiteral("PDF 文件 (*.pdf)")
+                           : QStringLiteral("Excel 工作簿 (*.xlsx)"),
+                       pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx"));
+    };
+    setAcceptDrops(true);
+
+    ui.actions = new PlanActions;
+    PlanActions *actions = ui.actions;
+    connect(actions, &PlanActions::nameEdited, this, [this] { edited = true; });
+    connect(actions, &PlanActions::openRequested, this, [this] {
+        const QString path = askPlanOpenPath(this, documentDirectory());
+        if (!path.isEmpty())
+            openPlanFile(path);
+    });
+    connect(actions, &PlanActions::saveRequested, this, [this] {
+        const QString path = askPlanSavePath(this, suggestedPath(QStringLiteral(".ygplan")));
+        if (!path.isEmpty())
+            savePlanFile(path);
+    });
+    connect(actions, &PlanActions::pdfRequested, this, [this] {
+        const QString path = askExportPath(this, suggestedPath(QStringLiteral(".pdf")));
+        if (!path.isEmpty())
+            exportPlan(path);
+    });
+    connect(actions, &PlanActions::xlsxRequested, this, [this] {
+        const QString path = askExportPath(this, suggestedPath(QStringLiteral(".xlsx")));
+        if (!path.isEmpty())
+            exportPlan(path);
+    });
+    connect(actions, &PlanActions::comparisonRequested, this, &PlanWindow::comparisonRequested);
+    return actions;
+}
+
+QString PlanWindow::planName() const { return ui.actions->name(); }
+
+planfile::Document PlanWindow::document() const
+{
+    planfile::Document out = periodicDocument(planName(), current->input);
+    writeDatedFields(out);
+    return out;
+}
+
+// The dated mode (按日期计算) has no fields in this window yet: a periodic
+// document is what it holds.
+void PlanWindow::writeDatedFields(planfile::Document &) const {}
+bool PlanWindow::readDatedFields(const planfile::Document &) { return false; }
 
 bool PlanWindow::openPlanFile(const QString &path)
 {
@@ -67,9 +241,32 @@ bool PlanWindow::openPlanFile(const QString &path)
     if (edited && !askReplace(this))
         return false;
     const planfile::Document &document = *read.document;
-    const planfile::Loan &loan = document.loan;
-    // A key the file leaves out takes what a new window shows.
-    const QDate next = QDate::currentDate().addMonths(1);
+    std::string unread;
+    core::PlanInput input = periodicInput(document, unread);
+    if (!readDatedFields(document))
+        bringBack(document.name.value_or(QString()), std::move(input),
+                  QString::fromStdString(unread));
+    setPlanPath(path);
+    return true;
+}
+
+bool PlanWindow::loadScenario(const QString &name, const core::PlanInput &input)
+{
+    if (edited && !askReplace(this))
+        return false;
+    core::PlanInput copy = input;
+    std::stable_sort(copy.adjustments.begin(), copy.adjustments.end(),
+                     [](const core::Adjustment &x, const core::Adjustment &y) {
+                         return x.period < y.period;
+                     });
+    bringBack(name, std::move(copy), {});
+    setPlanPath({});
+    return true;
+}
+
+// The fields of `input`, recomputed once; `unread` goes to 提示.
+void PlanWindow::bringBack(const QString &name, core::PlanInput input, const QString &unread)
+{
     {
         const QSignalBlocker blockers[] = {
             QSignalBlocker(ui.commercialAmount), QSignalBlocker(ui.commercialRate),
@@ -77,23 +274,96 @@ bool PlanWindow::openPlanFile(const QString &path)
             QSignalBlocker(ui.years),            QSignalBlocker(ui.firstYear),
             QSignalBlocker(ui.firstMonth),       QSignalBlocker(ui.equalPrincipal),
             QSignalBlocker(ui.equalInstalment)};
-        ui.commercialAmount->setText(loan.commercialAmount.value_or(QString()));
-        ui.commercialRate->setEditText(loan.commercialRate.value_or(QString()));
-        ui.fundAmount->setText(loan.fundAmount.value_or(QString()));
-        ui.fundRate->setEditText(loan.fundRate.value_or(QString()));
-        ui.years->setText(loan.years.value_or(QString()));
-        ui.firstYear->setText(loan.firstYear.value_or(QString::number(next.year())));
-        ui.firstMonth->setText(loan.firstMonth.value_or(QString::number(next.month())));
-        (loan.method == planfile::Method::equalPrincipal ? ui.equalPrincipal : ui.equalInstalment)
+        const auto text = [](const std::string &t) { return QString::fromStdString(t); };
+        ui.commercialAmount->setText(text(input.commercialAmount));
+        ui.commercialRate->setEditText(text(input.commercialRate));
+        ui.fundAmount->setText(text(input.fundAmount));
+        ui.fundRate->setEditText(text(input.fundRate));
+        ui.years->setText(text(input.years));
+        ui.firstYear->setText(text(input.firstYear));
+        ui.firstMonth->setText(text(input.firstMonth));
+        (input.method == core::PlanMethod::equalPrincipal ? ui.equalPrincipal
+                                                           : ui.equalInstalment)
             ->setChecked(true);
     }
-    std::string unread;
-    std::vector<core::Adjustment> adjustments = periodicAdjustments(document, unread);
+    ui.actions->setName(name);
     edited = false;
-    recomputeWith(std::move(adjustments));
-    if (!unread.empty())
-        refuse(QString::fromStdString(unread));
+    recomputeWith(std::move(input.adjustments));
+    if (!unread.isEmpty())
+        refuse(unread);
+}
+
+bool PlanWindow::savePlanFile(const QString &path)
+{
+    const QString error = planfile::save(path, document());
+    if (!error.isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("保存失败"), error);
+        return false;
+    }
+    edited = false; // kept: another plan may replace it without asking
+    setPlanPath(path);
     return true;
+}
+
+bool PlanWindow::exportPlan(const QString &path)
+{
+    if (!planShows(current->result))
+        return false;
+    const PlanExport description = planExport(
+        planName(), current->input, std::shared_ptr<const core::PlanResult>(current, &current->result));
+    const QString error = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+                              ? writePlanPdf(description, path)
+                              : writePlanXlsx(description, path);
+    if (!error.isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("导出失败"), error);
+        return false;
+    }
+    saveDirectory = QFileInfo(path).absolutePath();
+    return true;
+}
+
+// The plan's file with the suffix, else its name, else the loan in words, in
+// the folder of the plan's file or of the last save.
+QString PlanWindow::suggestedPath(const QString &suffix) const
+{
+    QString base = QFileInfo(planPath).completeBaseName();
+    if (base.isEmpty())
+        base = fileNameOf(planName());
+    if (base.isEmpty())
+        base = QFileInfo(suggestedFileName()).completeBaseName();
+    return QDir(documentDirectory()).filePath(base + suffix);
+}
+
+QString PlanWindow::documentDirectory() const
+{
+    return planPath.isEmpty() ? saveDirectory : QFileInfo(planPath).absolutePath();
+}
+
+void PlanWindow::setPlanPath(const QString &path)
+{
+    planPath = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    const QString title = QStringLiteral("【还款计划表】【柯澜斋】");
+    setWindowTitle(planPath.isEmpty() ? title
+                                      : QFileInfo(planPath).fileName() + QStringLiteral(" - ") + title);
+    setWindowFilePath(planPath);
+    if (!planPath.isEmpty())
+        saveDirectory = QFileInfo(planPath).absolutePath();
+}
+
+void PlanWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls() && !planfile::droppedPlan(event->mimeData()->urls()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void PlanWindow::dropEvent(QDropEvent *event)
+{
+    const QString path = planfile::droppedPlan(event->mimeData()->urls());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Its boxes after the drop has ended, not inside it.
+    QMetaObject::invokeMethod(this, [this, path] { openPlanFile(path); }, Qt::QueuedConnection);
 }
 
 } // namespace ui
