@@ -32,7 +32,7 @@ struct RateRead {
 RateRead readRateText(const QString &text, const char *field)
 {
     const core::NumberRead read = core::readRate(text.toStdString(), field);
-    return {read.value, QString::fromStdString(read.error)};
+    return {read.value, QString::fromStdString(read.error.text)};
 }
 
 // An assumed quote's rate: above 0 and whole basis points, as quotes are published.
