@@ -16,7 +16,6 @@ namespace core {
 struct Scenario {
     std::string name;
     PlanInput input;
-    bool operator==(const Scenario &) const = default;
 };
 
 // The rows of the comparison table, in order.
