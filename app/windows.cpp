@@ -94,6 +94,7 @@ void WindowKeeper::showPlanFromPrepayment()
 }
 
 void WindowKeeper::showRateTables() { bringUp(rateTableWindow); }
+void WindowKeeper::showComparison() { bringUp(compareWindow); }
 
 } // namespace app
 

@@ -19,6 +19,7 @@
 // keeper for it; the keeper fills it from the asking window's fields.
 
 #include "ui/classic/mainwindow.h"
+#include "ui/plan/comparewindow.h"
 #include "ui/plan/planwindow.h"
 #include "ui/plan/ratetablewindow.h"
 #include "ui/classic/prepaymentwindow.h"
@@ -48,6 +49,8 @@ public:
     void showPlanFromPrepayment();
     // The LPR quotes and fund rates dated plans follow (LPR与公积金利率).
     void showRateTables();
+    // The kept scenarios side by side (方案对比).
+    void showComparison();
 
     ui::MainWindow *main() const { return mainWindow; }
     ui::CommercialRateWindow *commercialRates() const { return commercial; }
@@ -55,6 +58,7 @@ public:
     ui::PrepaymentWindow *prepayment() const { return prepaymentWindow; }
     ui::PlanWindow *plan() const { return planWindow; }
     ui::RateTableWindow *rateTables() const { return rateTableWindow; }
+    ui::CompareWindow *comparison() const { return compareWindow; }
 
 private:
     QPointer<ui::MainWindow> mainWindow;
@@ -63,6 +67,7 @@ private:
     QPointer<ui::PrepaymentWindow> prepaymentWindow;
     QPointer<ui::PlanWindow> planWindow;
     QPointer<ui::RateTableWindow> rateTableWindow;
+    QPointer<ui::CompareWindow> compareWindow;
 };
 
 } // namespace app
