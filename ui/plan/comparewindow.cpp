@@ -337,7 +337,8 @@ void BalanceChart::paintLegend(QPainter &p) const
     p.setRenderHint(QPainter::Antialiasing, false);
     for (int i = 0; i < int(columns->size()); ++i) {
         const core::ScenarioColumn &column = (*columns)[std::size_t(i)];
-        QString name = fm.elidedText(nameOf(column), Qt::ElideRight, 14 * fm.averageCharWidth());
+        QString name = fm.elidedText(nameOf(column), Qt::ElideRight,
+                                     fm.horizontalAdvance(QString(14, QChar(0x4E00)))); // 14 CJK characters
         if (!column.error.empty())
             name += QStringLiteral("（有误，未画出）");
         const int wide = 2 * line + 6 + fm.horizontalAdvance(name) + 16;
@@ -413,6 +414,7 @@ CompareWindow::CompareWindow(ScenarioStore *given) : store(given ? given : &Scen
     ui.table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     ui.table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui.table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ui.table->verticalHeader()->setDefaultSectionSize(ui.table->fontMetrics().height() + 8);
     ui.table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addWidget(ui.table);
 
@@ -434,7 +436,7 @@ CompareWindow::CompareWindow(ScenarioStore *given) : store(given ? given : &Scen
 
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 728);
-    const QSize size = QSize(900, 680).boundedTo(area.size() - QSize(16, 40));
+    const QSize size = QSize(980, 820).boundedTo(area.size() - QSize(16, 40));
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, area));
 }
 
