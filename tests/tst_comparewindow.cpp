@@ -2,6 +2,7 @@
 
 #include "core/planfields.h"
 #include "ui/plan/comparewindow.h"
+#include "ui/plan/housepricebox.h"
 #include "ui/plan/scenarios.h"
 
 #include <QClipboard>
@@ -259,6 +260,43 @@ private slots:
                 QVERIFY2(gap > 0.3, qPrintable(QString("line %1 on %2").arg(i).arg(dark ? "dark" : "light")));
             }
         }
+    }
+
+    // Typed as a buyer would; the figures worked by hand (3,000,000 x 70%).
+    void housePriceGroup()
+    {
+        ui::HousePriceBox box;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QSignalSpy filled(&box, &ui::HousePriceBox::fillRequested);
+        auto *fill = child<QPushButton>(&box, "fillFromHousePrice");
+        QVERIFY(!fill->isEnabled());
+        QCOMPARE(child<QLabel>(&box, "housePriceMessage")->text(), QString()); // nothing typed, nothing wrong
+        // Test keys are ASCII only: what holds 万 or Chinese is pasted.
+        const auto paste = [&](const char *name, const QString &text) {
+            auto *edit = child<QLineEdit>(&box, name);
+            edit->selectAll();
+            edit->insert(text);
+        };
+        paste("housePrice", "300万");
+        type(child(&box, "downPercent"), "30");
+        paste("fundQuota", "120万");
+        QCOMPARE(child<QLineEdit>(&box, "downPayment")->text(), QString("900,000.00元"));
+        QCOMPARE(child<QLineEdit>(&box, "loanTotal")->text(), QString("2,100,000.00元"));
+        QTest::mouseClick(fill, Qt::LeftButton);
+        QCOMPARE(filled.size(), 1);
+        QCOMPARE(filled[0], QVariantList({"900000", "1200000"}));
+
+        type(child(&box, "fundQuota"), "");
+        type(child(&box, "downPercent"), "15.5");
+        QCOMPARE(child<QLineEdit>(&box, "loanTotal")->text(), QString("2,535,000.00元"));
+        QTest::mouseClick(fill, Qt::LeftButton);
+        QCOMPARE(filled[1], QVariantList({"2535000", ""}));
+
+        paste("housePrice", "三百万");
+        QCOMPARE(child<QLabel>(&box, "housePriceMessage")->text(), QString("提示：房屋总价不是有效的数字"));
+        QCOMPARE(child<QLineEdit>(&box, "loanTotal")->text(), QString());
+        QVERIFY(!fill->isEnabled());
     }
 };
 

@@ -20,7 +20,8 @@ QPointer<ScenarioStore> &theInstance()
     return store;
 }
 
-const QString payoffAmount = QStringLiteral("全部剩余本金");
+// A function, not a global: nothing of the comparison runs at start-up.
+QString payoffAmount() { return QStringLiteral("全部剩余本金"); }
 
 template <typename E> struct Names {
     E first;
@@ -79,7 +80,7 @@ QJsonObject adjustmentJson(const core::Adjustment &a)
         o.insert("rate", percentNumber(a.rate));
         return o;
     }
-    o.insert("amount", a.wholeBalance ? payoffAmount : QString::fromStdString(core::fenText(a.amount)));
+    o.insert("amount", a.wholeBalance ? payoffAmount() : QString::fromStdString(core::fenText(a.amount)));
     o.insert("strategy", strategies.of(a.strategy));
     o.insert("shortening", shortenings.of(a.shortening));
     return o;
@@ -99,7 +100,7 @@ std::optional<core::Adjustment> adjustmentOf(const QJsonValue &value)
         return std::nullopt;
     const core::AdjustmentRead read =
         *kind == core::AdjustmentKind::rateChange ? core::readRateChange(*period, *rate, *part)
-        : *amount == payoffAmount.toStdString()   ? core::readPayoff(*period, *part)
+        : *amount == payoffAmount().toStdString()   ? core::readPayoff(*period, *part)
                                                   : core::readPrepayment(*period, *amount, *strategy, *part, *shortening);
     return read.adjustment;
 }
