@@ -16,7 +16,9 @@
 // the user types: each edit hands all its texts to core::makePlan
 // (core/repaymentplan.h) and shows the rows it returns, or its error. Ctrl+T
 // or a context-menu entry in the main or the prepayment window asks the
-// keeper for it; the keeper fills it from the asking window's fields.
+// keeper for it; the keeper fills it from the asking window's fields. The
+// comparison window (方案对比) recomputes every kept scenario from its texts
+// (core/comparison.h) each time the list changes.
 
 #include "ui/classic/mainwindow.h"
 #include "ui/plan/comparewindow.h"

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolTip>
 
 using namespace uitest;
 
@@ -249,6 +250,12 @@ private slots:
         QVERIFY(chart->accessibleDescription().startsWith("剩余本金对比图：3个方案"));
         QVERIFY(chart->periodText(0).isEmpty());
         QVERIFY(chart->periodText(361).isEmpty());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseMove(chart, chart->rect().center());
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().contains("组合贷款提前还款：") && QToolTip::text().contains("剩余本金"),
+                 qPrintable(QToolTip::text()));
         // Lines stand off the ground on either theme.
         for (bool dark : {false, true}) {
             QPalette palette = chart->palette();
