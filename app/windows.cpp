@@ -99,6 +99,7 @@ bool WindowKeeper::openPlanFile(const QString &path)
     bringUp(planWindow);
     return planWindow->openPlanFile(path);
 }
+void WindowKeeper::showComparison() { bringUp(compareWindow); }
 
 } // namespace app
 

@@ -87,22 +87,25 @@ std::string fenText(Fen value, bool grouped)
     return out;
 }
 
+std::string rateText(MicroPercent rate)
+{
+    const auto magnitude =
+        rate < 0 ? 0 - static_cast<std::uint64_t>(rate) : static_cast<std::uint64_t>(rate);
+    std::string out = rate < 0 ? "-" : "";
+    out += std::to_string(magnitude / 1'000'000);
+    std::string fraction = std::to_string(magnitude % 1'000'000 + 1'000'000).substr(1);
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    if (!fraction.empty())
+        out += "." + fraction;
+    return out + "%";
+}
+
 std::string describeAdjustment(const Adjustment &a)
 {
     std::string out = periodText(a.period);
     if (a.kind == AdjustmentKind::rateChange) {
-        out += " 利率调整为 ";
-        const auto magnitude =
-            a.rate < 0 ? 0 - static_cast<std::uint64_t>(a.rate) : static_cast<std::uint64_t>(a.rate);
-        if (a.rate < 0)
-            out.push_back('-');
-        out += std::to_string(magnitude / 1'000'000);
-        std::string fraction = std::to_string(magnitude % 1'000'000 + 1'000'000).substr(1);
-        while (!fraction.empty() && fraction.back() == '0')
-            fraction.pop_back();
-        if (!fraction.empty())
-            out += "." + fraction;
-        out += "%";
+        out += " 利率调整为 " + rateText(a.rate);
     } else if (a.wholeBalance) {
         out += " 提前还清全部剩余本金";
     } else {

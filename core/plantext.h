@@ -15,6 +15,9 @@ namespace core {
 // "1,234.56".
 std::string fenText(Fen value, bool grouped = false);
 
+// A rate without trailing zeros: "4.9%", "3.25%", "0%".
+std::string rateText(MicroPercent rate);
+
 // "商业贷款" or "公积金贷款".
 std::string partName(LoanPart part);
 // A row as the texts name it: "第36期".
