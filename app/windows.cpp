@@ -74,9 +74,18 @@ void WindowKeeper::showPrepayment()
     });
 }
 
+bool WindowKeeper::showPlan(const std::function<void(ui::PlanWindow *)> &prepare)
+{
+    return bringUp(planWindow, [&](ui::PlanWindow *window) {
+        connect(window, &ui::PlanWindow::comparisonRequested, this, &WindowKeeper::showComparison);
+        if (prepare)
+            prepare(window);
+    });
+}
+
 void WindowKeeper::showPlanFromMain()
 {
-    bringUp(planWindow, [this](ui::PlanWindow *window) {
+    showPlan([this](ui::PlanWindow *window) {
         if (!mainWindow)
             return;
         const ui::MainWindow::Loan loan = mainWindow->loan();
@@ -89,17 +98,27 @@ void WindowKeeper::showPlanFromPrepayment()
     if (!prepaymentWindow)
         return;
     const ui::PlanRequest request = requestOf(core::planOfPrepayment(prepaymentWindow->input()));
-    if (!bringUp(planWindow, [&](ui::PlanWindow *window) { window->fill(request); }))
+    if (!showPlan([&](ui::PlanWindow *window) { window->fill(request); }))
         planWindow->fill(request);
 }
 
 void WindowKeeper::showRateTables() { bringUp(rateTableWindow); }
 bool WindowKeeper::openPlanFile(const QString &path)
 {
-    bringUp(planWindow);
+    showPlan();
     return planWindow->openPlanFile(path);
 }
-void WindowKeeper::showComparison() { bringUp(compareWindow); }
+
+void WindowKeeper::showComparison()
+{
+    bringUp(compareWindow, [this](ui::CompareWindow *window) {
+        // 载入此方案: into the plan window, which asks first over an edited plan.
+        connect(window, &ui::CompareWindow::scenarioChosen, this, [this](const core::Scenario &s) {
+            showPlan();
+            planWindow->loadScenario(QString::fromStdString(s.name), s.input);
+        });
+    });
+}
 
 } // namespace app
 

@@ -31,6 +31,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 namespace app {
 
@@ -68,6 +69,9 @@ public:
     ui::CompareWindow *comparison() const { return compareWindow; }
 
 private:
+    // The plan window made (and `prepare` run on it) or raised; true when made.
+    bool showPlan(const std::function<void(ui::PlanWindow *)> &prepare = {});
+
     QPointer<ui::MainWindow> mainWindow;
     QPointer<ui::CommercialRateWindow> commercial;
     QPointer<ui::FundRateWindow> fund;

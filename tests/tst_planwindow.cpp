@@ -182,8 +182,8 @@ private slots:
             QVERIFY(named<QLineEdit>(window.get(), result)->isReadOnly());
     }
 
-    // From the last summary through the other strategy's figures below it,
-    // then the adjustments' column in reading order, each option pair one
+    // From the last summary through the other strategy's figures and 购房测算
+    // below it, then the adjustments' column in reading order, each option pair one
     // stop, to the table, and out of it (the arrows move in it) to its buttons.
     void tabOrderThroughTheAdjustments()
     {
@@ -193,11 +193,13 @@ private slots:
         addPrepayment("3", "100"); // selects the new entry: every button is enabled
         named(window.get(), "公积金贷款最后还款年月")->setFocus(Qt::TabFocusReason);
         QStringList walk;
-        for (int i = 0; i < 18; ++i) {
+        for (int i = 0; i < 23; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             walk << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(walk, QStringList({"otherInterest", "otherLastMonth", "commercialPart",
+        QCOMPARE(walk, QStringList({"otherInterest", "otherLastMonth", "housePrice", "downPercent",
+                                    "fundQuota", "downPayment", "loanTotal", // 按房价填入 waits for a price
+                                    "commercialPart",
                                     "prepayPeriod", "prepayAmount", "shortenTerm", "keepPayment",
                                     "addPrepayment", "ratePeriod", "newRate", "addRateChange",
                                     "adjustmentList", "removeAdjustment", "clearAdjustments",

@@ -1,6 +1,7 @@
 #include "ui/plan/planwindow.h"
 
 #include "ui/plan/adjustmentpanel.h"
+#include "ui/plan/housepricebox.h"
 #include "ui/plan/planactions.h"
 #include "ui/plan/planchart.h"
 #include "ui/plan/planexport.h"
@@ -121,6 +122,9 @@ QWidget *PlanWindow::createInputPane()
     column->addWidget(ui.message);
     ui.summary = new PlanSummary;
     column->addWidget(ui.summary);
+    auto *house = new HousePriceBox;
+    connect(house, &HousePriceBox::fillRequested, this, &PlanWindow::fillFromHousePrice);
+    column->addWidget(house);
     column->addStretch(1);
     ui.adjustments = new AdjustmentPanel;
     columns->addWidget(ui.adjustments);
@@ -245,6 +249,18 @@ bool PlanWindow::fill(const PlanRequest &request)
     if (!request.refusal.isEmpty())
         refuse(request.refusal);
     return true;
+}
+
+// 按房价填入: the two amounts as if typed, recomputed once.
+void PlanWindow::fillFromHousePrice(const QString &commercialAmount, const QString &fundAmount)
+{
+    {
+        const QSignalBlocker blockers[] = {QSignalBlocker(ui.commercialAmount),
+                                           QSignalBlocker(ui.fundAmount)};
+        ui.commercialAmount->setText(commercialAmount);
+        ui.fundAmount->setText(fundAmount);
+    }
+    userEdited();
 }
 
 bool PlanWindow::setLoan(const QString &commercialAmount, const QString &commercialRate,

@@ -34,6 +34,7 @@ struct Document;
 
 class AdjustmentPanel;
 class PlanActions;
+class ScenarioStore;
 class PlanChart;
 class PlanSummary;
 class PlanTablePane;
@@ -100,6 +101,8 @@ public:
     std::function<QString(QWidget *parent, const QString &suggestedPath)> askPlanSavePath;
     std::function<QString(QWidget *parent, const QString &directory)> askPlanOpenPath;
     std::function<QString(QWidget *parent, const QString &suggestedPath)> askExportPath;
+    // Where 加入对比 keeps the plan: the program's store unless set (tests do).
+    ScenarioStore *scenarios = nullptr;
 
 signals:
     // 方案对比… was pressed: the comparison window is its owner's to bring up.
@@ -117,6 +120,8 @@ private:
     void placeOnScreen();
     core::PlanInput input(std::vector<core::Adjustment> adjustments) const;
     void userEdited();
+    void fillFromHousePrice(const QString &commercialAmount, const QString &fundAmount);
+    void addToComparison();
     void recompute();
     void recomputeWith(std::vector<core::Adjustment> adjustments);
     void showPlan(core::PlanInput input, core::PlanResult plan);

@@ -2,13 +2,13 @@
 // the fields write into one, and the buttons that keep, export and compare
 // the plan (ui/plan/planactions.h).
 
-#include "core/datedplan.h"
 #include "ui/plan/exportdata.h"
 #include "ui/plan/planactions.h"
 #include "ui/plan/planexport_pdf.h"
 #include "ui/plan/planexport_xlsx.h"
 #include "ui/plan/planfile.h"
 #include "ui/plan/plantext.h"
+#include "ui/plan/scenarios.h"
 #include "ui/plan/planwindow.h"
 
 #include <QComboBox>
@@ -106,7 +106,7 @@ planfile::Adjustment adjustmentEntry(const core::Adjustment &a)
     out.period = QString::number(a.period);
     if (a.kind == core::AdjustmentKind::rateChange) {
         out.kind = planfile::Kind::rateChange;
-        out.rate = QString::fromStdString(core::percentText(a.rate));
+        out.rate = QString::fromStdString(core::rateText(a.rate));
         return out;
     }
     out.kind = planfile::Kind::prepayment;
@@ -213,8 +213,26 @@ QWidget *PlanWindow::createActions()
         if (!path.isEmpty())
             exportPlan(path);
     });
+    connect(actions, &PlanActions::addToComparisonRequested, this, &PlanWindow::addToComparison);
     connect(actions, &PlanActions::comparisonRequested, this, &PlanWindow::comparisonRequested);
     return actions;
+}
+
+// The plan's texts, not its figures: the comparison recomputes them. What
+// came of it is said in 提示.
+void PlanWindow::addToComparison()
+{
+    ScenarioStore &store = scenarios ? *scenarios : ScenarioStore::instance();
+    const ScenarioStore::Change change = store.add({planName().toStdString(), current->input});
+    QString said = change.message;
+    if (change.made) {
+        const std::vector<core::Scenario> kept = store.all();
+        const QString added = QStringLiteral("已把“%1”加入方案对比（共 %2 个）。")
+                                  .arg(QString::fromStdString(kept.back().name))
+                                  .arg(kept.size());
+        said = said.isEmpty() ? added : added + said;
+    }
+    refuse(said);
 }
 
 QString PlanWindow::planName() const { return ui.actions->name(); }
