@@ -1,0 +1,295 @@
+#include "uitest.h"
+
+#include "core/repaymentplan.h"
+#include "ui/common/look.h"
+#include "ui/plan/planfile.h"
+#include "ui/plan/planwindow.h"
+#include "ui/plan/scenarios.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+using namespace uitest;
+
+// The plan window as a document: 方案名称, saving and opening a plan file,
+// a dropped file, the exports from their buttons, 加入对比 and 购房测算.
+class TestPlanDocument : public QObject, WindowFixture<ui::PlanWindow>
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+
+    // As typed, Chinese included (QTest's key names are ASCII only).
+    void enter(const char *name, const QString &text)
+    {
+        QWidget *target = child(window.get(), name);
+        if (auto *list = qobject_cast<QComboBox *>(target))
+            target = list->lineEdit();
+        type(target, {});
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    void click(const char *name) { QTest::mouseClick(child(window.get(), name), Qt::LeftButton); }
+    QString text(const char *name) { return child<QLineEdit>(window.get(), name)->text(); }
+    QString hint() { return child<QLabel>(window.get(), "message")->text(); }
+    QString table() const { return QString::fromStdString(core::planTable(window->plan())); }
+
+    // A combined loan whose every kind of adjustment applies: a payoff of the
+    // fund part (only a link brings one), a prepayment shortened to whole
+    // months, one that lowers the payment and a rate change.
+    void enterAdjustedPlan()
+    {
+        core::Adjustment payoff = *core::readPayoff("200", core::LoanPart::commercial).adjustment;
+        window->fill({"800,000", "4.9%", "20", "2026", "3", {payoff}, core::PlanMethod::equalPrincipal});
+        enter("fundAmount", "30万");
+        enter("fundRate", "3.1");
+        click("wholeMonths");
+        enter("prepayPeriod", "12");
+        enter("prepayAmount", "50000");
+        click("addPrepayment");
+        click("lowerPayment");
+        enter("prepayPeriod", "36");
+        enter("prepayAmount", "1万");
+        click("addPrepayment");
+        enter("ratePeriod", "24");
+        enter("newRate", "4.35");
+        click("addRateChange");
+        QCOMPARE(child<QListWidget>(window.get(), "adjustmentList")->count(), 4);
+        for (const core::AdjustmentOutcome &outcome : window->plan().adjustments)
+            QVERIFY(outcome.applied);
+    }
+
+    QString save(const char *file)
+    {
+        QString suggested;
+        window->askPlanSavePath = [&](QWidget *, const QString &path) {
+            suggested = path;
+            return dir->filePath(QString::fromUtf8(file));
+        };
+        click("savePlan");
+        return suggested;
+    }
+    void open(const char *file)
+    {
+        window->askPlanOpenPath = [&](QWidget *, const QString &) { return dir->filePath(QString::fromUtf8(file)); };
+        click("openPlan");
+    }
+    QString run(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(60000) || process.exitCode() != 0)
+            qFatal("%s failed", qPrintable(program));
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+private slots:
+    void initTestCase() { ui::registerFontSubstitutes(); }
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        makeWindow();
+    }
+    void cleanup() { dropWindow(); }
+
+    // Save, change everything, open: the same table to the fen, the same
+    // texts, the name back; the file holds the texts as typed.
+    void roundTrip()
+    {
+        enterAdjustedPlan();
+        enter("planName", "组合贷款/提前还款");
+        const QString before = table();
+        QVERIFY(save("组合.ygplan").endsWith("/组合贷款_提前还款.ygplan"));
+        QVERIFY(window->windowTitle().startsWith("组合.ygplan - "));
+        QVERIFY(window->windowTitle().contains("还款计划表"));
+
+        QFile file(dir->filePath("组合.ygplan"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(json["name"].toString(), QString("组合贷款/提前还款"));
+        QCOMPARE(json["loan"]["fundAmount"].toString(), QString("30万"));
+        QCOMPARE(json["loan"]["method"].toString(), QString("equalPrincipal"));
+
+        // Saved, the plan is no longer "edited": another replaces it unasked.
+        window->askReplace = [](QWidget *) -> bool { qFatal("asked over a saved plan"); };
+        window->setLoan("100000", "4", "10");
+        QVERIFY(window->windowTitle().startsWith("【"));
+        QCOMPARE(text("planName"), QString());
+        window->askReplace = [](QWidget *) { return true; };
+        enter("years", "十年"); // unreadable, kept as typed
+        save("错.ygplan");
+
+        open("组合.ygplan");
+        QCOMPARE(table(), before);
+        QCOMPARE(text("planName"), QString("组合贷款/提前还款"));
+        QCOMPARE(text("fundAmount"), QString("30万"));
+        QCOMPARE(text("commercialAmount"), QString("800,000"));
+        QVERIFY(child<QRadioButton>(window.get(), "equalPrincipal")->isChecked());
+        QCOMPARE(window->planFile(), QFileInfo(dir->filePath("组合.ygplan")).absoluteFilePath());
+
+        open("错.ygplan");
+        QCOMPARE(text("years"), QString("十年"));
+        QCOMPARE(hint(), QString::fromStdString(
+                             core::makePlan({"100000", "4", "", "", "十年", "2027", "1", {}, {}}).error.text));
+        QVERIFY(warnings->seen.isEmpty());
+    }
+
+    // A save that fails says so and changes nothing: no file, the title and
+    // the question before replacing stay.
+    void failedSave()
+    {
+        enter("commercialAmount", "100000");
+        const QString title = window->windowTitle();
+        const QString nowhere = dir->filePath("没有的文件夹/方案.ygplan");
+        window->askPlanSavePath = [&](QWidget *, const QString &) { return nowhere; };
+        click("savePlan");
+        QCOMPARE(warnings->seen.size(), 1);
+        QCOMPARE(warnings->seen[0].icon, QMessageBox::Warning);
+        QVERIFY(warnings->seen[0].text.contains(QDir::toNativeSeparators(nowhere)));
+        QVERIFY(!QFile::exists(nowhere));
+        QCOMPARE(window->windowTitle(), title);
+        QCOMPARE(window->planFile(), QString());
+        int asked = 0;
+        window->askReplace = [&](QWidget *) { return ++asked, false; };
+        QVERIFY(!window->setLoan("1", "1", "1"));
+        QCOMPARE(asked, 1);
+    }
+
+    // A plan file dropped on the window opens; other files are not taken.
+    void dropOpensAPlan()
+    {
+        window->setLoan("500000", "4.1", "25");
+        QVERIFY(save("拖.ygplan").endsWith("/还款计划表-500000元-25年.ygplan"));
+        const QString saved = table();
+        window->setLoan("1", "1", "1");
+
+        QMimeData other;
+        other.setUrls({QUrl::fromLocalFile(dir->filePath("表.csv"))});
+        QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &other, Qt::LeftButton, {});
+        QApplication::sendEvent(window.get(), &refused);
+        QVERIFY(!refused.isAccepted());
+
+        QMimeData plan;
+        plan.setUrls({QUrl::fromLocalFile(dir->filePath("表.csv")), QUrl::fromLocalFile(dir->filePath("拖.ygplan"))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &plan, Qt::LeftButton, {});
+        QApplication::sendEvent(window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &plan, Qt::LeftButton, {});
+        QApplication::sendEvent(window.get(), &drop);
+        QTRY_COMPARE(table(), saved);
+        QCOMPARE(text("commercialAmount"), QString("500000"));
+    }
+
+    // The buttons write what the export tests read; a failure leaves no file.
+    void exports()
+    {
+        enterAdjustedPlan();
+        enter("planName", "我们的第一套房");
+        QStringList suggested;
+        QString target;
+        window->askExportPath = [&](QWidget *, const QString &path) {
+            suggested << QFileInfo(path).fileName();
+            return target;
+        };
+        target = dir->filePath("方案.pdf");
+        click("exportPdf");
+        target = dir->filePath("方案.xlsx");
+        click("exportXlsx");
+        QCOMPARE(suggested, QStringList({"我们的第一套房.pdf", "我们的第一套房.xlsx"}));
+        QVERIFY(run("pdftotext", {"-f", "1", "-l", "1", dir->filePath("方案.pdf"), "-"}).contains("我们的第一套房"));
+        const QJsonObject book = QJsonDocument::fromJson(
+            run(YUEGONG_PYTHON, {YUEGONG_XLSX_READ, dir->filePath("方案.xlsx")}).toUtf8()).object();
+        QCOMPARE(book["sheets"].toVariant().toStringList(), QStringList({"还款计划表", "贷款信息"}));
+        QCOMPARE(book["values"].toArray().size(), int(window->plan().rows.size()) + 2); // header, 合计
+
+        // Named after the file once there is one.
+        save("首套.ygplan");
+        target = dir->filePath("没有的文件夹/方案.pdf");
+        click("exportPdf");
+        QCOMPARE(suggested.last(), QString("首套.pdf"));
+        QCOMPARE(warnings->seen.size(), 1);
+        QVERIFY(!QFileInfo::exists(dir->filePath("没有的文件夹")));
+
+        enter("years", "");
+        QVERIFY(!child<QPushButton>(window.get(), "exportPdf")->isEnabled());
+        QVERIFY(!child<QPushButton>(window.get(), "exportXlsx")->isEnabled());
+    }
+
+    // Under 方案名称, or "方案 N"; a seventh is refused and 提示 says why.
+    void addToComparison()
+    {
+        ui::ScenarioStore store(dir->filePath("yuegong.conf"));
+        window->scenarios = &store;
+        enterAdjustedPlan();
+        enter("planName", "二十年");
+        click("addToComparison");
+        QCOMPARE(hint(), QString("已把“二十年”加入方案对比（共 1 个）。"));
+        enter("planName", "");
+        for (int k = 0; k < 5; ++k)
+            click("addToComparison");
+        const std::vector<core::Scenario> kept = store.all();
+        QCOMPARE(kept.size(), 6u);
+        QCOMPARE(kept[0].name, std::string("二十年"));
+        QCOMPARE(kept[1].name, std::string("方案 2"));
+        QCOMPARE(kept[0].input.adjustments, window->snapshot()->input.adjustments);
+        QCOMPARE(kept[0].input.fundAmount, std::string("30万"));
+        click("addToComparison");
+        QVERIFY(hint().contains("6"));
+        QCOMPARE(store.all().size(), 6u);
+
+        // Brought back, it asks over an edit, and gives the same table.
+        const QString before = table();
+        window->setLoan("1", "1", "1");
+        enter("years", "2");
+        int asked = 0;
+        window->askReplace = [&](QWidget *) { return ++asked > 1; };
+        QVERIFY(!window->loadScenario(QString::fromStdString(kept[0].name), kept[0].input));
+        QCOMPARE(text("years"), QString("2"));
+        QVERIFY(window->loadScenario(QString::fromStdString(kept[0].name), kept[0].input));
+        QCOMPARE(table(), before);
+        QCOMPARE(text("planName"), QString("二十年"));
+    }
+
+    // 贷款总额 = 总价 × (1 − 首付比例) to the fen; the fund takes up to its
+    // quota, the commercial loan the rest.
+    void housePriceFillsTheLoan()
+    {
+        window->setLoan({}, "4.9", "30");
+        enter("fundRate", "3.1");
+        enter("housePrice", "300万");
+        enter("downPercent", "30");
+        enter("fundQuota", "60万");
+        QCOMPARE(text("downPayment"), QString("900,000.00元"));
+        QCOMPARE(text("loanTotal"), QString("2,100,000.00元"));
+        click("fillFromHousePrice");
+        QCOMPARE(text("commercialAmount"), QString("1500000"));
+        QCOMPARE(text("fundAmount"), QString("600000"));
+        QCOMPARE(window->plan().amount, 2'100'000'00);
+
+        // 1,234,567.89 × 0.85 = 1,049,382.7065: rounded up to the fen.
+        enter("housePrice", "1,234,567.89");
+        enter("downPercent", "15%");
+        enter("fundQuota", "");
+        QCOMPARE(text("loanTotal"), QString("1,049,382.71元"));
+        QCOMPARE(text("downPayment"), QString("185,185.18元"));
+        click("fillFromHousePrice");
+        QCOMPARE(text("commercialAmount"), QString("1049382.71"));
+        QCOMPARE(text("fundAmount"), QString());
+
+        enter("downPercent", "130");
+        QVERIFY(child<QLabel>(window.get(), "housePriceMessage")->text().contains("首付比例"));
+        QVERIFY(!child<QPushButton>(window.get(), "fillFromHousePrice")->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestPlanDocument)
+#include "tst_plandocument.moc"
