@@ -143,6 +143,21 @@ private slots:
         QVERIFY(warnings->seen.isEmpty());
     }
 
+    // Ctrl+S and Ctrl+O from anywhere in the window, named in the tooltips.
+    void keys()
+    {
+        QStringList asked;
+        window->askPlanSavePath = [&](QWidget *, const QString &) { return asked << "save", QString(); };
+        window->askPlanOpenPath = [&](QWidget *, const QString &) { return asked << "open", QString(); };
+        QWidget *field = child(window.get(), "prepayAmount");
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(asked, QStringList({"save", "open"}));
+        QVERIFY(child(window.get(), "savePlan")->toolTip().contains("Ctrl+S"));
+        QVERIFY(child(window.get(), "openPlan")->toolTip().contains("Ctrl+O"));
+    }
+
     // A save that fails says so and changes nothing: no file, the title and
     // the question before replacing stay.
     void failedSave()

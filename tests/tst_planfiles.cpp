@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "core/repaymentplan.h"
+#include "ui/plan/scenarios.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRadioButton>
+#include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
 
 using namespace uitest;
@@ -128,6 +131,31 @@ private slots:
                                 "本程序只能打开版本 1 的方案。")
                      .arg(newer));
         expectCombinedPlan();
+    }
+
+    // 方案对比… brings up the comparison; its 载入此方案 brings a scenario back
+    // into the plan window, asking first over an edit.
+    void comparisonAndBack()
+    {
+        QSettings().remove(ui::ScenarioStore::settingsKey);
+        QVERIFY(windows->openPlanFile(combinedPlan()));
+        ui::PlanWindow *plan = windows->plan();
+        type(child(plan, "planName"), QStringLiteral("zuhe"));
+        QTest::mouseClick(child(plan, "addToComparison"), Qt::LeftButton);
+        QTest::mouseClick(child(plan, "showComparison"), Qt::LeftButton);
+        QVERIFY(windows->comparison());
+        QVERIFY(QTest::qWaitForWindowExposed(windows->comparison()));
+
+        type(child(plan, "years"), QStringLiteral("25"));
+        int asked = 0;
+        plan->askReplace = [&asked](QWidget *) { return ++asked > 0; };
+        child<QTableView>(windows->comparison(), "compareTable")->selectColumn(0);
+        QTest::mouseClick(child(windows->comparison(), "loadScenario"), Qt::LeftButton);
+        QCOMPARE(asked, 1);
+        QCOMPARE(text("years"), QStringLiteral("20"));
+        QCOMPARE(text("planName"), QStringLiteral("zuhe"));
+        QCOMPARE(child<QListWidget>(plan, "adjustmentList")->count(), 2);
+        ui::ScenarioStore::instance().remove(0);
     }
 
     void secondStartHandsItsFileToTheFirst()

@@ -162,7 +162,14 @@ private slots:
             {"调整列表", QAccessible::List},             {"删除所选", QAccessible::Button},
             {"清空调整", QAccessible::Button},           {"节省利息", QAccessible::EditableText},
             {"另一方式利息总额", QAccessible::EditableText},
-            {"另一方式最后还款年月", QAccessible::EditableText}};
+            {"另一方式最后还款年月", QAccessible::EditableText},
+            {"方案名称", QAccessible::EditableText},     {"打开方案…", QAccessible::Button},
+            {"保存方案…", QAccessible::Button},          {"导出 PDF…", QAccessible::Button},
+            {"导出 Excel…", QAccessible::Button},        {"加入对比", QAccessible::Button},
+            {"方案对比…", QAccessible::Button},          {"房屋总价", QAccessible::EditableText},
+            {"首付比例", QAccessible::EditableText},     {"公积金可贷额度", QAccessible::EditableText},
+            {"首付金额", QAccessible::EditableText},     {"贷款总额", QAccessible::EditableText},
+            {"按房价填入", QAccessible::Button}};
         QSet<QString> seen;
         for (QWidget *w : window->findChildren<QWidget *>()) {
             QAccessibleInterface *iface = accessible(w);
@@ -178,7 +185,8 @@ private slots:
         for (const auto &[expected, role] : controls)
             QVERIFY2(seen.contains(QString::fromUtf8(expected)), expected);
         QCOMPARE(accessible(chart())->text(QAccessible::Name), QString("还款构成图"));
-        for (const char *result : {"首月月供", "节省利息", "另一方式利息总额", "另一方式最后还款年月"})
+        for (const char *result : {"首月月供", "节省利息", "另一方式利息总额", "另一方式最后还款年月",
+                                   "首付金额", "贷款总额"})
             QVERIFY(named<QLineEdit>(window.get(), result)->isReadOnly());
     }
 
