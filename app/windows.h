@@ -19,6 +19,8 @@
 // keeper for it; the keeper fills it from the asking window's fields. A plan
 // file, from the command line or handed over by a later start through the
 // session bus (app/session.h), reaches it through WindowKeeper::openPlanFile.
+// Its 方案对比… asks the keeper for the comparison window, whose 载入此方案
+// the keeper hands back to it.
 // The comparison window (方案对比) recomputes every kept scenario from its
 // texts (core/comparison.h) each time the list changes.
 

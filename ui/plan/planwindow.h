@@ -2,7 +2,8 @@
 
 // The repayment plan window (还款计划表): a loan's every month, for a single
 // or a combined loan, recomputed by core::makePlan on every edit; shown as a
-// table, a chart and summaries, copied or saved as CSV. Prepayments and rate
+// table, a chart and summaries, copied or saved as CSV; kept as a plan file,
+// exported as PDF or a workbook, or kept for the comparison (方案对比). Prepayments and rate
 // changes are added through the adjustment panel to a list that every
 // recomputation reads again, with the interest they save and what the other
 // prepayment strategy would give. Errors, and adjustments refused, go to one
