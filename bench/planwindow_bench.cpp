@@ -1,9 +1,11 @@
 // The plan window's costs as a user meets them: making and showing it, one
 // keystroke until the 1200-row table is repainted (with and without 20
-// adjustments), adding an adjustment, and copying 1200 rows.
+// adjustments), adding an adjustment, copying 1200 rows, and opening a
+// 1200-row plan file.
 #include "core/repaymentplan.h"
 #include "ui/common/look.h"
 #include "ui/classic/mainwindow.h"
+#include "ui/plan/planfile.h"
 #include "ui/plan/planwindow.h"
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -171,6 +174,35 @@ int main(int argc, char *argv[])
                          amountField->setText("10000");
                          QApplication::processEvents();
                      }), 16);
+    }
+
+    // A file of the 1200-row loan and its twenty adjustments, into a new window
+    // until it is painted, and into one on screen until it is repainted.
+    {
+        ui::PlanWindow source;
+        source.fill({"1000000", "4.9", "100", "2027", "1", twentyAdjustments(50)});
+        enterLongLoan(source);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("百年.ygplan");
+        if (!source.savePlanFile(file) || source.plan().rows.size() != 1200)
+            return 1;
+        ok &= report("1200-row plan file opened in a new window until painted", measure(30, [&] {
+                         ui::PlanWindow w;
+                         w.resize(1300, 680);
+                         w.openPlanFile(file);
+                         w.show();
+                         QApplication::processEvents();
+                     }), 100);
+        ui::PlanWindow shown;
+        shown.resize(1300, 680);
+        shown.show();
+        QApplication::processEvents();
+        auto *rows = shown.findChild<QTableView *>("planTable");
+        ok &= report("1200-row plan file opened into the window until repainted", measure(30, [&] {
+                         shown.openPlanFile(file);
+                         rows->viewport()->repaint();
+                         QApplication::processEvents();
+                     }), 100);
     }
 
     const core::PlanResult &plan = window.plan();
