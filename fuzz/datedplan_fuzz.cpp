@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             fuzz::broken("an adjustment reader", fields[12]);
         fuzz::checkError(read.error, {prepaymentDate, prepaymentAmount, rateChangeDate, newRate, newSpread});
     }
-    for (const auto [text, field, low, high] : {std::tuple{&fields[8], dueDay, 1, 31}, {&fields[9], spread, -500, 500}}) {
+    for (const auto &[text, field, low, high] : {std::tuple{&fields[8], dueDay, 1, 31}, {&fields[9], spread, -500, 500}}) {
         const core::NumberRead read = core::readField(*text, field);
         fuzz::checkError(read.error, {field});
         if (read.error.empty() && (read.value < low || read.value > high ||
