@@ -30,7 +30,8 @@ struct DateRead {
 };
 DateRead readDate(std::string_view text, std::string_view field);
 
-// "YYYY-MM-DD"; written at `at`, at most 17 characters, by writeDate.
+// "YYYY-MM-DD"; writeDate writes it at `at` (at most 17 characters) and
+// returns its end.
 std::string dateText(Date date);
 char *writeDate(char *at, Date date);
 

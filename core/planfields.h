@@ -1,7 +1,9 @@
 #pragma once
 
-// The plan window's fields read by the number rule of PlanInput: each to a
-// value, or a FieldError naming the field.
+// The plan window's fields, of both plans, read by the number rule of
+// PlanInput (the dates by readDate's): each to a value, or a FieldError
+// naming the field. The dated plan reads its loan here too, so that a field
+// says the same in both.
 
 #include "calendar.h"
 #include "plantypes.h"
