@@ -278,13 +278,12 @@ void AdjustmentPanel::showEntries()
     entryWidth = width;
     const QColor grey = mutedText(list->palette());
     for (int k = 0; k < count; ++k) {
-        const AdjustmentEntry &entry = entries[std::size_t(k)];
-        const QString description =
-            QString::fromStdString(core::describeAdjustment(entry.adjustment));
-        const bool applied = entry.outcome.applied;
+        const core::AdjustmentOutcome &entry = entries[std::size_t(k)];
+        const QString description = QString::fromStdString(core::describeOutcome(entry));
+        const bool applied = entry.applied;
         const QString why =
             applied ? QString()
-                    : QStringLiteral("（未应用：%1）").arg(QString::fromStdString(entry.outcome.reason));
+                    : QStringLiteral("（未应用：%1）").arg(QString::fromStdString(entry.reason));
         QListWidgetItem *item = list->item(k);
         if (!rewrap && item->data(Qt::AccessibleTextRole).toString() == description + why)
             continue; // a keystroke mostly changes nothing here

@@ -66,7 +66,7 @@ private:
         QPushButton *remove, *clear;
         QLineEdit *savedInterest;
     } ui{};
-    std::vector<AdjustmentEntry> entries;
+    std::vector<core::AdjustmentOutcome> entries;
     bool valid = false;    // the loan reads: adjustments can be added
     bool combined = false;
     core::LoanPart singlePart = core::LoanPart::commercial;

@@ -85,7 +85,7 @@ private:
     void userEdited();
     void recompute();
     void recomputeWith(std::vector<core::Adjustment> adjustments);
-    void showPlan(core::PlanInput input, core::PlanResult plan);
+    void showPlan(SharedPlan snapshot);
     void showMessage();
     void add(const core::Adjustment &adjustment);
     void refuse(const QString &why);
