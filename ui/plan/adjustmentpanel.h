@@ -45,6 +45,7 @@ private:
     QWidget *createInputs();
     QWidget *createList();
     void request(const core::AdjustmentRead &read, QLineEdit *period, QLineEdit *value);
+    void markError(const core::FieldError &error);
     void requestPrepayment();
     void requestRateChange();
     void removeSelected();

@@ -311,6 +311,21 @@ void PlanWindow::showMessage()
     const QString text = error.empty() ? refusal : QString::fromStdString(error.text);
     ui.message->setText(text);
     ui.message->setAccessibleDescription(text);
+    markFields(error);
+}
+
+// The field at fault carries the loan's error; the others none.
+void PlanWindow::markFields(const core::FieldError &error)
+{
+    using F = core::PlanField;
+    markFieldErrors({{F::commercialAmount, ui.commercialAmount},
+                     {F::commercialRate, ui.commercialRate},
+                     {F::fundAmount, ui.fundAmount},
+                     {F::fundRate, ui.fundRate},
+                     {F::years, ui.years},
+                     {F::firstYear, ui.firstYear},
+                     {F::firstMonth, ui.firstMonth}},
+                    error);
 }
 
 // Adds the adjustment if the plan applies it; otherwise says why in 提示.

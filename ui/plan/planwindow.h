@@ -87,6 +87,7 @@ private:
     void recomputeWith(std::vector<core::Adjustment> adjustments);
     void showPlan(SharedPlan snapshot);
     void showMessage();
+    void markFields(const core::FieldError &error);
     void add(const core::Adjustment &adjustment);
     void refuse(const QString &why);
     void clearRefusal();
