@@ -243,6 +243,7 @@ bool PlanWindow::fill(const PlanRequest &request)
     std::vector<core::Adjustment> adjustments = request.adjustments;
     std::stable_sort(adjustments.begin(), adjustments.end(), byPeriod);
     edited = false;
+    note = request.note;
     recomputeWith(std::move(adjustments));
     if (!request.refusal.isEmpty())
         refuse(request.refusal);
@@ -308,7 +309,10 @@ void PlanWindow::showPlan(SharedPlan snapshot)
 void PlanWindow::showMessage()
 {
     const core::FieldError &error = current->result.error;
-    const QString text = error.empty() ? refusal : QString::fromStdString(error.text);
+    const QString text = !error.empty()      ? QString::fromStdString(error.text)
+                         : !refusal.isEmpty() ? refusal
+                         : edited             ? QString()
+                                              : note;
     ui.message->setText(text);
     ui.message->setAccessibleDescription(text);
     markFields(error);

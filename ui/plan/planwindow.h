@@ -39,6 +39,7 @@ struct PlanRequest {
     std::vector<core::Adjustment> adjustments;
     std::optional<core::PlanMethod> method = std::nullopt; // none: keep the window's
     QString refusal = {}; // why an adjustment the asking window meant could not be made
+    QString note = {};    // where the asking window's own figures differ from the plan's
 };
 
 class PlanWindow : public QWidget
@@ -105,6 +106,7 @@ private:
     } ui{};
     SharedPlan current;
     QString refusal;       // why the last adjustment was not added, until the next edit
+    QString note;          // the asking window's, shown in 提示 until the plan is edited
     bool edited = false;   // by the user since the window was made or filled
     QString saveDirectory; // where the last save went, else the documents folder
 };
