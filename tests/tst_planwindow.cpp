@@ -783,6 +783,20 @@ private slots:
         QCOMPARE(chart()->rowText(35).contains("\n提前还款 100,000.00元\n"), prepayment);
     }
 
+    // More than is left: the entry says what was taken, and that it cleared the part.
+    void overLargePrepaymentSaysWhatItTook()
+    {
+        enterPublishedLoan();
+        addPrepayment("40", "5000000");
+        checkHint({});
+        const int prepaid = int(headers(table()).indexOf("提前还款"));
+        QVERIFY(prepaid > 0);
+        const QString took = table()->model()->index(39, prepaid).data().toString();
+        QVERIFY(took != "5,000,000.00");
+        QCOMPARE(entries(), QStringList({"第40期 提前还款 " + took + "元 已还清（商业贷款）"}));
+        QCOMPARE(table()->model()->rowCount(), 41);
+    }
+
     // The core's "several adjustments" and "same period: two prepayments in
     // list order" cases (tests/plan_test.cpp).
     void adjustmentsInPeriodOrder()
