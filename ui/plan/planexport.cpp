@@ -1,6 +1,5 @@
 #include "ui/plan/planexport.h"
 
-
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
