@@ -65,6 +65,9 @@ ExportTable exportTable(const core::PlanResult &plan)
             return qint64{row.period};
         case core::ColumnKind::yearMonth:
             return YearMonthCell{row.year, row.month};
+        case core::ColumnKind::date: // a periodic plan has neither
+        case core::ColumnKind::rate:
+            return QString::fromStdString(core::cellText(column, row));
         case core::ColumnKind::money:
             break;
         }

@@ -29,6 +29,8 @@ QString PlanTableModel::text(int row, const core::PlanColumn &column) const
     const core::PlanRow &r = totals ? plan->totals : plan->rows[std::size_t(row)];
     switch (column.kind) {
     case core::ColumnKind::period:
+    case core::ColumnKind::date:
+    case core::ColumnKind::rate:
         return QString::fromStdString(core::cellText(column, r, totals));
     case core::ColumnKind::yearMonth:
         return totals ? QString() : planMonthText(r.year, r.month);
