@@ -1,6 +1,6 @@
 #include "ui/plan/comparewindow.h"
-#include "ui/plan/plantext.h"
 
+#include "ui/plan/plantext.h"
 #include "core/plantext.h"
 #include "ui/plan/planchart.h"
 #include "ui/plan/plantablemodel.h"

@@ -1,6 +1,6 @@
 #include "ui/plan/housepricebox.h"
-#include "ui/plan/plantext.h"
 
+#include "ui/plan/plantext.h"
 #include "core/comparison.h"
 #include "core/plantext.h"
 #include "ui/common/controls.h"

@@ -1,6 +1,6 @@
 #include "ui/plan/planchart.h"
-#include "ui/plan/plantext.h"
 
+#include "ui/plan/plantext.h"
 #include "ui/plan/plantablemodel.h"
 
 #include <QMouseEvent>
