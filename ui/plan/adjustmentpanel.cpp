@@ -94,6 +94,8 @@ AdjustmentPanel::AdjustmentPanel()
         connect(edit, &QLineEdit::textChanged, this, &AdjustmentPanel::edited);
     for (QRadioButton *option : {ui.lowerPayment, ui.wholeMonths})
         connect(option, &QRadioButton::toggled, this, &AdjustmentPanel::edited);
+    // A field marked as wrong is unmarked once anything of an adjustment changes.
+    connect(this, &AdjustmentPanel::edited, this, [this] { markError({}); });
     // How to shorten means something only when shortening.
     connect(ui.shortenTerm, &QRadioButton::toggled, ui.shortening, &QWidget::setEnabled);
     connect(ui.fundPart, &QRadioButton::toggled, this, [this](bool fund) {
@@ -196,6 +198,7 @@ void AdjustmentPanel::request(const core::AdjustmentRead &read, QLineEdit *perio
 {
     if (!valid)
         return; // 提示 says what is wrong with the loan
+    markError(read.error);
     if (!read.adjustment) {
         emit unreadable(QString::fromStdString(read.error.text));
         return;
@@ -203,6 +206,17 @@ void AdjustmentPanel::request(const core::AdjustmentRead &read, QLineEdit *perio
     askedPeriod = period;
     askedValue = value;
     emit addRequested(*read.adjustment);
+}
+
+// The reader's field at fault carries its error; the others none.
+void AdjustmentPanel::markError(const core::FieldError &error)
+{
+    using F = core::PlanField;
+    markFieldErrors({{F::prepaymentPeriod, ui.prepayPeriod},
+                     {F::prepaymentAmount, ui.prepayAmount},
+                     {F::rateChangePeriod, ui.ratePeriod},
+                     {F::newRate, ui.newRate}},
+                    error);
 }
 
 void AdjustmentPanel::requestPrepayment()
@@ -278,13 +292,12 @@ void AdjustmentPanel::showEntries()
     entryWidth = width;
     const QColor grey = mutedText(list->palette());
     for (int k = 0; k < count; ++k) {
-        const AdjustmentEntry &entry = entries[std::size_t(k)];
-        const QString description =
-            QString::fromStdString(core::describeAdjustment(entry.adjustment));
-        const bool applied = entry.outcome.applied;
+        const core::AdjustmentOutcome &entry = entries[std::size_t(k)];
+        const QString description = QString::fromStdString(core::describeOutcome(entry));
+        const bool applied = entry.applied;
         const QString why =
             applied ? QString()
-                    : QStringLiteral("（未应用：%1）").arg(QString::fromStdString(entry.outcome.reason));
+                    : QStringLiteral("（未应用：%1）").arg(QString::fromStdString(entry.reason));
         QListWidgetItem *item = list->item(k);
         if (!rewrap && item->data(Qt::AccessibleTextRole).toString() == description + why)
             continue; // a keystroke mostly changes nothing here

@@ -45,6 +45,7 @@ private:
     QWidget *createInputs();
     QWidget *createList();
     void request(const core::AdjustmentRead &read, QLineEdit *period, QLineEdit *value);
+    void markError(const core::FieldError &error);
     void requestPrepayment();
     void requestRateChange();
     void removeSelected();
@@ -66,7 +67,7 @@ private:
         QPushButton *remove, *clear;
         QLineEdit *savedInterest;
     } ui{};
-    std::vector<AdjustmentEntry> entries;
+    std::vector<core::AdjustmentOutcome> entries;
     bool valid = false;    // the loan reads: adjustments can be added
     bool combined = false;
     core::LoanPart singlePart = core::LoanPart::commercial;

@@ -1,14 +1,12 @@
 #include "ui/plan/planexport.h"
 
-#include "ui/plan/plantext.h"
-
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QSaveFile>
-#include <QStringList>
 #include <algorithm>
+#include <string>
 
 namespace ui {
 
@@ -21,20 +19,28 @@ void copyPlanRows(const core::PlanResult &plan, std::vector<int> rows)
 {
     if (rows.empty() || !plan.error.empty())
         return;
-    // The table's lines are the header, one a row (合计 last), each ending in "\n".
-    const QStringList lines = QString::fromStdString(core::planTable(plan)).split('\n');
+    const std::vector<core::PlanColumn> columns = core::planColumns(plan);
+    const int count = int(plan.rows.size());
+    const auto line = [&](auto cell) {
+        std::string out;
+        for (std::size_t k = 0; k < columns.size(); ++k)
+            out += (k > 0 ? "\t" : "") + cell(columns[k]);
+        return out + '\n';
+    };
+    std::string text = line([](const core::PlanColumn &c) { return std::string(c.title); });
     std::sort(rows.begin(), rows.end());
-    QString text = lines.value(0) + '\n';
     for (int row : rows)
-        if (row >= 0 && row + 1 < lines.size() - 1)
-            text += lines[row + 1] + '\n';
-    QGuiApplication::clipboard()->setText(text);
+        if (row >= 0 && row <= count) // count: the 合计 row
+            text += line([&](const core::PlanColumn &c) {
+                return row == count ? core::cellText(c, plan.totals, true)
+                                    : core::cellText(c, plan.rows[std::size_t(row)]);
+            });
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
-QString suggestedFileName(const PlanFacts &facts)
+QString suggestedFileName(const core::PlanResult &plan)
 {
-    return QStringLiteral("还款计划表-%1元-%2年.csv")
-        .arg(withoutZeroFraction(QString::fromStdString(core::fenText(facts.loan))), facts.years);
+    return QString::fromStdString(core::planFileName(plan));
 }
 
 bool savePlanCsv(QWidget *parent, const core::PlanResult &plan, const QString &path)

@@ -3,7 +3,7 @@
 // The plan leaves the window as text: on the clipboard (tab-separated cells,
 // which paste into a spreadsheet) or in a CSV file (UTF-8 with a BOM).
 
-#include "ui/plan/planfacts.h"
+#include "core/repaymentplan.h"
 
 #include <QString>
 #include <vector>
@@ -18,7 +18,7 @@ void copyPlan(const core::PlanResult &plan);
 // last period), in table order.
 void copyPlanRows(const core::PlanResult &plan, std::vector<int> rows);
 // 还款计划表-<金额>元-<年数>年.csv
-QString suggestedFileName(const PlanFacts &facts);
+QString suggestedFileName(const core::PlanResult &plan);
 // Writes the table through QSaveFile; a failure shows a warning box over
 // `parent` and leaves no file. False when nothing was written.
 bool savePlanCsv(QWidget *parent, const core::PlanResult &plan, const QString &path);

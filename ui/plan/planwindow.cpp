@@ -245,6 +245,7 @@ bool PlanWindow::fill(const PlanRequest &request)
     edited = false;
     ui.actions->setName({}); // another loan: no longer the plan of a file
     setPlanPath({});
+    note = request.note;
     recomputeWith(std::move(adjustments));
     if (!request.refusal.isEmpty())
         refuse(request.refusal);
@@ -299,14 +300,12 @@ void PlanWindow::recompute()
 void PlanWindow::recomputeWith(std::vector<core::Adjustment> adjustments)
 {
     refusal.clear();
-    core::PlanInput next = input(std::move(adjustments));
-    core::PlanResult result = core::makePlan(next);
-    showPlan(std::move(next), std::move(result));
+    showPlan(core::makeSnapshot(input(std::move(adjustments))));
 }
 
-void PlanWindow::showPlan(core::PlanInput input, core::PlanResult result)
+void PlanWindow::showPlan(SharedPlan snapshot)
 {
-    current = std::make_shared<const PlanSnapshot>(PlanSnapshot{std::move(input), std::move(result)});
+    current = std::move(snapshot);
     const PlanFacts facts = planFacts(*current);
     ui.table->showPlan(current);
     ui.actions->setExportable(planShows(current->result));
@@ -325,9 +324,27 @@ void PlanWindow::showPlan(core::PlanInput input, core::PlanResult result)
 void PlanWindow::showMessage()
 {
     const core::FieldError &error = current->result.error;
-    const QString text = error.empty() ? refusal : QString::fromStdString(error.text);
+    const QString text = !error.empty()      ? QString::fromStdString(error.text)
+                         : !refusal.isEmpty() ? refusal
+                         : edited             ? QString()
+                                              : note;
     ui.message->setText(text);
     ui.message->setAccessibleDescription(text);
+    markFields(error);
+}
+
+// The field at fault carries the loan's error; the others none.
+void PlanWindow::markFields(const core::FieldError &error)
+{
+    using F = core::PlanField;
+    markFieldErrors({{F::commercialAmount, ui.commercialAmount},
+                     {F::commercialRate, ui.commercialRate},
+                     {F::fundAmount, ui.fundAmount},
+                     {F::fundRate, ui.fundRate},
+                     {F::years, ui.years},
+                     {F::firstYear, ui.firstYear},
+                     {F::firstMonth, ui.firstMonth}},
+                    error);
 }
 
 // Adds the adjustment if the plan applies it; otherwise says why in 提示.
@@ -339,15 +356,14 @@ void PlanWindow::add(const core::Adjustment &adjustment)
     const auto at = std::upper_bound(adjustments.begin(), adjustments.end(), adjustment, byPeriod);
     const auto index = std::size_t(at - adjustments.begin());
     adjustments.insert(at, adjustment);
-    core::PlanInput next = input(std::move(adjustments));
-    core::PlanResult plan = core::makePlan(next);
-    if (const core::AdjustmentOutcome &outcome = plan.adjustments[index]; !outcome.applied) {
+    SharedPlan next = core::makeSnapshot(input(std::move(adjustments)));
+    if (const core::AdjustmentOutcome &outcome = next->result.adjustments[index]; !outcome.applied) {
         refuse(QString::fromStdString(outcome.reason));
         return;
     }
     edited = true;
     refusal.clear();
-    showPlan(std::move(next), std::move(plan));
+    showPlan(std::move(next));
     ui.adjustments->accept(int(index));
 }
 
@@ -366,7 +382,7 @@ void PlanWindow::clearRefusal()
     showMessage();
 }
 
-QString PlanWindow::suggestedFileName() const { return ui::suggestedFileName(planFacts(*current)); }
+QString PlanWindow::suggestedFileName() const { return ui::suggestedFileName(current->result); }
 
 void PlanWindow::saveAs()
 {

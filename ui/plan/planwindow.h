@@ -48,6 +48,7 @@ struct PlanRequest {
     std::vector<core::Adjustment> adjustments;
     std::optional<core::PlanMethod> method = std::nullopt; // none: keep the window's
     QString refusal = {}; // why an adjustment the asking window meant could not be made
+    QString note = {};    // where the asking window's own figures differ from the plan's
 };
 
 class PlanWindow : public QWidget
@@ -125,8 +126,9 @@ private:
     void addToComparison();
     void recompute();
     void recomputeWith(std::vector<core::Adjustment> adjustments);
-    void showPlan(core::PlanInput input, core::PlanResult plan);
+    void showPlan(SharedPlan snapshot);
     void showMessage();
+    void markFields(const core::FieldError &error);
     void add(const core::Adjustment &adjustment);
     void refuse(const QString &why);
     void clearRefusal();
@@ -153,6 +155,7 @@ private:
     } ui{};
     SharedPlan current;
     QString refusal;       // why the last adjustment was not added, until the next edit
+    QString note;          // the asking window's, shown in 提示 until the plan is edited
     bool edited = false;   // by the user since the window was made or filled
     QString saveDirectory; // where the last save went, else the documents folder
     QString planPath;      // the plan's file, absolute; empty for none

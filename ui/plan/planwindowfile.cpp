@@ -306,6 +306,7 @@ void PlanWindow::bringBack(const QString &name, core::PlanInput input, const QSt
     }
     ui.actions->setName(name);
     edited = false;
+    note.clear();
     recomputeWith(std::move(input.adjustments));
     if (!unread.isEmpty())
         refuse(unread);
