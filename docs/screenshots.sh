@@ -55,5 +55,5 @@ run() { # SUFFIX X Y1 Y2 [ENV...]: where the prepayment's period and amount fiel
     wait $app 2>/dev/null || true
     app=
 }
-run "" 520 77 105
-run "-dark" 550 83 125 QT_STYLE_OVERRIDE=Adwaita-Dark
+run "" 523 132 160
+run "-dark" 591 166 208 QT_STYLE_OVERRIDE=Adwaita-Dark
