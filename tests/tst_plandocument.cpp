@@ -2,6 +2,7 @@
 
 #include "core/repaymentplan.h"
 #include "ui/common/look.h"
+#include "ui/plan/plandocument.h"
 #include "ui/plan/planfile.h"
 #include "ui/plan/planwindow.h"
 #include "ui/plan/scenarios.h"
@@ -156,6 +157,53 @@ private slots:
         QCOMPARE(asked, QStringList({"save", "open"}));
         QVERIFY(child(window.get(), "savePlan")->toolTip().contains("Ctrl+S"));
         QVERIFY(child(window.get(), "openPlan")->toolTip().contains("Ctrl+O"));
+    }
+
+    // A dated plan through a file: its fields and every kind of dated
+    // adjustment come back, and with them the same table to the fen.
+    void datedRoundTrip()
+    {
+        const core::PlanInput shared{"800,000", "4.9", "30万", "3.1", "20", "2026", "3",
+                                     core::PlanMethod::equalPrincipal, {}};
+        core::DatedInput in;
+        in.commercialAmount = shared.commercialAmount;
+        in.fundAmount = shared.fundAmount;
+        in.fundRate = shared.fundRate;
+        in.years = shared.years;
+        in.firstYear = shared.firstYear;
+        in.firstMonth = shared.firstMonth;
+        in.method = shared.method;
+        in.disbursed = "2026年2月10日";
+        in.dueDay = "10";
+        in.commercialKind = core::RateKind::lpr;
+        in.spreadBp = "-30";
+        in.baseLpr = "3.5";
+        in.repricing = core::Repricing::anniversary;
+        in.fundFollowsTable = false;
+        in.rounding = core::Rounding::half;
+        in.adjustments = {
+            *core::readDatedPrepayment("2027-05-20", "50000", core::PrepayStrategy::lowerPayment,
+                                       core::Shortening::keepPayment, core::LoanPart::commercial).adjustment,
+            *core::readSpreadChange("2028-03-01", "-20", false).adjustment,
+            *core::readDatedRateChange("2030-01-01", "2.85", core::LoanPart::fund, true).adjustment,
+            *core::readDatedPayoff("2040-01-10", core::LoanPart::fund).adjustment};
+        const core::DatedResult plan = core::makeDatedPlan(in);
+        QVERIFY(plan.error.empty());
+        for (const core::DatedOutcome &outcome : plan.adjustments)
+            QVERIFY(outcome.applied);
+
+        ui::planfile::Document document = ui::periodicDocument("按日期", shared);
+        ui::addDatedLoan(document, true, in);
+        const ui::planfile::Read read = ui::planfile::read(ui::planfile::write(document), "按日期.ygplan");
+        QVERIFY(read.document);
+        QCOMPARE(read.document->loan.dated, true);
+        std::string unread;
+        const core::PlanInput back = ui::periodicOf(*read.document, unread);
+        QCOMPARE(back.adjustments.size(), 0u);
+        const core::DatedInput dated = ui::datedOf(*read.document, back, unread);
+        QCOMPARE(unread, std::string());
+        QCOMPARE(dated.disbursed, in.disbursed);
+        QCOMPARE(core::datedTable(core::makeDatedPlan(dated)), core::datedTable(plan));
     }
 
     // A save that fails says so and changes nothing: no file, the title and

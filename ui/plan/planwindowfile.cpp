@@ -6,6 +6,7 @@
 #include "ui/plan/planactions.h"
 #include "ui/plan/planexport_pdf.h"
 #include "ui/plan/planexport_xlsx.h"
+#include "ui/plan/plandocument.h"
 #include "ui/plan/planfile.h"
 #include "ui/plan/plantext.h"
 #include "ui/plan/scenarios.h"
@@ -28,119 +29,6 @@
 namespace ui {
 
 namespace {
-
-// What 一次提前还清 writes for its amount; the comparison's store reads it too.
-QString payoffAmount() { return QStringLiteral("全部剩余本金"); }
-
-core::LoanPart partOf(const std::optional<planfile::Part> &part)
-{
-    return part == planfile::Part::fund ? core::LoanPart::fund : core::LoanPart::commercial;
-}
-
-// The periodic adjustments as the add buttons would read their texts; the
-// first that does not read is said in 提示, as it would be when typed.
-std::vector<core::Adjustment> periodicAdjustments(const planfile::Document &document,
-                                                  std::string &firstError)
-{
-    std::vector<core::Adjustment> out;
-    for (const planfile::Adjustment &a : document.adjustments) {
-        if (!a.period || a.kind == planfile::Kind::spreadChange)
-            continue; // dated adjustments go with a dated loan
-        const std::string period = a.period->toStdString();
-        const QString amount = a.amount.value_or(QString());
-        core::AdjustmentRead read;
-        if (a.kind == planfile::Kind::rateChange) {
-            read = core::readRateChange(period, a.rate.value_or(QString()).toStdString(),
-                                        partOf(a.part));
-        } else if (amount == payoffAmount()) {
-            read = core::readPayoff(period, partOf(a.part));
-        } else {
-            const auto strategy = a.strategy == planfile::Strategy::lowerPayment
-                                      ? core::PrepayStrategy::lowerPayment
-                                      : core::PrepayStrategy::shortenTerm;
-            const auto shortening = a.shortening == planfile::Shortening::wholeMonths
-                                        ? core::Shortening::wholeMonths
-                                        : core::Shortening::keepPayment;
-            read = core::readPrepayment(period, amount.toStdString(), strategy, partOf(a.part),
-                                        shortening);
-        }
-        if (read.adjustment)
-            out.push_back(*read.adjustment);
-        else if (firstError.empty())
-            firstError = read.error.text;
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const core::Adjustment &x, const core::Adjustment &y) {
-                         return x.period < y.period;
-                     });
-    return out;
-}
-
-// The loan's texts of a document; a key the file leaves out takes what a new
-// window shows.
-core::PlanInput periodicInput(const planfile::Document &document, std::string &firstError)
-{
-    const planfile::Loan &loan = document.loan;
-    const QDate next = QDate::currentDate().addMonths(1);
-    const auto text = [](const planfile::Text &t, const QString &otherwise = {}) {
-        return t.value_or(otherwise).toStdString();
-    };
-    core::PlanInput in;
-    in.commercialAmount = text(loan.commercialAmount);
-    in.commercialRate = text(loan.commercialRate);
-    in.fundAmount = text(loan.fundAmount);
-    in.fundRate = text(loan.fundRate);
-    in.years = text(loan.years);
-    in.firstYear = text(loan.firstYear, QString::number(next.year()));
-    in.firstMonth = text(loan.firstMonth, QString::number(next.month()));
-    in.method = loan.method == planfile::Method::equalPrincipal ? core::PlanMethod::equalPrincipal
-                                                                : core::PlanMethod::equalInstalment;
-    in.adjustments = periodicAdjustments(document, firstError);
-    return in;
-}
-
-planfile::Adjustment adjustmentEntry(const core::Adjustment &a)
-{
-    planfile::Adjustment out;
-    out.part = a.part == core::LoanPart::fund ? planfile::Part::fund : planfile::Part::commercial;
-    out.period = QString::number(a.period);
-    if (a.kind == core::AdjustmentKind::rateChange) {
-        out.kind = planfile::Kind::rateChange;
-        out.rate = QString::fromStdString(core::rateText(a.rate));
-        return out;
-    }
-    out.kind = planfile::Kind::prepayment;
-    out.amount = a.wholeBalance ? payoffAmount() : QString::fromStdString(core::fenText(a.amount));
-    out.strategy = a.strategy == core::PrepayStrategy::lowerPayment ? planfile::Strategy::lowerPayment
-                                                                     : planfile::Strategy::shortenTerm;
-    out.shortening = a.shortening == core::Shortening::wholeMonths ? planfile::Shortening::wholeMonths
-                                                                    : planfile::Shortening::keepPayment;
-    return out;
-}
-
-// The periodic plan as the fields hold it: texts as typed, the adjustments
-// the window accepted in their period order.
-planfile::Document periodicDocument(const QString &name, const core::PlanInput &in)
-{
-    planfile::Document out;
-    if (!name.isEmpty())
-        out.name = name;
-    planfile::Loan &loan = out.loan;
-    const auto text = [](const std::string &t) { return QString::fromStdString(t); };
-    loan.commercialAmount = text(in.commercialAmount);
-    loan.commercialRate = text(in.commercialRate);
-    loan.fundAmount = text(in.fundAmount);
-    loan.fundRate = text(in.fundRate);
-    loan.years = text(in.years);
-    loan.firstYear = text(in.firstYear);
-    loan.firstMonth = text(in.firstMonth);
-    loan.method = in.method == core::PlanMethod::equalPrincipal ? planfile::Method::equalPrincipal
-                                                                : planfile::Method::equalInstalment;
-    loan.dated = false;
-    for (const core::Adjustment &a : in.adjustments)
-        out.adjustments.push_back(adjustmentEntry(a));
-    return out;
-}
 
 // Characters a file name cannot hold on the desktops the program runs on.
 QString fileNameOf(QString name)
@@ -260,7 +148,7 @@ bool PlanWindow::openPlanFile(const QString &path)
         return false;
     const planfile::Document &document = *read.document;
     std::string unread;
-    core::PlanInput input = periodicInput(document, unread);
+    core::PlanInput input = periodicOf(document, unread);
     if (!readDatedFields(document))
         bringBack(document.name.value_or(QString()), std::move(input),
                   QString::fromStdString(unread));
