@@ -12,17 +12,25 @@
 
 namespace ui {
 
-void copyPlan(const core::PlanResult &plan)
+void copyPlan(const core::PlanResult &plan) { copyTable(core::planTable(plan)); }
+
+void copyTable(const std::string &table)
 {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(core::planTable(plan)));
+    QGuiApplication::clipboard()->setText(QString::fromStdString(table));
 }
 
 void copyPlanRows(const core::PlanResult &plan, std::vector<int> rows)
 {
-    if (rows.empty() || !plan.error.empty())
+    if (plan.error.empty())
+        copyTableRows(core::planTable(plan), std::move(rows));
+}
+
+void copyTableRows(const std::string &table, std::vector<int> rows)
+{
+    if (rows.empty() || table.empty())
         return;
     // The table's lines are the header, one a row (合计 last), each ending in "\n".
-    const QStringList lines = QString::fromStdString(core::planTable(plan)).split('\n');
+    const QStringList lines = QString::fromStdString(table).split('\n');
     std::sort(rows.begin(), rows.end());
     QString text = lines.value(0) + '\n';
     for (int row : rows)
@@ -39,10 +47,15 @@ QString suggestedFileName(const PlanFacts &facts)
 
 bool savePlanCsv(QWidget *parent, const core::PlanResult &plan, const QString &path)
 {
-    if (!plan.error.empty())
+    return plan.error.empty() && saveCsvTable(parent, core::planTable(plan, ','), path);
+}
+
+bool saveCsvTable(QWidget *parent, const std::string &table, const QString &path)
+{
+    if (table.empty())
         return false;
     // The BOM tells spreadsheet programs that the text is UTF-8.
-    const std::string text = "\xEF\xBB\xBF" + core::planTable(plan, ',');
+    const std::string text = "\xEF\xBB\xBF" + table;
     QSaveFile file(path);
     QString failure;
     if (!file.open(QIODevice::WriteOnly))

@@ -45,4 +45,13 @@ QWidget *optionPair(const char *name, QRadioButton **first, const char *firstNam
 // A push button that Return presses too.
 QPushButton *pushButton(const QString &text, const char *name);
 
+// A row that shows only where it applies: its label, field and unit go together.
+struct FormRow {
+    QWidget *label = nullptr, *field = nullptr, *unit = nullptr;
+    void setVisible(bool visible) const;
+};
+FormRow addShownRow(QGridLayout *grid, const QString &label, QWidget *field, const QString &unit);
+// Offers `choices` in a list made by rateList instead of its own; what is typed stays.
+void offerChoices(QComboBox *list, const std::vector<RateChoice> &choices);
+
 } // namespace ui

@@ -1,6 +1,8 @@
 #include "ui/plan/planwindow.h"
 
 #include "ui/plan/adjustmentpanel.h"
+#include "ui/plan/datedfields.h"
+#include "ui/plan/lprquotes.h"
 #include "ui/plan/planchart.h"
 #include "ui/plan/planexport.h"
 #include "ui/plan/plansummary.h"
@@ -34,6 +36,12 @@ namespace ui {
 namespace {
 
 bool byPeriod(const core::Adjustment &a, const core::Adjustment &b) { return a.period < b.period; }
+bool byDate(const core::DatedAdjustment &a, const core::DatedAdjustment &b) { return a.date < b.date; }
+core::Date today()
+{
+    const QDate day = QDate::currentDate();
+    return {day.year(), day.month(), day.day()};
+}
 
 } // namespace
 
@@ -67,6 +75,9 @@ PlanWindow::PlanWindow()
     const QDate next = QDate::currentDate().addMonths(1);
     ui.firstYear->setText(QString::number(next.year()));
     ui.firstMonth->setText(QString::number(next.month()));
+    // The input pane took the width of every row: now those of the other mode go.
+    ui.dated->showMode();
+    ui.adjustments->setDated(false);
     connectControls();
     placeOnScreen();
     recompute();
@@ -83,23 +94,32 @@ void PlanWindow::connectControls()
     // One of the pair changes whenever the method does.
     connect(ui.equalPrincipal, &QRadioButton::toggled, this, &PlanWindow::userEdited);
     connect(ui.table, &PlanTablePane::saveRequested, this, &PlanWindow::saveAs);
+    connect(ui.dated, &DatedFields::edited, this, &PlanWindow::userEdited);
+    connect(ui.dated, &DatedFields::modeChanged, this, [this] {
+        ui.adjustments->setDated(ui.dated->dated());
+        recompute(); // the other mode's inputs are kept as they are
+    });
+    connect(ui.dated, &DatedFields::rateTablesRequested, this, &PlanWindow::rateTablesRequested);
+    // Assumed quotes move the LPR plans and the lists' latest rates.
+    connect(&LprQuotes::instance(), &LprQuotes::changed, this, [this] {
+        offerRates();
+        ui.dated->prefillBase();
+        recompute();
+    });
 
     AdjustmentPanel *panel = ui.adjustments;
     connect(panel, &AdjustmentPanel::addRequested, this, &PlanWindow::add);
+    connect(panel, &AdjustmentPanel::datedAddRequested, this, &PlanWindow::addDated);
     connect(panel, &AdjustmentPanel::unreadable, this, &PlanWindow::refuse);
     // A refusal stands until the adjustment is edited.
     connect(panel, &AdjustmentPanel::edited, this, &PlanWindow::clearRefusal);
-    connect(panel, &AdjustmentPanel::removeRequested, this, [this](int index) {
-        std::vector<core::Adjustment> adjustments = current->input.adjustments;
-        if (index < 0 || index >= int(adjustments.size()))
-            return;
-        adjustments.erase(adjustments.begin() + index);
-        edited = true;
-        recomputeWith(std::move(adjustments));
-    });
+    connect(panel, &AdjustmentPanel::removeRequested, this, &PlanWindow::removeAdjustment);
     connect(panel, &AdjustmentPanel::clearRequested, this, [this] {
         edited = true;
-        recomputeWith({});
+        if (ui.dated->dated())
+            recomputeDated({});
+        else
+            recomputeWith({});
     });
 }
 
@@ -161,17 +181,24 @@ QWidget *PlanWindow::createInputs()
     auto *box = new QGroupBox(QStringLiteral("贷款"));
     box->setObjectName("loanBox");
     QGridLayout *grid = captionedForm(box);
+    ui.dated = new DatedFields(this);
+    ui.dated->addModeRow(grid);
     ui.commercialAmount = formField("commercialAmount", QStringLiteral("商业贷款金额"));
-    ui.commercialRate =
-        rateList("commercialRate", QStringLiteral("商业贷款年利率"), commercialRateChoices());
+    ui.commercialRate = rateList("commercialRate", QStringLiteral("商业贷款年利率"),
+                                 commercialRateChoices(LprQuotes::instance().all()));
     ui.fundAmount = formField("fundAmount", QStringLiteral("公积金贷款金额"));
     ui.fundRate = rateList("fundRate", QStringLiteral("公积金贷款年利率"), fundRateChoices());
     ui.years = formField("years", QStringLiteral("还款年数"));
     addFormRow(grid, QStringLiteral("商业贷款金额"), ui.commercialAmount, QStringLiteral("元"));
-    addFormRow(grid, QStringLiteral("商业贷款年利率"), ui.commercialRate, QStringLiteral("%"));
+    const FormRow commercialRate =
+        addShownRow(grid, QStringLiteral("商业贷款年利率"), ui.commercialRate, QStringLiteral("%"));
+    ui.dated->addCommercialRows(grid);
     addFormRow(grid, QStringLiteral("公积金贷款金额"), ui.fundAmount, QStringLiteral("元"));
-    addFormRow(grid, QStringLiteral("公积金贷款年利率"), ui.fundRate, QStringLiteral("%"));
+    const FormRow fundRate =
+        addShownRow(grid, QStringLiteral("公积金贷款年利率"), ui.fundRate, QStringLiteral("%"));
+    ui.dated->addFundRows(grid);
     addFormRow(grid, QStringLiteral("还款年数"), ui.years, QStringLiteral("年"));
+    ui.dated->addDateRows(grid);
 
     auto *first = new QWidget;
     first->setObjectName("firstPayment");
@@ -197,6 +224,8 @@ QWidget *PlanWindow::createInputs()
                           QStringLiteral("等额本息"), &ui.equalPrincipal, "equalPrincipal",
                           QStringLiteral("等额本金")),
                {});
+    ui.dated->addClosingRows(grid);
+    ui.dated->attach({ui.years, ui.firstYear, ui.firstMonth, commercialRate, fundRate});
     return box;
 }
 
@@ -243,7 +272,17 @@ bool PlanWindow::fill(const PlanRequest &request)
     std::vector<core::Adjustment> adjustments = request.adjustments;
     std::stable_sort(adjustments.begin(), adjustments.end(), byPeriod);
     edited = false;
-    recomputeWith(std::move(adjustments));
+    // Periods are the periodic plan's: it shows them.
+    if (ui.dated->dated() && (!adjustments.empty() || !request.refusal.isEmpty())) {
+        PlanState periodic = state();
+        periodic.dated = false;
+        ui.dated->set(periodic.input, false);
+        ui.adjustments->setDated(false);
+    }
+    if (ui.dated->dated())
+        recompute(); // the loan; the dated list stays
+    else
+        recomputeWith(std::move(adjustments));
     if (!request.refusal.isEmpty())
         refuse(request.refusal);
     return true;
@@ -279,15 +318,174 @@ void PlanWindow::userEdited()
 
 void PlanWindow::recompute()
 {
-    recomputeWith(current ? current->input.adjustments : std::vector<core::Adjustment>{});
+    if (ui.dated->dated())
+        recomputeDated(datedAdjustments());
+    else
+        recomputeWith(current ? current->input.adjustments : std::vector<core::Adjustment>{});
 }
 
 void PlanWindow::recomputeWith(std::vector<core::Adjustment> adjustments)
 {
-    refusal.clear();
+    refusal = LprQuotes::instance().takeNotice(); // once, then gone with the next edit
     core::PlanInput next = input(std::move(adjustments));
     core::PlanResult result = core::makePlan(next);
     showPlan(std::move(next), std::move(result));
+}
+
+// The loan's fields as the periodic input has them, the dated ones, and the
+// assumed quotes.
+core::DatedInput PlanWindow::datedInput(std::vector<core::DatedAdjustment> adjustments) const
+{
+    const core::PlanInput shared = input({});
+    core::DatedInput in;
+    in.commercialAmount = shared.commercialAmount;
+    in.commercialRate = shared.commercialRate;
+    in.fundAmount = shared.fundAmount;
+    in.fundRate = shared.fundRate;
+    in.years = shared.years;
+    in.firstYear = shared.firstYear;
+    in.firstMonth = shared.firstMonth;
+    in.method = shared.method;
+    ui.dated->read(in);
+    in.assumedQuotes = LprQuotes::instance().assumed();
+    in.adjustments = std::move(adjustments);
+    return in;
+}
+
+std::vector<core::DatedAdjustment> PlanWindow::datedAdjustments() const
+{
+    return dated ? dated->input.adjustments : std::vector<core::DatedAdjustment>{};
+}
+
+void PlanWindow::recomputeDated(std::vector<core::DatedAdjustment> adjustments)
+{
+    refusal = LprQuotes::instance().takeNotice();
+    core::DatedInput next = datedInput(std::move(adjustments));
+    core::DatedResult result = core::makeDatedPlan(next);
+    showDated(std::move(next), std::move(result));
+}
+
+void PlanWindow::showDated(core::DatedInput input, core::DatedResult result)
+{
+    dated = std::make_shared<const DatedSnapshot>(DatedSnapshot{std::move(input), std::move(result)});
+    const PlanFacts facts = datedFacts(*dated);
+    const core::DatedResult &plan = dated->result;
+    ui.table->showDated(dated);
+    const ChartPlan chart = chartPlanOf(plan);
+    ui.chart->setPlan(chart.plan, chart.rateChanges);
+    ui.dated->showRates(plan);
+    showMessage();
+    ui.summary->showDated(*dated, facts, today());
+    ui.adjustments->showDated(datedEntries(*dated), facts, plan.commercialLpr,
+                              facts.anyApplied && facts.shows
+                                  ? yuanText(plan.interestWithoutAdjustments - plan.totals.interest)
+                                  : QString());
+}
+
+void PlanWindow::addDated(const core::DatedAdjustment &adjustment)
+{
+    if (!dated || !dated->result.error.empty())
+        return; // 提示 says what is wrong with the loan
+    std::vector<core::DatedAdjustment> adjustments = dated->input.adjustments;
+    const auto at = std::upper_bound(adjustments.begin(), adjustments.end(), adjustment, byDate);
+    const auto index = std::size_t(at - adjustments.begin());
+    adjustments.insert(at, adjustment);
+    core::DatedInput next = datedInput(std::move(adjustments));
+    core::DatedResult plan = core::makeDatedPlan(next);
+    if (const core::DatedOutcome &outcome = plan.adjustments[index]; !outcome.applied) {
+        refuse(QString::fromStdString(outcome.reason));
+        return;
+    }
+    edited = true;
+    refusal.clear();
+    showDated(std::move(next), std::move(plan));
+    ui.adjustments->accept(int(index));
+}
+
+void PlanWindow::removeAdjustment(int index)
+{
+    edited = true;
+    if (ui.dated->dated()) {
+        std::vector<core::DatedAdjustment> adjustments = datedAdjustments();
+        if (index >= 0 && index < int(adjustments.size()))
+            adjustments.erase(adjustments.begin() + index);
+        recomputeDated(std::move(adjustments));
+        return;
+    }
+    std::vector<core::Adjustment> adjustments = current->input.adjustments;
+    if (index >= 0 && index < int(adjustments.size()))
+        adjustments.erase(adjustments.begin() + index);
+    recomputeWith(std::move(adjustments));
+}
+
+void PlanWindow::offerRates()
+{
+    offerChoices(ui.commercialRate, commercialRateChoices(LprQuotes::instance().all()));
+}
+
+PlanState PlanWindow::state() const
+{
+    PlanState state;
+    state.dated = ui.dated->dated();
+    state.input = datedInput(datedAdjustments());
+    state.input.assumedQuotes.clear();
+    state.periodicAdjustments = current->input.adjustments;
+    return state;
+}
+
+void PlanWindow::setState(const PlanState &state)
+{
+    const core::DatedInput &in = state.input;
+    {
+        const QSignalBlocker blockers[] = {
+            QSignalBlocker(ui.commercialAmount), QSignalBlocker(ui.commercialRate),
+            QSignalBlocker(ui.fundAmount),       QSignalBlocker(ui.fundRate),
+            QSignalBlocker(ui.years),            QSignalBlocker(ui.firstYear),
+            QSignalBlocker(ui.firstMonth),       QSignalBlocker(ui.equalPrincipal),
+            QSignalBlocker(ui.equalInstalment)};
+        ui.commercialAmount->setText(QString::fromStdString(in.commercialAmount));
+        ui.commercialRate->setEditText(QString::fromStdString(in.commercialRate));
+        ui.fundAmount->setText(QString::fromStdString(in.fundAmount));
+        ui.fundRate->setEditText(QString::fromStdString(in.fundRate));
+        ui.years->setText(QString::fromStdString(in.years));
+        ui.firstYear->setText(QString::fromStdString(in.firstYear));
+        ui.firstMonth->setText(QString::fromStdString(in.firstMonth));
+        (in.method == core::PlanMethod::equalPrincipal ? ui.equalPrincipal : ui.equalInstalment)
+            ->setChecked(true);
+        ui.dated->set(in, state.dated);
+    }
+    ui.adjustments->setDated(state.dated);
+    std::vector<core::DatedAdjustment> datedList = in.adjustments;
+    std::stable_sort(datedList.begin(), datedList.end(), byDate);
+    std::vector<core::Adjustment> periodicList = state.periodicAdjustments;
+    std::stable_sort(periodicList.begin(), periodicList.end(), byPeriod);
+    // The mode not shown keeps its list in its snapshot, computed but not shown.
+    if (state.dated) {
+        current = std::make_shared<const PlanSnapshot>(
+            PlanSnapshot{input(periodicList), core::makePlan(input(periodicList))});
+        recomputeDated(std::move(datedList));
+    } else {
+        core::DatedInput next = datedInput(std::move(datedList));
+        core::DatedResult result = core::makeDatedPlan(next);
+        dated = std::make_shared<const DatedSnapshot>(DatedSnapshot{std::move(next), std::move(result)});
+        recomputeWith(std::move(periodicList));
+    }
+}
+
+core::PlanInput periodicInput(const PlanState &state)
+{
+    const core::DatedInput &in = state.input;
+    core::PlanInput input;
+    input.commercialAmount = in.commercialAmount;
+    input.commercialRate = in.commercialRate;
+    input.fundAmount = in.fundAmount;
+    input.fundRate = in.fundRate;
+    input.years = in.years;
+    input.firstYear = in.firstYear;
+    input.firstMonth = in.firstMonth;
+    input.method = in.method;
+    input.adjustments = state.periodicAdjustments;
+    return input;
 }
 
 void PlanWindow::showPlan(core::PlanInput input, core::PlanResult result)
@@ -309,8 +507,9 @@ void PlanWindow::showPlan(core::PlanInput input, core::PlanResult result)
 // The loan's error while there is one: no adjustment is added then.
 void PlanWindow::showMessage()
 {
-    const core::FieldError &error = current->result.error;
-    const QString text = error.empty() ? refusal : QString::fromStdString(error.text);
+    const std::string &error =
+        ui.dated->dated() && dated ? dated->result.error : current->result.error.text;
+    const QString text = error.empty() ? refusal : QString::fromStdString(error);
     ui.message->setText(text);
     ui.message->setAccessibleDescription(text);
 }
@@ -351,7 +550,10 @@ void PlanWindow::clearRefusal()
     showMessage();
 }
 
-QString PlanWindow::suggestedFileName() const { return ui::suggestedFileName(planFacts(*current)); }
+QString PlanWindow::suggestedFileName() const
+{
+    return ui::suggestedFileName(ui.dated->dated() && dated ? datedFacts(*dated) : planFacts(*current));
+}
 
 void PlanWindow::saveAs()
 {
@@ -360,6 +562,6 @@ void PlanWindow::saveAs()
         saveDirectory = QFileInfo(path).absolutePath();
 }
 
-bool PlanWindow::saveCsv(const QString &path) { return savePlanCsv(this, plan(), path); }
+bool PlanWindow::saveCsv(const QString &path) { return ui.table->saveCsv(this, path); }
 
 } // namespace ui

@@ -11,7 +11,9 @@
 // Each recomputation makes one PlanSnapshot (ui/plan/planfacts.h), which
 // every region shows; the window keeps nothing else of the plan.
 
+#include "ui/plan/datedfacts.h"
 #include "ui/plan/planfacts.h"
+#include "ui/plan/planstate.h"
 
 #include <QString>
 #include <QWidget>
@@ -27,6 +29,7 @@ class QRadioButton;
 namespace ui {
 
 class AdjustmentPanel;
+class DatedFields;
 class PlanChart;
 class PlanSummary;
 class PlanTablePane;
@@ -62,6 +65,13 @@ public:
 
     const core::PlanResult &plan() const { return current->result; }
     const SharedPlan &snapshot() const { return current; }
+    // The last dated plan (按日期计算), made while that mode shows.
+    const SharedDated &datedSnapshot() const { return dated; }
+
+    // Every input of both modes (planstate.h), and back: setState recomputes
+    // once and leaves `edited` to the caller.
+    PlanState state() const;
+    void setState(const PlanState &state);
 
     // Writes the plan as CSV (UTF-8 with a BOM) through QSaveFile; a failure
     // shows a warning box and leaves no file. False when nothing was written.
@@ -74,6 +84,10 @@ public:
     // Asks whether a plan the user has edited may be replaced (是/否). A
     // question box unless replaced (tests do).
     std::function<bool(QWidget *parent)> askReplace;
+
+signals:
+    // 利率表… was pressed: the LPR与公积金利率 window is the keeper's to show.
+    void rateTablesRequested();
 
 private:
     QWidget *createInputPane();
@@ -91,6 +105,13 @@ private:
     void refuse(const QString &why);
     void clearRefusal();
     void saveAs();
+    core::DatedInput datedInput(std::vector<core::DatedAdjustment> adjustments) const;
+    std::vector<core::DatedAdjustment> datedAdjustments() const;
+    void recomputeDated(std::vector<core::DatedAdjustment> adjustments);
+    void showDated(core::DatedInput input, core::DatedResult plan);
+    void addDated(const core::DatedAdjustment &adjustment);
+    void removeAdjustment(int index);
+    void offerRates();
 
     struct {
         QLineEdit *commercialAmount, *fundAmount, *years, *firstYear, *firstMonth;
@@ -101,8 +122,10 @@ private:
         PlanTablePane *table;
         PlanChart *chart;
         AdjustmentPanel *adjustments;
+        DatedFields *dated;
     } ui{};
     SharedPlan current;
+    SharedDated dated;
     QString refusal;       // why the last adjustment was not added, until the next edit
     bool edited = false;   // by the user since the window was made or filled
     QString saveDirectory; // where the last save went, else the documents folder
