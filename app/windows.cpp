@@ -74,9 +74,18 @@ void WindowKeeper::showPrepayment()
     });
 }
 
+bool WindowKeeper::bringUpPlan(const std::function<void(ui::PlanWindow *)> &prepare)
+{
+    return bringUp(planWindow, [&](ui::PlanWindow *window) {
+        connect(window, &ui::PlanWindow::rateTablesRequested, this, &WindowKeeper::showRateTables);
+        if (prepare)
+            prepare(window);
+    });
+}
+
 void WindowKeeper::showPlanFromMain()
 {
-    bringUp(planWindow, [this](ui::PlanWindow *window) {
+    bringUpPlan([this](ui::PlanWindow *window) {
         if (!mainWindow)
             return;
         const ui::MainWindow::Loan loan = mainWindow->loan();
@@ -89,14 +98,14 @@ void WindowKeeper::showPlanFromPrepayment()
     if (!prepaymentWindow)
         return;
     const ui::PlanRequest request = requestOf(core::planOfPrepayment(prepaymentWindow->input()));
-    if (!bringUp(planWindow, [&](ui::PlanWindow *window) { window->fill(request); }))
+    if (!bringUpPlan([&](ui::PlanWindow *window) { window->fill(request); }))
         planWindow->fill(request);
 }
 
 void WindowKeeper::showRateTables() { bringUp(rateTableWindow); }
 bool WindowKeeper::openPlanFile(const QString &path)
 {
-    bringUp(planWindow);
+    bringUpPlan();
     return planWindow->openPlanFile(path);
 }
 

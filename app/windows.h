@@ -28,6 +28,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 namespace app {
 
@@ -62,6 +63,9 @@ public:
     ui::RateTableWindow *rateTables() const { return rateTableWindow; }
 
 private:
+    // Made on any path: its requests to the keeper.
+    bool bringUpPlan(const std::function<void(ui::PlanWindow *)> &prepare = {});
+
     QPointer<ui::MainWindow> mainWindow;
     QPointer<ui::CommercialRateWindow> commercial;
     QPointer<ui::FundRateWindow> fund;

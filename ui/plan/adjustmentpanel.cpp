@@ -170,7 +170,7 @@ QWidget *AdjustmentPanel::createInputs()
     ui.billed = new QCheckBox(QStringLiteral("本期已出账"));
     ui.billed->setObjectName("billed");
     ui.billed->setToolTip(QStringLiteral("调整日所在期的月供已经出账：该期月供不变，从下一期起重算"));
-    grid->addWidget(ui.billed, grid->rowCount(), 1, 1, 2);
+    grid->addWidget(ui.billed, grid->rowCount(), 1, 1, 2, Qt::AlignLeft);
     ui.addRateChange = pushButton(QStringLiteral("添加利率调整"), "addRateChange");
     ui.addSpreadChange = pushButton(QStringLiteral("添加加点调整"), "addSpreadChange");
     // One place: only the one the part takes shows.

@@ -77,7 +77,7 @@ void DatedFields::addFundRows(QGridLayout *grid)
     ui.fundFollows->setObjectName("fundFollowsTable");
     ui.fundFollows->setChecked(true);
     followsRow = {nullptr, ui.fundFollows, nullptr};
-    grid->addWidget(ui.fundFollows, grid->rowCount(), 1, 1, 2);
+    grid->addWidget(ui.fundFollows, grid->rowCount(), 1, 1, 2, Qt::AlignLeft);
     ui.fundRate = formField("fundRateShown", QStringLiteral("公积金贷款年利率"), true);
     ui.fundRate->setAccessibleDescription(QStringLiteral("公积金利率表在放款日期的利率"));
     fundRateRow =

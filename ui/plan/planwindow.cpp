@@ -376,7 +376,8 @@ void PlanWindow::showDated(core::DatedInput input, core::DatedResult result)
     ui.dated->showRates(plan);
     showMessage();
     ui.summary->showDated(*dated, facts, today());
-    ui.adjustments->showDated(datedEntries(*dated), facts, plan.commercialLpr,
+    ui.adjustments->showDated(datedEntries(*dated), facts,
+                              dated->input.commercialKind == core::RateKind::lpr,
                               facts.anyApplied && facts.shows
                                   ? yuanText(plan.interestWithoutAdjustments - plan.totals.interest)
                                   : QString());
