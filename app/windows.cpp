@@ -108,6 +108,7 @@ bool WindowKeeper::openPlanFile(const QString &path)
     bringUpPlan();
     return planWindow->openPlanFile(path);
 }
+void WindowKeeper::showComparison() { bringUp(compareWindow); }
 
 } // namespace app
 

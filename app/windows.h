@@ -19,8 +19,11 @@
 // keeper for it; the keeper fills it from the asking window's fields. A plan
 // file, from the command line or handed over by a later start through the
 // session bus (app/session.h), reaches it through WindowKeeper::openPlanFile.
+// The comparison window (方案对比) recomputes every kept scenario from its
+// texts (core/comparison.h) each time the list changes.
 
 #include "ui/classic/mainwindow.h"
+#include "ui/plan/comparewindow.h"
 #include "ui/plan/planwindow.h"
 #include "ui/plan/ratetablewindow.h"
 #include "ui/classic/prepaymentwindow.h"
@@ -54,6 +57,8 @@ public:
     // Brought up with the plan of a .ygplan file, or a box saying why the
     // file cannot be opened. Every way a file reaches the program ends here.
     bool openPlanFile(const QString &path);
+    // The kept scenarios side by side (方案对比).
+    void showComparison();
 
     ui::MainWindow *main() const { return mainWindow; }
     ui::CommercialRateWindow *commercialRates() const { return commercial; }
@@ -61,6 +66,7 @@ public:
     ui::PrepaymentWindow *prepayment() const { return prepaymentWindow; }
     ui::PlanWindow *plan() const { return planWindow; }
     ui::RateTableWindow *rateTables() const { return rateTableWindow; }
+    ui::CompareWindow *comparison() const { return compareWindow; }
 
 private:
     // Made on any path: its requests to the keeper.
@@ -72,6 +78,7 @@ private:
     QPointer<ui::PrepaymentWindow> prepaymentWindow;
     QPointer<ui::PlanWindow> planWindow;
     QPointer<ui::RateTableWindow> rateTableWindow;
+    QPointer<ui::CompareWindow> compareWindow;
 };
 
 } // namespace app

@@ -164,6 +164,21 @@ void datedPlan360(benchmark::State &state)
 }
 BENCHMARK(datedPlan360)->Unit(benchmark::kMicrosecond);
 
+// The clipboard text of a combined dated plan of 1200 periods with a few
+// prepayment rows.
+void datedTable1200Combined(benchmark::State &state)
+{
+    core::DatedInput input = datedPlan();
+    input.years = "100";
+    input.fundAmount = "300000";
+    const core::DatedResult plan = core::makeDatedPlan(input);
+    if (!plan.error.empty() || plan.rows.size() < 1200)
+        state.SkipWithError("not the plan meant");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::datedTable(plan));
+}
+BENCHMARK(datedTable1200Combined)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

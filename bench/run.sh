@@ -13,6 +13,7 @@ cmake --build build-bench -j "$(nproc)"
 ./build-bench/bench/press_bench
 ./build-bench/bench/planwindow_bench
 ./build-bench/bench/export_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+./build-bench/bench/compare_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 if [ "${1:-}" = --startup ]; then
     bench/startup.sh build-bench
 fi

@@ -70,7 +70,7 @@ DateRead readDate(std::string_view text, std::string_view field)
     std::string s = normalised(text, foreign);
     const std::string invalid = std::string(field) + "不是有效的日期";
     if (s.empty())
-        return {std::nullopt, foreign ? invalid : "请填写" + std::string(field)};
+        return {std::nullopt, foreign ? invalid : "请填写" + std::string(field), !foreign};
     const bool chinese = s.back() == '#';
     if (chinese)
         s.pop_back();
@@ -101,21 +101,24 @@ DateRead readDate(std::string_view text, std::string_view field)
     return {date, {}};
 }
 
+char *writeDate(char *at, Date d)
+{
+    auto two = [&at](int v) {
+        *at++ = static_cast<char>('0' + v / 10 % 10);
+        *at++ = static_cast<char>('0' + v % 10);
+    };
+    at = std::to_chars(at, at + 11, d.year).ptr;
+    *at++ = '-';
+    two(d.month);
+    *at++ = '-';
+    two(d.day);
+    return at;
+}
+
 std::string dateText(Date d)
 {
-    char buf[16];
-    auto two = [](char *at, int v) {
-        at[0] = static_cast<char>('0' + v / 10 % 10);
-        at[1] = static_cast<char>('0' + v % 10);
-    };
-    char *at = std::to_chars(buf, buf + 6, d.year).ptr;
-    *at++ = '-';
-    two(at, d.month);
-    at += 2;
-    *at++ = '-';
-    two(at, d.day);
-    at += 2;
-    return std::string(buf, at);
+    char buf[20];
+    return std::string(buf, writeDate(buf, d));
 }
 
 int days30E360(Date a, Date b)

@@ -26,11 +26,14 @@ int daysInMonth(int year, int month);
 struct DateRead {
     std::optional<Date> date;
     std::string error;
+    bool blank = false; // the error is 请填写
 };
 DateRead readDate(std::string_view text, std::string_view field);
 
-// "YYYY-MM-DD".
+// "YYYY-MM-DD"; writeDate writes it at `at` (at most 17 characters) and
+// returns its end.
 std::string dateText(Date date);
+char *writeDate(char *at, Date date);
 
 // 30E/360: 360 (y2 - y1) + 30 (m2 - m1) + min(d2, 30) - min(d1, 30).
 int days30E360(Date from, Date to);

@@ -3,7 +3,6 @@
 #include <gmp.h>
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
 #include <numeric>
 #include <utility>
@@ -20,123 +19,6 @@ constexpr std::int64_t accrualDivisor = 36'000'000'000; // 360 days x 100% x 10^
 constexpr std::int64_t monthDivisor = 1'200'000'000;    // 12 months x 100% x 10^6
 constexpr MicroPercent basisPoint = 10'000;
 constexpr MicroPercent maxRate = 100'000'000;
-
-// ---- the fields ------------------------------------------------------------
-
-struct Field {
-    std::int64_t value = 0;
-    std::string error;
-    bool empty = false;
-};
-
-// The periodic plan's number rule, through one door: what its readers say,
-// and whether the field was left empty.
-Field readThrough(NumberRead (*reader)(std::string_view, std::string_view, PlanField), std::string_view text,
-                  std::string_view field)
-{
-    NumberRead r = reader(text, field, PlanField::none);
-    const bool empty = r.error.fault == PlanFault::empty;
-    return {r.value, std::move(r.error.text), empty};
-}
-Field amountOf(std::string_view text, std::string_view field) { return readThrough(readAmount, text, field); }
-Field rateOf(std::string_view text, std::string_view field) { return readThrough(readRate, text, field); }
-
-// The text as ASCII for the whole-number fields of this plan: blanks and
-// commas dropped, full-width digits, point and minus (and "−") as ASCII.
-// Empty with `foreign` set when a character has no place in a number.
-std::string asciiNumber(std::string_view text, bool &foreign)
-{
-    std::string s;
-    foreign = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::string_view rest = text.substr(i);
-        if (c == ' ' || c == '\t' || c == ',')
-            continue;
-        if (c < 0x80) {
-            s.push_back(static_cast<char>(c));
-        } else if (rest.starts_with("\u3000") || rest.starts_with("，")) {
-            i += 2;
-        } else if (rest.starts_with("−") || rest.starts_with("－")) {
-            s.push_back('-');
-            i += 2;
-        } else if (rest.starts_with("．")) {
-            s.push_back('.');
-            i += 2;
-        } else if (rest.size() >= 3 && c == 0xEF && static_cast<unsigned char>(rest[1]) == 0xBC &&
-                   static_cast<unsigned char>(rest[2]) >= 0x90 && static_cast<unsigned char>(rest[2]) <= 0x99) {
-            s.push_back(static_cast<char>('0' + (static_cast<unsigned char>(rest[2]) - 0x90)));
-            i += 2;
-        } else {
-            foreign = true;
-            return {};
-        }
-    }
-    return s;
-}
-
-// A whole number in [low, high]; `range` for any other number.
-Field integerOf(std::string_view text, std::string_view field, int low, int high, std::string range)
-{
-    bool foreign = false;
-    const std::string s = asciiNumber(text, foreign);
-    if (!foreign && s.empty())
-        return {0, "请填写" + std::string(field), true};
-    long long value = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (foreign || r.ec == std::errc::invalid_argument || s.starts_with("+"))
-        return {0, std::string(field) + "不是有效的数字", false};
-    if (r.ptr != s.data() + s.size()) {
-        // A fraction of zeros is still whole ("12.00").
-        const std::string_view tail(r.ptr, s.data() + s.size() - r.ptr);
-        if (tail.size() < 2 || tail[0] != '.' || tail.find_first_not_of('0', 1) != std::string_view::npos)
-            return {0, tail[0] == '.' && tail.find_first_not_of("0123456789", 1) == std::string_view::npos
-                           ? std::move(range)
-                           : std::string(field) + "不是有效的数字",
-                    false};
-    }
-    if (r.ec == std::errc::result_out_of_range || value < low || value > high)
-        return {0, std::move(range), false};
-    return {value, {}, false};
-}
-
-constexpr std::string_view yearsField = "还款年数";
-
-// The term in months: years with at most two decimals making whole months.
-Field monthsOf(std::string_view text)
-{
-    bool foreign = false;
-    const std::string s = asciiNumber(text, foreign);
-    const std::string field(yearsField);
-    if (!foreign && s.empty())
-        return {0, "请填写" + field, true};
-    const auto point = s.find('.');
-    const std::string whole = s.substr(0, point), fraction = point == std::string::npos ? "" : s.substr(point + 1);
-    const auto digits = [](const std::string &t) { return t.find_first_not_of("0123456789") == std::string::npos; };
-    const std::string magnitude = whole.starts_with("-") ? whole.substr(1) : whole;
-    if (foreign || (magnitude.empty() && fraction.empty()) || !digits(fraction) || !digits(magnitude))
-        return {0, field + "不是有效的数字", false};
-    if (whole.starts_with("-"))
-        return {0, field + "不能为负数", false};
-    const auto significant = whole.find_first_not_of('0');
-    if (significant != std::string::npos && whole.size() - significant > 3)
-        return {0, field + "不能超过100年", false};
-    std::string f = fraction;
-    while (!f.empty() && f.back() == '0')
-        f.pop_back();
-    const int years = whole.empty() ? 0 : std::stoi(whole);
-    if (years > 100 || (years == 100 && !f.empty()))
-        return {0, field + "不能超过100年", false};
-    if (years == 0 && f.empty())
-        return {0, field + "须大于0", false};
-    if (f.size() > 2)
-        return {0, field + "须为整月数", false};
-    const int scale = f.size() == 0 ? 1 : f.size() == 1 ? 10 : 100;
-    const int twelfths = 12 * (years * scale + (f.empty() ? 0 : std::stoi(f)));
-    if (twelfths % scale != 0)
-        return {0, field + "须为整月数", false};
-    return {twelfths / scale, {}, false};
-}
 
 // ---- exact arithmetic --------------------------------------------------------
 
@@ -636,77 +518,50 @@ struct Setup {
 bool readInput(const DatedInput &in, Setup &s)
 {
     DatedResult &r = s.result;
-    auto fail = [&r](std::string error, std::string_view field) {
+    auto fail = [&r](FieldError error) {
         r.error = std::move(error);
-        r.errorField = field;
         return false;
     };
-    const auto commercialAmount = amountOf(in.commercialAmount, "商业贷款金额");
-    if (!commercialAmount.error.empty() && !commercialAmount.empty)
-        return fail(commercialAmount.error, "商业贷款金额");
     const bool lpr = in.commercialKind == RateKind::lpr;
-    Field commercialRate, spread, base;
-    if (!lpr) {
-        commercialRate = rateOf(in.commercialRate, "商业贷款年利率");
-        if (!commercialRate.error.empty() && (commercialAmount.value > 0 || !commercialRate.empty))
-            return fail(commercialRate.error, "商业贷款年利率");
-    } else if (commercialAmount.value > 0) {
-        spread = integerOf(in.spreadBp, "加点", -500, 500, "加点须为-500至500之间的整数（基点）");
-        if (!spread.error.empty())
-            return fail(spread.error, "加点");
-        base = rateOf(in.baseLpr, "基准LPR");
-        if (!base.error.empty() && !base.empty)
-            return fail(base.error, "基准LPR");
-    }
-    const auto fundAmount = amountOf(in.fundAmount, "公积金贷款金额");
-    if (!fundAmount.error.empty() && !fundAmount.empty)
-        return fail(fundAmount.error, "公积金贷款金额");
-    if (commercialAmount.value == 0 && fundAmount.value == 0)
-        return fail("请填写商业贷款金额或公积金贷款金额", "商业贷款金额");
-    Field fundRate;
-    if (!in.fundFollowsTable) {
-        fundRate = rateOf(in.fundRate, "公积金贷款年利率");
-        if (!fundRate.error.empty() && (fundAmount.value > 0 || !fundRate.empty))
-            return fail(fundRate.error, "公积金贷款年利率");
-    }
-    const auto months = monthsOf(in.years);
-    if (!months.error.empty())
-        return fail(months.error, yearsField);
-    const auto firstYear = integerOf(in.firstYear, "首次还款年份", 1900, 2200, "首次还款年份须为1900至2200之间的整数");
-    if (!firstYear.error.empty())
-        return fail(firstYear.error, "首次还款年份");
-    const auto firstMonth = integerOf(in.firstMonth, "首次还款月份", 1, 12, "首次还款月份须为1至12之间的整数");
-    if (!firstMonth.error.empty())
-        return fail(firstMonth.error, "首次还款月份");
-    const DateRead disbursed = readDate(in.disbursed, "放款日期");
+    const LoanRead loan = readLoan(LoanTexts{
+        .commercialAmount = in.commercialAmount,
+        .commercialRate = lpr ? std::nullopt : std::optional<std::string_view>(in.commercialRate),
+        .lpr = lpr ? std::optional(LprTexts{in.spreadBp, in.baseLpr}) : std::nullopt,
+        .fundAmount = in.fundAmount,
+        .fundRate = in.fundFollowsTable ? std::nullopt : std::optional<std::string_view>(in.fundRate),
+        .years = in.years,
+        .firstYear = in.firstYear,
+        .firstMonth = in.firstMonth});
+    if (!loan.error.empty())
+        return fail(loan.error);
+    const DateFieldRead disbursed = readDateField(in.disbursed, PlanField::disbursed);
     if (!disbursed.date)
-        return fail(disbursed.error, "放款日期");
-    const auto dueDay = integerOf(in.dueDay, "还款日", 1, 31, "还款日须为1至31之间的整数");
+        return fail(disbursed.error);
+    const auto dueDay = readField(in.dueDay, PlanField::dueDay);
     if (!dueDay.error.empty())
-        return fail(dueDay.error, "还款日");
+        return fail(dueDay.error);
 
-    const int n = static_cast<int>(months.value);
-    s.due = dueDates(static_cast<int>(firstYear.value), static_cast<int>(firstMonth.value),
-                     static_cast<int>(dueDay.value), n);
+    const int n = loan.months;
+    s.due = dueDates(loan.firstYear, loan.firstMonth, static_cast<int>(dueDay.value), n);
     const int first = days30E360(*disbursed.date, s.due[0]);
     if (first < 1 || first > 60)
-        return fail("首期须为1至60天（放款日期至首次还款日" + dateText(s.due[0]) + "为" + std::to_string(first) + "天）",
-                    "首次还款月份");
+        return fail({PlanField::firstMonth, PlanFault::firstPeriod,
+                     "首期须为1至60天（放款日期至首次还款日" + dateText(s.due[0]) + "为" + std::to_string(first) + "天）"});
     s.quotes = lprQuotes(in.assumedQuotes);
     s.shared = {&s.due, *disbursed.date, n, in.method, in.rounding, &s.quotes, &s.factors};
     r.disbursed = *disbursed.date;
 
-    if (commercialAmount.value > 0) {
-        PartSetup p{LoanPart::commercial, commercialAmount.value, commercialRate.value, lpr, 0, 0, {}};
+    if (loan.commercial > 0) {
+        PartSetup p{LoanPart::commercial, loan.commercial, loan.commercialRate, lpr, 0, 0, {}};
         if (lpr) {
-            const auto quote = base.empty ? quoteOn(s.quotes, *disbursed.date, n) : std::optional(base.value);
+            const auto quote = loan.baseLpr ? loan.baseLpr : quoteOn(s.quotes, *disbursed.date, n);
             if (!quote)
-                return fail("请填写基准LPR（放款日期早于已知的LPR报价）", "基准LPR");
+                return fail({PlanField::baseLpr, PlanFault::empty, "请填写基准LPR（放款日期早于已知的LPR报价）"});
             p.base = *quote;
-            p.spreadBp = static_cast<int>(spread.value);
+            p.spreadBp = loan.spreadBp;
             p.rate = p.base + p.spreadBp * basisPoint;
             if (p.rate < 0 || p.rate > maxRate)
-                return fail("基准LPR加点后的年利率须在0至100%之间", "加点");
+                return fail({PlanField::spread, PlanFault::outOfRange, "基准LPR加点后的年利率须在0至100%之间"});
             for (Date d : repricingDays(*disbursed.date, s.due.back(), in.repricing)) {
                 p.events.push_back({d, EventKind::repricing});
                 r.repricingDays.push_back(d);
@@ -714,14 +569,14 @@ bool readInput(const DatedInput &in, Setup &s)
         }
         s.parts[0] = std::move(p);
     }
-    if (fundAmount.value > 0) {
-        PartSetup p{LoanPart::fund, fundAmount.value, fundRate.value, false, 0, 0, {}};
+    if (loan.fund > 0) {
+        PartSetup p{LoanPart::fund, loan.fund, loan.fundRate, false, 0, 0, {}};
         if (in.fundFollowsTable) {
             const auto rate = fundRateOn(*disbursed.date, n);
             if (!rate)
-                return fail("放款日期早于公积金利率表的第一行（" + dateText(fundRates().front().date) +
-                                "），请取消“随公积金利率表调整”并填写公积金贷款年利率",
-                            "放款日期");
+                return fail({PlanField::disbursed, PlanFault::beforeTable,
+                             "放款日期早于公积金利率表的第一行（" + dateText(fundRates().front().date) +
+                                 "），请取消“随公积金利率表调整”并填写公积金贷款年利率"});
             p.rate = *rate;
             for (int y = disbursed.date->year + 1; y <= s.due.back().year; ++y)
                 p.events.push_back({{y, 1, 1}, EventKind::fundTable, *fundRateOn({y - 1, 12, 31}, n)});
@@ -945,143 +800,58 @@ std::optional<NextRepricing> nextRepricing(const DatedResult &plan, Date day)
     return NextRepricing{*d, *rateOn(plan.commercialRates, *d), row->date, row->payment};
 }
 
-namespace {
-
-DatedAdjustmentRead failed(std::string error, std::string_view field) { return {std::nullopt, std::move(error), std::string(field)}; }
-
-} // namespace
-
 DatedAdjustmentRead readDatedPrepayment(std::string_view date, std::string_view amount, PrepayStrategy strategy,
                                         Shortening shortening, LoanPart part)
 {
-    const DateRead d = readDate(date, "提前还款日期");
+    const DateFieldRead d = readDateField(date, PlanField::prepaymentDate);
     if (!d.date)
-        return failed(d.error, "提前还款日期");
-    const Field a = amountOf(amount, "提前还款金额");
-    if (!a.error.empty() || a.value == 0)
-        return failed(a.error.empty() ? "提前还款金额须大于0" : a.error, "提前还款金额");
+        return {std::nullopt, d.error};
+    const NumberRead a = readField(amount, PlanField::prepaymentAmount);
+    if (!a.error.empty())
+        return {std::nullopt, a.error};
     return {DatedAdjustment{.kind = DatedKind::prepayment,
                             .date = *d.date,
                             .part = part,
                             .amount = a.value,
                             .strategy = strategy,
                             .shortening = shortening},
-            {},
             {}};
 }
 
 DatedAdjustmentRead readDatedPayoff(std::string_view date, LoanPart part)
 {
-    const DateRead d = readDate(date, "提前还款日期");
+    const DateFieldRead d = readDateField(date, PlanField::prepaymentDate);
     if (!d.date)
-        return failed(d.error, "提前还款日期");
-    return {DatedAdjustment{.kind = DatedKind::prepayment, .date = *d.date, .part = part, .wholeBalance = true},
-            {},
-            {}};
+        return {std::nullopt, d.error};
+    return {DatedAdjustment{.kind = DatedKind::prepayment, .date = *d.date, .part = part, .wholeBalance = true}, {}};
 }
 
 DatedAdjustmentRead readDatedRateChange(std::string_view date, std::string_view rate, LoanPart part, bool billed)
 {
-    const DateRead d = readDate(date, "利率调整日期");
+    const DateFieldRead d = readDateField(date, PlanField::rateChangeDate);
     if (!d.date)
-        return failed(d.error, "利率调整日期");
-    const Field r = rateOf(rate, "调整后年利率");
+        return {std::nullopt, d.error};
+    const NumberRead r = readField(rate, PlanField::newRate);
     if (!r.error.empty())
-        return failed(r.error, "调整后年利率");
+        return {std::nullopt, r.error};
     return {DatedAdjustment{.kind = DatedKind::rateChange, .date = *d.date, .part = part, .rate = r.value, .billed = billed},
-            {},
             {}};
 }
 
 DatedAdjustmentRead readSpreadChange(std::string_view date, std::string_view spread, bool billed)
 {
-    const DateRead d = readDate(date, "利率调整日期");
+    const DateFieldRead d = readDateField(date, PlanField::rateChangeDate);
     if (!d.date)
-        return failed(d.error, "利率调整日期");
-    const Field bp = integerOf(spread, "调整后加点", -500, 500, "调整后加点须为-500至500之间的整数（基点）");
+        return {std::nullopt, d.error};
+    const NumberRead bp = readField(spread, PlanField::newSpread);
     if (!bp.error.empty())
-        return failed(bp.error, "调整后加点");
+        return {std::nullopt, bp.error};
     return {DatedAdjustment{.kind = DatedKind::spreadChange,
                             .date = *d.date,
                             .part = LoanPart::commercial,
                             .spreadBp = static_cast<int>(bp.value),
                             .billed = billed},
-            {},
             {}};
-}
-
-std::string percentText(MicroPercent rate)
-{
-    const bool negative = rate < 0;
-    const auto magnitude = negative ? 0 - static_cast<std::uint64_t>(rate) : static_cast<std::uint64_t>(rate);
-    std::string fraction = std::to_string(magnitude % 1'000'000 + 1'000'000).substr(1);
-    while (fraction.size() > 2 && fraction.back() == '0')
-        fraction.pop_back();
-    return (negative ? "-" : "") + std::to_string(magnitude / 1'000'000) + "." + fraction;
-}
-
-std::string datedTable(const DatedResult &plan, char separator)
-{
-    std::string out;
-    if (!plan.error.empty())
-        return out;
-    out.reserve(200 + plan.rows.size() * (plan.combined ? 130 : 70));
-    const auto cell = [&out, separator](std::string_view text) {
-        out += text;
-        out.push_back(separator);
-    };
-    for (std::string_view name : {"期数", "还款日期", "月供", "本金", "利息", "提前还款", "剩余本金"})
-        cell(name);
-    if (plan.combined)
-        for (std::string_view name : {"商业贷款本金", "商业贷款利息", "公积金贷款本金", "公积金贷款利息", "商业贷款年利率",
-                                      "公积金贷款年利率"})
-            cell(name);
-    else
-        cell("年利率");
-    out.back() = '\n';
-
-    const auto money = [&](Fen value) { cell(fenText(value)); };
-    const auto rate = [&](const DatedPartRow &part) {
-        cell(part.active || part.balance > 0 ? percentText(part.rate) : std::string());
-    };
-    for (const DatedRow &row : plan.rows) {
-        cell(row.period > 0 ? std::to_string(row.period) : std::string());
-        cell(dateText(row.date));
-        money(row.payment);
-        money(row.principal);
-        money(row.interest);
-        money(row.prepaid);
-        money(row.balance);
-        if (plan.combined) {
-            money(row.commercial.principal);
-            money(row.commercial.interest);
-            money(row.fund.principal);
-            money(row.fund.interest);
-            rate(row.commercial);
-            rate(row.fund);
-        } else {
-            cell(percentText(row.rate));
-        }
-        out.back() = '\n';
-    }
-    const DatedRow &t = plan.totals;
-    cell("合计");
-    cell({});
-    money(t.payment);
-    money(t.principal);
-    money(t.interest);
-    money(t.prepaid);
-    cell({});
-    if (plan.combined) {
-        money(t.commercial.principal);
-        money(t.commercial.interest);
-        money(t.fund.principal);
-        money(t.fund.interest);
-        cell({});
-    }
-    cell({});
-    out.back() = '\n';
-    return out;
 }
 
 } // namespace core

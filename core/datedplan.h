@@ -118,8 +118,7 @@ struct RateStep {
 };
 
 struct DatedResult {
-    std::string error;      // empty when the plan is valid; otherwise all else is empty
-    std::string errorField; // the field the error names ("" for none)
+    FieldError error; // empty when the plan is valid; otherwise all else is empty
     bool combined = false, hasPrepayment = false;
     bool hasCommercial = false, hasFund = false;
     bool commercialLpr = false;
@@ -156,8 +155,7 @@ std::optional<NextRepricing> nextRepricing(const DatedResult &plan, Date day);
 // (提前还款日期, 提前还款金额, 利率调整日期, 调整后年利率, 调整后加点).
 struct DatedAdjustmentRead {
     std::optional<DatedAdjustment> adjustment;
-    std::string error;
-    std::string field;
+    FieldError error;
 };
 DatedAdjustmentRead readDatedPrepayment(std::string_view date, std::string_view amount, PrepayStrategy strategy,
                                         Shortening shortening, LoanPart part);
@@ -165,14 +163,24 @@ DatedAdjustmentRead readDatedPayoff(std::string_view date, LoanPart part);
 DatedAdjustmentRead readDatedRateChange(std::string_view date, std::string_view rate, LoanPart part, bool billed);
 DatedAdjustmentRead readSpreadChange(std::string_view date, std::string_view spread, bool billed);
 
-// A rate in percent with at least two decimals: "5.63", "4.30", "4.165".
-std::string percentText(MicroPercent rate);
+// ---- the table's columns -------------------------------------------------------
 
-// The plan as lines of cells separated by `separator`, each ending "\n":
-// 期数 还款日期 月供 本金 利息 提前还款 剩余本金 年利率, or for a combined loan
-// 期数 还款日期 月供 本金 利息 提前还款 剩余本金 商业贷款本金 商业贷款利息
-// 公积金贷款本金 公积金贷款利息 商业贷款年利率 公积金贷款年利率; last 合计 with
-// the sums. Empty for a plan with an error.
+using DatedColumn = TableColumn<DatedRow>;
+
+// The columns of `plan`, in order: 期数 还款日期 月供 本金 利息 提前还款 剩余本金
+// 年利率, or for a combined loan 期数 还款日期 月供 本金 利息 提前还款 剩余本金
+// 商业贷款本金 商业贷款利息 公积金贷款本金 公积金贷款利息 商业贷款年利率
+// 公积金贷款年利率. 期数 is empty in a prepayment's row, a part's rate once the
+// part has ended. Empty for a plan with an error.
+std::vector<DatedColumn> datedColumns(const DatedResult &plan);
+
+// A cell as the table writes it; for the totals row (plan.totals), 期数
+// reads 合计 and 还款日期, 剩余本金 and the rates are empty.
+std::string cellText(const DatedColumn &column, const DatedRow &row, bool totals = false);
+
+// The plan as lines of cells separated by `separator`, each ending "\n": the
+// titles of datedColumns, a line a row, last the totals row. Empty for a plan
+// with an error.
 std::string datedTable(const DatedResult &plan, char separator = '\t');
 
 } // namespace core

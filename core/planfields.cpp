@@ -25,6 +25,8 @@ std::string concat(std::initializer_list<std::string_view> parts)
 
 // What a field's text may end in besides digits.
 enum class Suffix { none, percent, yuan }; // rates: %; amounts: 万, 元, 万元
+// Whether the number may be negative: then "−" and "－" are minus signs too.
+enum class Sign { refused, allowed };
 
 // A text read by the number rule: the integer digits without leading zeros
 // and the fraction without trailing zeros, so that "007.50" is "7" and "5";
@@ -33,6 +35,7 @@ struct Digits {
     PlanFault fault = PlanFault::none;
     std::string whole, fraction;
     bool tenThousands = false;
+    bool negative = false; // only where the sign is allowed
 };
 
 // Markers the scan leaves for 万 and 元; no typed byte below 0x80 maps to them.
@@ -45,7 +48,7 @@ Digits faulty(PlanFault fault)
     return d;
 }
 
-Digits readDigits(std::string_view text, Suffix suffix)
+Digits readDigits(std::string_view text, Suffix suffix, Sign sign = Sign::refused)
 {
     std::string s;
     s.reserve(text.size());
@@ -66,6 +69,11 @@ Digits readDigits(std::string_view text, Suffix suffix)
             i += 2;
             continue;
         }
+        if (sign == Sign::allowed && c == 0xE2 && at(1) == 0x88 && at(2) == 0x92) { // − U+2212
+            s.push_back('-');
+            i += 2;
+            continue;
+        }
         if (suffix == Suffix::yuan && ((c == 0xE4 && at(1) == 0xB8 && at(2) == 0x87) || // 万 U+4E07
                                        (c == 0xE5 && at(1) == 0x85 && at(2) == 0x83))) { // 元 U+5143
             s.push_back(c == 0xE4 ? wan : yuan);
@@ -78,10 +86,11 @@ Digits readDigits(std::string_view text, Suffix suffix)
                 i += 2;
                 continue;
             }
-            const char ascii = d >= 0x90 && d <= 0x99 ? static_cast<char>('0' + (d - 0x90))
-                               : d == 0x8E            ? '.'
-                               : d == 0x85            ? '%'
-                                                      : '\0';
+            const char ascii = d >= 0x90 && d <= 0x99             ? static_cast<char>('0' + (d - 0x90))
+                               : d == 0x8E                        ? '.'
+                               : d == 0x85                        ? '%'
+                               : d == 0x8D && sign == Sign::allowed ? '-'
+                                                                  : '\0';
             if (ascii != '\0') {
                 s.push_back(ascii);
                 i += 2;
@@ -120,7 +129,7 @@ Digits readDigits(std::string_view text, Suffix suffix)
     }
     if (i != s.size() || (wholeEnd == wholeStart && fractionEnd == fractionStart))
         return faulty(PlanFault::notNumber);
-    if (negative)
+    if (negative && sign == Sign::refused)
         return faulty(PlanFault::negative);
 
     std::size_t first = wholeStart;
@@ -130,7 +139,7 @@ Digits readDigits(std::string_view text, Suffix suffix)
     while (end > fractionStart && s[end - 1] == '0')
         --end;
     return {PlanFault::none, s.substr(first, wholeEnd - first), s.substr(fractionStart, end - fractionStart),
-            tenThousands};
+            tenThousands, negative};
 }
 
 struct Scaled {
@@ -177,11 +186,6 @@ FieldError commonError(PlanFault fault, std::string_view name, PlanField field)
     }
 }
 
-struct FieldRead {
-    std::int64_t value = 0;
-    FieldError error;
-};
-
 // A decimal field: an amount (fen) or a rate (millionths of a percent).
 struct DecimalKind {
     Suffix suffix;
@@ -192,7 +196,7 @@ struct DecimalKind {
 constexpr DecimalKind amountKind{Suffix::yuan, 2, maxAmount, "最多有2位小数", "不能超过1万亿元"};
 constexpr DecimalKind rateKind{Suffix::percent, 6, maxRate, "最多有6位小数", "不能超过100%"};
 
-FieldRead decimalField(std::string_view text, std::string_view name, PlanField field, const DecimalKind &kind)
+NumberRead decimalField(std::string_view text, std::string_view name, PlanField field, const DecimalKind &kind)
 {
     const Digits digits = readDigits(text, kind.suffix);
     // 万 moves the point four places: fen are then 6 decimals.
@@ -212,32 +216,45 @@ FieldRead decimalField(std::string_view text, std::string_view name, PlanField f
     }
 }
 
-FieldRead amountField(std::string_view text, PlanField field)
+// The range of a whole-number field; unit follows the range in its error.
+struct WholeRange {
+    std::int64_t low = 0, high = 0;
+    std::string_view unit;
+};
+
+std::optional<WholeRange> wholeRange(PlanField field)
 {
-    return decimalField(text, fieldName(field), field, amountKind);
+    switch (field) {
+    case PlanField::firstYear:
+        return WholeRange{1900, 2200, {}};
+    case PlanField::firstMonth:
+        return WholeRange{1, 12, {}};
+    case PlanField::prepaymentPeriod: // the window's fields name no more than 100 years
+    case PlanField::rateChangePeriod:
+        return WholeRange{1, maxMonths, {}};
+    case PlanField::dueDay:
+        return WholeRange{1, 31, {}};
+    case PlanField::spread:
+    case PlanField::newSpread:
+        return WholeRange{-500, 500, "（基点）"};
+    default:
+        return std::nullopt;
+    }
 }
 
-FieldRead rateField(std::string_view text, PlanField field)
+// A whole number in its range; any other number is out of range.
+NumberRead wholeField(std::string_view text, PlanField field, const WholeRange &range)
 {
-    return decimalField(text, fieldName(field), field, rateKind);
-}
-
-// A whole number in [low, high]; anything else of the number rule is `range`.
-FieldRead integerField(std::string_view text, PlanField field, std::int64_t low, std::int64_t high,
-                       std::string_view range)
-{
-    const auto s = scaled(readDigits(text, Suffix::none), 0, high);
-    if (s.fault == PlanFault::none && s.value >= low)
-        return {s.value, {}};
+    const Digits d = readDigits(text, Suffix::none, range.low < 0 ? Sign::allowed : Sign::refused);
+    const auto s = scaled(d, 0, std::max(range.high, -range.low));
+    const std::int64_t value = d.negative ? -s.value : s.value;
+    if (s.fault == PlanFault::none && value >= range.low && value <= range.high)
+        return {value, {}};
     if (s.fault == PlanFault::none || s.fault == PlanFault::decimals || s.fault == PlanFault::tooLarge)
-        return {0, fieldError(field, PlanFault::outOfRange, std::string(range))};
+        return {0, fieldError(field, PlanFault::outOfRange,
+                              concat({fieldName(field), "须为", std::to_string(range.low), "至",
+                                      std::to_string(range.high), "之间的整数", range.unit}))};
     return {0, commonError(s.fault, fieldName(field), field)};
-}
-
-// An adjustment's row: the window's fields can name no more than 100 years.
-FieldRead periodField(std::string_view text, PlanField field)
-{
-    return integerField(text, field, 1, maxMonths, concat({fieldName(field), "须为1至1200之间的整数"}));
 }
 
 // 12 x the decimal number whole.fraction, as a decimal text without trailing zeros.
@@ -327,33 +344,79 @@ std::string_view fieldName(PlanField field)
         return "利率调整期数";
     case PlanField::newRate:
         return "调整后年利率";
+    case PlanField::disbursed:
+        return "放款日期";
+    case PlanField::dueDay:
+        return "还款日";
+    case PlanField::spread:
+        return "加点";
+    case PlanField::baseLpr:
+        return "基准LPR";
+    case PlanField::prepaymentDate:
+        return "提前还款日期";
+    case PlanField::rateChangeDate:
+        return "利率调整日期";
+    case PlanField::newSpread:
+        return "调整后加点";
     }
     return {};
 }
 
 NumberRead readAmount(std::string_view text, std::string_view name, PlanField field)
 {
-    auto r = decimalField(text, name, field, amountKind);
-    return {r.value, std::move(r.error)};
+    return decimalField(text, name, field, amountKind);
 }
 
 NumberRead readRate(std::string_view text, std::string_view name, PlanField field)
 {
-    auto r = decimalField(text, name, field, rateKind);
-    return {r.value, std::move(r.error)};
+    return decimalField(text, name, field, rateKind);
+}
+
+NumberRead readField(std::string_view text, PlanField field)
+{
+    switch (field) {
+    case PlanField::commercialAmount:
+    case PlanField::fundAmount:
+        return decimalField(text, fieldName(field), field, amountKind);
+    case PlanField::prepaymentAmount: {
+        auto read = decimalField(text, fieldName(field), field, amountKind);
+        if (read.error.empty() && read.value == 0)
+            read.error = fieldError(field, PlanFault::notPositive, concat({fieldName(field), "须大于0"}));
+        return read;
+    }
+    case PlanField::commercialRate:
+    case PlanField::fundRate:
+    case PlanField::newRate:
+    case PlanField::baseLpr:
+        return decimalField(text, fieldName(field), field, rateKind);
+    case PlanField::years: {
+        auto term = termField(text);
+        return {term.months, std::move(term.error)};
+    }
+    default:
+        if (const auto range = wholeRange(field))
+            return wholeField(text, field, *range);
+        return {0, commonError(PlanFault::notNumber, fieldName(field), field)};
+    }
+}
+
+DateFieldRead readDateField(std::string_view text, PlanField field)
+{
+    DateRead read = readDate(text, fieldName(field));
+    if (read.date)
+        return {read.date, {}};
+    return {std::nullopt, fieldError(field, read.blank ? PlanFault::empty : PlanFault::notDate, std::move(read.error))};
 }
 
 AdjustmentRead readPrepayment(std::string_view period, std::string_view amount, PrepayStrategy strategy,
                               LoanPart part, Shortening shortening)
 {
-    const auto p = periodField(period, PlanField::prepaymentPeriod);
+    const auto p = readField(period, PlanField::prepaymentPeriod);
     if (!p.error.empty())
         return {std::nullopt, p.error};
-    const auto a = amountField(amount, PlanField::prepaymentAmount);
+    const auto a = readField(amount, PlanField::prepaymentAmount);
     if (!a.error.empty())
         return {std::nullopt, a.error};
-    if (a.value == 0)
-        return {std::nullopt, fieldError(PlanField::prepaymentAmount, PlanFault::notPositive, "提前还款金额须大于0")};
     return {Adjustment{.kind = AdjustmentKind::prepayment,
                        .period = static_cast<int>(p.value),
                        .part = part,
@@ -365,7 +428,7 @@ AdjustmentRead readPrepayment(std::string_view period, std::string_view amount, 
 
 AdjustmentRead readPayoff(std::string_view period, LoanPart part)
 {
-    const auto p = periodField(period, PlanField::prepaymentPeriod);
+    const auto p = readField(period, PlanField::prepaymentPeriod);
     if (!p.error.empty())
         return {std::nullopt, p.error};
     return {Adjustment{.kind = AdjustmentKind::prepayment,
@@ -377,10 +440,10 @@ AdjustmentRead readPayoff(std::string_view period, LoanPart part)
 
 AdjustmentRead readRateChange(std::string_view period, std::string_view rate, LoanPart part)
 {
-    const auto p = periodField(period, PlanField::rateChangePeriod);
+    const auto p = readField(period, PlanField::rateChangePeriod);
     if (!p.error.empty())
         return {std::nullopt, p.error};
-    const auto r = rateField(rate, PlanField::newRate);
+    const auto r = readField(rate, PlanField::newRate);
     if (!r.error.empty())
         return {std::nullopt, r.error};
     return {Adjustment{.kind = AdjustmentKind::rateChange,
@@ -390,7 +453,7 @@ AdjustmentRead readRateChange(std::string_view period, std::string_view rate, Lo
             {}};
 }
 
-LoanRead readLoan(const PlanInput &input)
+LoanRead readLoan(const LoanTexts &in)
 {
     LoanRead loan;
     auto fail = [&loan](FieldError error) {
@@ -399,43 +462,67 @@ LoanRead readLoan(const PlanInput &input)
         return loan;
     };
     // A rate may stay empty for an absent part.
-    const auto rateOf = [](const FieldRead &rate, Fen amount) {
+    const auto badRate = [](const NumberRead &rate, Fen amount) {
         return !rate.error.empty() && (amount > 0 || rate.error.fault != PlanFault::empty);
     };
-    const auto commercial = amountField(input.commercialAmount, PlanField::commercialAmount);
+    const auto commercial = readField(in.commercialAmount, PlanField::commercialAmount);
     if (!commercial.error.empty() && commercial.error.fault != PlanFault::empty)
         return fail(commercial.error);
-    const auto commercialRate = rateField(input.commercialRate, PlanField::commercialRate);
-    if (rateOf(commercialRate, commercial.value))
-        return fail(commercialRate.error);
-    const auto fund = amountField(input.fundAmount, PlanField::fundAmount);
+    if (in.commercialRate) {
+        const auto rate = readField(*in.commercialRate, PlanField::commercialRate);
+        if (badRate(rate, commercial.value))
+            return fail(rate.error);
+        loan.commercialRate = rate.value;
+    } else if (in.lpr && commercial.value > 0) {
+        const auto spread = readField(in.lpr->spread, PlanField::spread);
+        if (!spread.error.empty())
+            return fail(spread.error);
+        const auto base = readField(in.lpr->base, PlanField::baseLpr);
+        if (!base.error.empty() && base.error.fault != PlanFault::empty)
+            return fail(base.error);
+        loan.spreadBp = static_cast<int>(spread.value);
+        if (base.error.empty())
+            loan.baseLpr = base.value;
+    }
+    const auto fund = readField(in.fundAmount, PlanField::fundAmount);
     if (!fund.error.empty() && fund.error.fault != PlanFault::empty)
         return fail(fund.error);
     if (commercial.value == 0 && fund.value == 0)
         return fail(fieldError(PlanField::commercialAmount, PlanFault::noLoan, "请填写商业贷款金额或公积金贷款金额"));
-    const auto fundRate = rateField(input.fundRate, PlanField::fundRate);
-    if (rateOf(fundRate, fund.value))
-        return fail(fundRate.error);
-    auto term = termField(input.years);
+    if (in.fundRate) {
+        const auto rate = readField(*in.fundRate, PlanField::fundRate);
+        if (badRate(rate, fund.value))
+            return fail(rate.error);
+        loan.fundRate = rate.value;
+    }
+    auto term = termField(in.years);
     if (!term.error.empty())
         return fail(term.error);
-    const auto firstYear =
-        integerField(input.firstYear, PlanField::firstYear, 1900, 2200, "首次还款年份须为1900至2200之间的整数");
+    const auto firstYear = readField(in.firstYear, PlanField::firstYear);
     if (!firstYear.error.empty())
         return fail(firstYear.error);
-    const auto firstMonth =
-        integerField(input.firstMonth, PlanField::firstMonth, 1, 12, "首次还款月份须为1至12之间的整数");
+    const auto firstMonth = readField(in.firstMonth, PlanField::firstMonth);
     if (!firstMonth.error.empty())
         return fail(firstMonth.error);
     loan.commercial = commercial.value;
     loan.fund = fund.value;
-    loan.commercialRate = commercialRate.value;
-    loan.fundRate = fundRate.value;
     loan.months = term.months;
     loan.years = std::move(term.years);
     loan.firstYear = static_cast<int>(firstYear.value);
     loan.firstMonth = static_cast<int>(firstMonth.value);
     return loan;
+}
+
+LoanRead readLoan(const PlanInput &input)
+{
+    return readLoan(LoanTexts{.commercialAmount = input.commercialAmount,
+                              .commercialRate = input.commercialRate,
+                              .lpr = std::nullopt,
+                              .fundAmount = input.fundAmount,
+                              .fundRate = input.fundRate,
+                              .years = input.years,
+                              .firstYear = input.firstYear,
+                              .firstMonth = input.firstMonth});
 }
 
 } // namespace core

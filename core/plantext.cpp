@@ -1,14 +1,13 @@
 #include "plantext.h"
 
+#include "tabletext.h"
+
 #include <algorithm>
 #include <charconv>
 
 namespace core {
 
-namespace {
-
-// Fen as yuan at `at`, at most 27 characters; grouped with "," every three digits.
-char *writeFen(char *at, Fen value, bool grouped = false)
+char *tabletext::writeFen(char *at, Fen value, bool grouped)
 {
     const auto magnitude =
         value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
@@ -29,50 +28,30 @@ char *writeFen(char *at, Fen value, bool grouped = false)
     return at;
 }
 
-void appendFen(std::string &out, Fen value, bool grouped)
+char *tabletext::writePercent(char *at, MicroPercent rate)
 {
-    char buf[32];
-    out.append(buf, writeFen(buf, value, grouped));
-}
-
-// A cell at `at`, at most 27 characters: the period, "YYYY-MM" or money.
-char *writeCell(char *at, const PlanColumn &column, const PlanRow &row, bool totals)
-{
-    switch (column.kind) {
-    case ColumnKind::period:
-        if (totals) {
-            constexpr std::string_view sum = "合计";
-            return std::copy(sum.begin(), sum.end(), at);
-        }
-        return std::to_chars(at, at + 12, row.period).ptr;
-    case ColumnKind::yearMonth:
-        if (totals)
-            return at;
-        at = std::to_chars(at, at + 12, row.year).ptr;
+    const auto magnitude = rate < 0 ? 0 - static_cast<std::uint64_t>(rate) : static_cast<std::uint64_t>(rate);
+    if (rate < 0)
         *at++ = '-';
-        *at++ = static_cast<char>('0' + row.month / 10);
-        *at++ = static_cast<char>('0' + row.month % 10);
-        return at;
-    case ColumnKind::money:
-        return totals && !column.summed ? at : writeFen(at, column.money(row));
+    at = std::to_chars(at, at + 20, magnitude / 1'000'000).ptr;
+    *at++ = '.';
+    char *const fraction = at;
+    for (std::uint64_t rest = magnitude % 1'000'000, scale = 100'000; scale > 0; scale /= 10) {
+        *at++ = static_cast<char>('0' + rest / scale);
+        rest %= scale;
     }
+    while (at > fraction + 2 && at[-1] == '0')
+        --at;
     return at;
 }
 
-constexpr PlanColumn periodColumn{"期数", ColumnKind::period};
-constexpr PlanColumn monthColumn{"还款年月", ColumnKind::yearMonth};
-constexpr PlanColumn paymentColumn{"月供", ColumnKind::money, [](const PlanRow &r) { return r.payment; }};
-constexpr PlanColumn principalColumn{"本金", ColumnKind::money, [](const PlanRow &r) { return r.principal; }};
-constexpr PlanColumn interestColumn{"利息", ColumnKind::money, [](const PlanRow &r) { return r.interest; }};
-constexpr PlanColumn prepaidColumn{"提前还款", ColumnKind::money, [](const PlanRow &r) { return r.prepaid; }};
-constexpr PlanColumn balanceColumn{"剩余本金", ColumnKind::money, [](const PlanRow &r) { return r.balance; },
-                                   false};
-constexpr PlanColumn partColumns[] = {
-    {"商业贷款本金", ColumnKind::money, [](const PlanRow &r) { return r.commercial.principal; }},
-    {"商业贷款利息", ColumnKind::money, [](const PlanRow &r) { return r.commercial.interest; }},
-    {"公积金贷款本金", ColumnKind::money, [](const PlanRow &r) { return r.fund.principal; }},
-    {"公积金贷款利息", ColumnKind::money, [](const PlanRow &r) { return r.fund.interest; }},
-};
+namespace {
+
+void appendFen(std::string &out, Fen value, bool grouped)
+{
+    char buf[tabletext::cellLimit + 1];
+    out.append(buf, tabletext::writeFen(buf, value, grouped));
+}
 
 } // namespace
 
@@ -87,22 +66,31 @@ std::string fenText(Fen value, bool grouped)
     return out;
 }
 
+std::string rateText(MicroPercent rate)
+{
+    const auto magnitude =
+        rate < 0 ? 0 - static_cast<std::uint64_t>(rate) : static_cast<std::uint64_t>(rate);
+    std::string out = rate < 0 ? "-" : "";
+    out += std::to_string(magnitude / 1'000'000);
+    std::string fraction = std::to_string(magnitude % 1'000'000 + 1'000'000).substr(1);
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    if (!fraction.empty())
+        out += "." + fraction;
+    return out + "%";
+}
+
+std::string percentText(MicroPercent rate)
+{
+    char buf[tabletext::cellLimit + 1];
+    return std::string(buf, tabletext::writePercent(buf, rate));
+}
+
 std::string describeAdjustment(const Adjustment &a)
 {
     std::string out = periodText(a.period);
     if (a.kind == AdjustmentKind::rateChange) {
-        out += " 利率调整为 ";
-        const auto magnitude =
-            a.rate < 0 ? 0 - static_cast<std::uint64_t>(a.rate) : static_cast<std::uint64_t>(a.rate);
-        if (a.rate < 0)
-            out.push_back('-');
-        out += std::to_string(magnitude / 1'000'000);
-        std::string fraction = std::to_string(magnitude % 1'000'000 + 1'000'000).substr(1);
-        while (!fraction.empty() && fraction.back() == '0')
-            fraction.pop_back();
-        if (!fraction.empty())
-            out += "." + fraction;
-        out += "%";
+        out += " 利率调整为 " + rateText(a.rate);
     } else if (a.wholeBalance) {
         out += " 提前还清全部剩余本金";
     } else {
@@ -148,55 +136,27 @@ std::string planFileName(const PlanResult &plan)
 
 std::vector<PlanColumn> planColumns(const PlanResult &plan)
 {
+    using C = tabletext::Columns<PlanRow>;
     std::vector<PlanColumn> columns;
     if (!plan.error.empty())
         return columns;
-    columns = {periodColumn, monthColumn, paymentColumn, principalColumn, interestColumn};
+    columns = {C::period, {"还款年月", ColumnKind::yearMonth}, C::payment, C::principal, C::interest};
     if (plan.hasPrepayment)
-        columns.push_back(prepaidColumn);
-    columns.push_back(balanceColumn);
+        columns.push_back(C::prepaid);
+    columns.push_back(C::balance);
     if (plan.combined)
-        columns.insert(columns.end(), std::begin(partColumns), std::end(partColumns));
+        columns.insert(columns.end(), std::begin(C::parts), std::end(C::parts));
     return columns;
 }
 
 std::string cellText(const PlanColumn &column, const PlanRow &row, bool totals)
 {
-    char buf[32];
-    return std::string(buf, writeCell(buf, column, row, totals));
+    return tabletext::cellText(column, row, totals);
 }
 
 std::string planTable(const PlanResult &plan, char separator)
 {
-    std::string out;
-    const std::vector<PlanColumn> columns = planColumns(plan);
-    if (columns.empty())
-        return out;
-    out.reserve(200 + plan.rows.size() * (plan.combined ? 110 : 60));
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        if (k > 0)
-            out.push_back(separator);
-        out += columns[k].title;
-    }
-    out.push_back('\n');
-
-    // A line is built in a buffer and appended at once: at most 11 cells of
-    // at most 27 characters and their separators.
-    char line[11 * 28 + 1];
-    const auto write = [&](const PlanRow &row, bool totals) {
-        char *at = line;
-        for (std::size_t k = 0; k < columns.size(); ++k) {
-            if (k > 0)
-                *at++ = separator;
-            at = writeCell(at, columns[k], row, totals);
-        }
-        *at++ = '\n';
-        out.append(line, at);
-    };
-    for (const PlanRow &row : plan.rows)
-        write(row, false);
-    write(plan.totals, true);
-    return out;
+    return tabletext::table(planColumns(plan), plan.rows, plan.totals, separator, plan.combined ? 110 : 60);
 }
 
 } // namespace core

@@ -5,6 +5,7 @@
 
 #include "plantypes.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,12 @@ namespace core {
 // Fen as yuan with two decimals: "1234.56", "0.05", "-12.00"; grouped:
 // "1,234.56".
 std::string fenText(Fen value, bool grouped = false);
+
+// A rate without trailing zeros: "4.9%", "3.25%", "0%".
+std::string rateText(MicroPercent rate);
+// An annual rate in percent with at least two decimals and no trailing
+// zeros beyond them: "5.63", "4.30", "4.165".
+std::string percentText(MicroPercent rate);
 
 // "商业贷款" or "公积金贷款".
 std::string partName(LoanPart part);
@@ -38,18 +45,26 @@ std::string planFileName(const PlanResult &plan);
 
 // ---- the table's columns -------------------------------------------------------
 
+// What a column holds, so that a view or an export reads values, not text.
 enum class ColumnKind {
-    period,    // 期数: PlanRow::period, an integer
+    period,    // 期数: the row's period; empty in a dated prepayment's row (period 0)
     yearMonth, // 还款年月: PlanRow::year and month, "YYYY-MM"
-    money,     // fen, from the column's getter
+    date,      // 还款日期: DatedRow::date, "YYYY-MM-DD"
+    money,     // fen, from the column's money getter
+    rate,      // an annual rate (percentText), from the column's rate getter; none: empty
 };
 
-struct PlanColumn {
+// One column of a plan's table over its rows: PlanColumn for the periodic
+// plan, DatedColumn (datedplan.h) for the dated one.
+template <class Row> struct TableColumn {
     std::string_view title;
     ColumnKind kind = ColumnKind::money;
-    Fen (*money)(const PlanRow &) = nullptr; // for money
-    bool summed = true; // the 合计 row shows the column's sum (剩余本金 does not)
+    Fen (*money)(const Row &) = nullptr; // for money
+    bool summed = true; // the 合计 row shows the column's sum (剩余本金 and the rates do not)
+    std::optional<MicroPercent> (*rate)(const Row &) = nullptr; // for rate
 };
+
+using PlanColumn = TableColumn<PlanRow>;
 
 // The columns of `plan`, in order: 期数 还款年月 月供 本金 利息 [提前还款] 剩余本金
 // [商业贷款本金 商业贷款利息 公积金贷款本金 公积金贷款利息]: 提前还款 when a

@@ -95,19 +95,30 @@ enum class PlanField {
     prepaymentAmount, // 提前还款金额
     rateChangePeriod, // 利率调整期数
     newRate,          // 调整后年利率
+    // The dated plan's own (按日期计算).
+    disbursed,      // 放款日期
+    dueDay,         // 还款日
+    spread,         // 加点
+    baseLpr,        // 基准LPR
+    prepaymentDate, // 提前还款日期
+    rateChangeDate, // 利率调整日期
+    newSpread,      // 调整后加点
 };
 
 enum class PlanFault {
     none,
-    empty,          // 请填写…
+    empty,          // 请填写… (基准LPR too, when no quote is known on 放款日期)
     notNumber,      // …不是有效的数字
     negative,       // …不能为负数
     decimals,       // …最多有2位小数 (6 for a rate or with 万)
     tooLarge,       // …不能超过1万亿元, 100%, 100年
     notPositive,    // …须大于0
     notWholeMonths, // 还款年数须为整月数
-    outOfRange,     // a year, month or period outside its whole numbers
+    outOfRange,     // a whole number outside its range, or base + spread outside 0-100% (on 加点)
     noLoan,         // 请填写商业贷款金额或公积金贷款金额 (on the commercial amount)
+    notDate,        // …不是有效的日期
+    firstPeriod,    // 首期须为1至60天 (on 首次还款月份)
+    beforeTable,    // 放款日期早于公积金利率表的第一行
 };
 
 // A field's error: which field, what is wrong with it, and the words the

@@ -4,8 +4,11 @@
 // aborts, so that libFuzzer keeps the input that broke it.
 
 #include "core/loancalc.h"
+#include "core/planfields.h"
 
+#include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -81,6 +84,35 @@ inline void checkWarning(const core::Warning &w)
         if (w.title == title && w.message == message)
             return;
     broken("unknown warning", w.title + w.message);
+}
+
+inline void checkUtf8(std::string_view t)
+{
+    for (std::size_t i = 0; i < t.size();) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > t.size())
+            broken("invalid UTF-8", t);
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(t[i + k]) >> 6) != 2)
+                broken("invalid UTF-8", t);
+        i += n;
+    }
+}
+
+// An error names its field, one of `fields`, and says what is wrong; no
+// error says nothing. The first period's length is about the first due date
+// (首次还款日), which its field is the last part of.
+inline void checkError(const core::FieldError &e, std::initializer_list<core::PlanField> fields)
+{
+    checkUtf8(e.text);
+    if (e.empty() != e.text.empty() || (e.fault == core::PlanFault::none) != (e.field == core::PlanField::none))
+        broken("an error's field, fault and text", e.text);
+    if (e.empty())
+        return;
+    const std::string_view named = e.fault == core::PlanFault::firstPeriod ? "首次还款日" : core::fieldName(e.field);
+    if (std::find(fields.begin(), fields.end(), e.field) == fields.end() || e.text.find(named) == std::string::npos)
+        broken("an error names its field", e.text);
 }
 
 // The input split at '|' into `count` field texts; missing fields are empty.

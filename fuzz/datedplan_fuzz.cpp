@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 // Two flag bytes (method, rounding, rate kind, repricing, fund table, parts),
 // then the fields separated by '|':
@@ -11,7 +12,8 @@
 // disbursed|dueDay|spreadBp|baseLpr|date|text
 // and after them up to 10 adjustments of 16 bytes each, dated from the
 // disbursement on by a day count, as no field could build them. `date` goes
-// through readDate too, `text` through the adjustment readers.
+// through readDate too, `text` through the adjustment readers; dueDay and
+// spreadBp through readField alone as well.
 namespace {
 
 constexpr std::size_t rawSize = 16, rawLimit = 10;
@@ -61,6 +63,83 @@ core::DatedAdjustment rawAdjustment(const char *p, core::Date from)
     return a;
 }
 
+// -?[0-9]+\.[0-9]{2,6}, no trailing zero past the second decimal
+void checkPercent(std::string_view t)
+{
+    const auto point = t.find('.');
+    const std::string_view whole = t.substr(0, point), fraction = point == t.npos ? "" : t.substr(point + 1);
+    const auto digits = [](std::string_view d) { return std::all_of(d.begin(), d.end(), fuzz::isDigit); };
+    if (point == t.npos || whole.empty() || !digits(whole.substr(whole[0] == '-')) || fraction.size() < 2 ||
+        fraction.size() > 6 || !digits(fraction) || (fraction.size() > 2 && fraction.back() == '0'))
+        fuzz::broken("rate text", t);
+}
+
+// The table text: the titles of datedColumns, a line a row, the totals; each
+// cell as its column's kind writes it.
+void checkTable(const core::DatedResult &r, const std::string &table)
+{
+    const std::vector<core::DatedColumn> columns = core::datedColumns(r);
+    if (columns.size() != (r.combined ? 13u : 8u))
+        fuzz::broken("the columns", table.substr(0, table.find('\n')));
+    std::size_t line = 0, start = 0;
+    while (start < table.size()) {
+        const std::size_t end = table.find('\n', start);
+        if (end == std::string::npos)
+            fuzz::broken("a line without its line feed", table.substr(start));
+        const std::string_view text(table.data() + start, end - start);
+        if (line > r.rows.size() + 1)
+            fuzz::broken("line count", text);
+        std::vector<std::string_view> cells;
+        for (std::size_t from = start;;) {
+            const std::size_t tab = std::min(table.find('\t', from), end);
+            cells.emplace_back(table.data() + from, tab - from);
+            if (tab == end)
+                break;
+            from = tab + 1;
+        }
+        if (cells.size() != columns.size())
+            fuzz::broken("cell count", text);
+        const bool totals = line == r.rows.size() + 1;
+        for (std::size_t c = 0; line > 0 && c < cells.size(); ++c) {
+            const core::DatedColumn &column = columns[c];
+            const std::string_view cell = cells[c];
+            const core::DatedRow &row = totals ? r.totals : r.rows[line - 1];
+            switch (column.kind) {
+            case core::ColumnKind::period:
+                if (cell != (totals ? "合计" : row.period > 0 ? std::to_string(row.period) : ""))
+                    fuzz::broken("period", text);
+                break;
+            case core::ColumnKind::date:
+                if (cell != (totals ? "" : core::dateText(row.date)) || (!totals && cell.size() != 10))
+                    fuzz::broken("date", text);
+                break;
+            case core::ColumnKind::money:
+                if (totals && !column.summed ? !cell.empty() : cell != core::fenText(column.money(row)))
+                    fuzz::broken("money", text);
+                if (!cell.empty())
+                    fuzz::checkMoney(cell);
+                break;
+            case core::ColumnKind::rate:
+                if (totals ? !cell.empty() : column.rate(row).has_value() == cell.empty())
+                    fuzz::broken("rate", text);
+                if (!cell.empty())
+                    checkPercent(cell);
+                break;
+            default:
+                fuzz::broken("a kind the dated table has not", text);
+            }
+        }
+        if (line == 0)
+            for (std::size_t c = 0; c < cells.size(); ++c)
+                if (cells[c] != columns[c].title)
+                    fuzz::broken("a title", text);
+        ++line;
+        start = end + 1;
+    }
+    if (line != r.rows.size() + 2)
+        fuzz::broken("line count", table);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -88,11 +167,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fuzz::broken("readDate", fields[11]);
     if (date.date && core::readDate(core::dateText(*date.date), "放款日期").date != date.date)
         fuzz::broken("readDate(dateText)", fields[11]);
+    using enum core::PlanField;
+    const auto day = core::readDateField(fields[11], disbursed);
+    fuzz::checkError(day.error, {disbursed});
+    if (day.date != date.date || day.error.text != date.error)
+        fuzz::broken("readDateField", fields[11]);
     for (const auto &read : {core::readDatedPrepayment(fields[11], fields[12], {}, {}, {}),
                              core::readDatedRateChange(fields[11], fields[12], {}, false),
-                             core::readSpreadChange(fields[11], fields[12], true)})
-        if (read.adjustment.has_value() == !read.error.empty() || read.adjustment.has_value() == !read.field.empty())
+                             core::readSpreadChange(fields[11], fields[12], true)}) {
+        if (read.adjustment.has_value() == !read.error.empty())
             fuzz::broken("an adjustment reader", fields[12]);
+        fuzz::checkError(read.error, {prepaymentDate, prepaymentAmount, rateChangeDate, newRate, newSpread});
+    }
+    for (const auto &[text, field, low, high] : {std::tuple{&fields[8], dueDay, 1, 31}, {&fields[9], spread, -500, 500}}) {
+        const core::NumberRead read = core::readField(*text, field);
+        fuzz::checkError(read.error, {field});
+        if (read.error.empty() && (read.value < low || read.value > high ||
+                                   core::readField(std::to_string(read.value), field).value != read.value))
+            fuzz::broken("a whole number read back", *text);
+    }
 
     core::DatedInput in{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6],
                         flags & 1 ? core::PlanMethod::equalPrincipal : core::PlanMethod::equalInstalment,
@@ -106,8 +199,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (flags & 32)
         in.assumedQuotes = {{{2026, 9, 21}, static_cast<std::int64_t>(parts) * 30000, 3000000, true}};
     const core::DatedResult probe = core::makeDatedPlan(in);
-    if (probe.error.empty() != probe.errorField.empty())
-        fuzz::broken("error and field", probe.error);
+    fuzz::checkError(probe.error, {commercialAmount, commercialRate, spread, baseLpr, fundAmount, fundRate, years,
+                                   firstYear, firstMonth, disbursed, dueDay});
     const core::Date from = probe.error.empty() ? probe.disbursed : core::Date{2020, 1, 1};
     for (std::size_t k = 0; k + rawSize <= raw.size() && k < rawSize * rawLimit; k += rawSize)
         in.adjustments.push_back(rawAdjustment(raw.data() + k, from));
@@ -115,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const core::DatedResult r = core::makeDatedPlan(in);
     if (!r.error.empty()) {
         if (r.error != probe.error || !r.rows.empty() || !core::datedTable(r).empty())
-            fuzz::broken("an error and a plan", r.error);
+            fuzz::broken("an error and a plan", r.error.text);
         return 0;
     }
     const auto fen = [](const std::string &t) { return core::readAmount(t, "x").value; };
@@ -125,9 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fuzz::broken(fault.c_str(), fields[0]);
     if (r.adjustments.size() != in.adjustments.size())
         fuzz::broken("an outcome per adjustment", fields[0]);
-    const std::string table = core::datedTable(r);
-    if (static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')) != r.rows.size() + 2)
-        fuzz::broken("a table line per row", table);
+    checkTable(r, core::datedTable(r));
     (void)core::ratesOn(r, r.lastDue);
     (void)core::nextRepricing(r, r.disbursed);
     return 0;

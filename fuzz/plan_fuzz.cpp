@@ -43,20 +43,6 @@ core::Adjustment rawAdjustment(const char *p)
     return a;
 }
 
-void checkUtf8(std::string_view t)
-{
-    for (std::size_t i = 0; i < t.size();) {
-        const auto c = static_cast<unsigned char>(t[i]);
-        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > t.size())
-            fuzz::broken("invalid UTF-8", t);
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(t[i + k]) >> 6) != 2)
-                fuzz::broken("invalid UTF-8", t);
-        i += n;
-    }
-}
-
 // -?[0-9]+\.[0-9]{2}
 void checkPlanMoney(std::string_view t)
 {
@@ -116,19 +102,6 @@ core::Fen loanOf(const std::string &text)
     return read.error.empty() ? read.value : 0;
 }
 
-// An error names its field and says what is wrong; no error says nothing.
-void checkError(const core::FieldError &e, std::initializer_list<core::PlanField> fields)
-{
-    checkUtf8(e.text);
-    if (e.empty() != e.text.empty() || (e.fault == core::PlanFault::none) != (e.field == core::PlanField::none))
-        fuzz::broken("an error's field, fault and text", e.text);
-    if (e.empty())
-        return;
-    if (std::find(fields.begin(), fields.end(), e.field) == fields.end() ||
-        e.text.find(core::fieldName(e.field)) == std::string::npos)
-        fuzz::broken("an error names its field", e.text);
-}
-
 // An amount of plain digits in 万 is 10 000 times the amount, or too large.
 void checkTenThousands(const std::string &text)
 {
@@ -174,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     for (const auto &read : reads) {
         if (read.adjustment.has_value() == !read.error.empty())
             fuzz::broken("an adjustment read with an error, or neither", read.error.text);
-        checkError(read.error, {prepaymentPeriod, prepaymentAmount, rateChangePeriod, newRate});
+        fuzz::checkError(read.error, {prepaymentPeriod, prepaymentAmount, rateChangePeriod, newRate});
         if (read.adjustment)
             input.adjustments.push_back(*read.adjustment);
     }
@@ -184,14 +157,14 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
         input.adjustments.push_back(rawAdjustment(raw.data() + k * rawSize));
     for (const auto &a : input.adjustments) {
         const std::string text = core::describeAdjustment(a);
-        checkUtf8(text);
+        fuzz::checkUtf8(text);
         if (!text.starts_with("第") || !text.ends_with("）"))
             fuzz::broken("adjustment text", text);
     }
 
     const core::PlanResult r = core::makePlan(input);
     const std::string table = core::planTable(r);
-    checkError(r.error, {commercialAmount, commercialRate, fundAmount, fundRate, years, firstYear, firstMonth});
+    fuzz::checkError(r.error, {commercialAmount, commercialRate, fundAmount, fundRate, years, firstYear, firstMonth});
     if (!r.error.empty()) {
         if (!r.rows.empty() || !r.adjustments.empty() || !table.empty())
             fuzz::broken("rows beside an error", r.error.text);
@@ -204,14 +177,14 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     if (!fault.empty())
         fuzz::broken(fault.c_str(), "");
     for (const auto &o : r.adjustments) {
-        checkUtf8(o.reason);
+        fuzz::checkUtf8(o.reason);
         const std::string text = core::describeOutcome(o);
-        checkUtf8(text);
+        fuzz::checkUtf8(text);
         if (o.cleared && !o.adjustment.wholeBalance && text.find(core::fenText(o.prepaid, true)) == std::string::npos)
             fuzz::broken("a cleared part says what it took", text);
     }
     const std::string name = core::planFileName(r);
-    checkUtf8(name);
+    fuzz::checkUtf8(name);
     if (!name.starts_with("还款计划表-") || !name.ends_with("年.csv") || name.find(r.years) == std::string::npos)
         fuzz::broken("file name", name);
     if (r.months > 1200 || r.rows.size() > static_cast<std::size_t>(r.months))

@@ -13,7 +13,7 @@ inline std::string fault(const core::DatedResult &r, core::Fen commercial, core:
 {
     using namespace core;
     if (!r.error.empty())
-        return "an error: " + r.error;
+        return "an error: " + r.error.text;
     if (r.rows.empty())
         return "no rows";
     Fen before[2] = {commercial, fund};

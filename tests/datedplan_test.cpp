@@ -70,7 +70,7 @@ TEST(DatedPlan, MatchesTheExactReference)
     for (const DatedCase &c : cases) {
         SCOPED_TRACE(c.name);
         const DatedResult r = makeDatedPlan(c.input);
-        ASSERT_EQ(r.error, "");
+        ASSERT_EQ(r.error.text, "");
         EXPECT_EQ(datedchecks::fault(r, fen(c.input.commercialAmount), fen(c.input.fundAmount)), "");
         EXPECT_EQ(r.rows.size(), c.rows);
         EXPECT_EQ(r.totals.payment, c.totals[0]);
@@ -183,38 +183,59 @@ TEST(DatedPlan, InvariantsOverAGrid)
 
 TEST(DatedPlan, ErrorsNameTheirField)
 {
+    using F = PlanField;
+    using X = PlanFault;
     struct Row {
         const char *name;
         void (*change)(DatedInput &);
-        const char *field, *error;
+        PlanField field;
+        PlanFault fault;
+        const char *error;
     } rows[] = {
-        {"no disbursement date", [](DatedInput &in) { in.disbursed = ""; }, "放款日期", "请填写放款日期"},
-        {"an impossible date", [](DatedInput &in) { in.disbursed = "2023-02-29"; }, "放款日期", "放款日期不是有效的日期"},
-        {"due day 0", [](DatedInput &in) { in.dueDay = "0"; }, "还款日", "还款日须为1至31之间的整数"},
-        {"due day 32", [](DatedInput &in) { in.dueDay = "32"; }, "还款日", "还款日须为1至31之间的整数"},
-        {"due day in words", [](DatedInput &in) { in.dueDay = "十五"; }, "还款日", "还款日不是有效的数字"},
+        {"no disbursement date", [](DatedInput &in) { in.disbursed = ""; }, F::disbursed, X::empty, "请填写放款日期"},
+        {"an impossible date", [](DatedInput &in) { in.disbursed = "2023-02-29"; }, F::disbursed, X::notDate,
+         "放款日期不是有效的日期"},
+        {"due day 0", [](DatedInput &in) { in.dueDay = "0"; }, F::dueDay, X::outOfRange, "还款日须为1至31之间的整数"},
+        {"due day 32", [](DatedInput &in) { in.dueDay = "32"; }, F::dueDay, X::outOfRange, "还款日须为1至31之间的整数"},
+        {"due day in words", [](DatedInput &in) { in.dueDay = "十五"; }, F::dueDay, X::notNumber, "还款日不是有效的数字"},
         {"a spread too low",
          [](DatedInput &in) {
              in.commercialKind = RateKind::lpr;
              in.spreadBp = "−501";
          },
-         "加点", "加点须为-500至500之间的整数（基点）"},
+         F::spread, X::outOfRange, "加点须为-500至500之间的整数（基点）"},
         {"a spread with decimals",
          [](DatedInput &in) {
              in.commercialKind = RateKind::lpr;
              in.spreadBp = "-30.5";
          },
-         "加点", "加点须为-500至500之间的整数（基点）"},
+         F::spread, X::outOfRange, "加点须为-500至500之间的整数（基点）"},
         {"a base that is no rate",
          [](DatedInput &in) {
              in.commercialKind = RateKind::lpr;
              in.spreadBp = "0";
              in.baseLpr = "4.2x";
          },
-         "基准LPR", "基准LPR不是有效的数字"},
-        {"a first period of 61 days", [](DatedInput &in) { in.disbursed = "2023-12-14"; }, "首次还款月份",
+         F::baseLpr, X::notNumber, "基准LPR不是有效的数字"},
+        {"no base before the first quote",
+         [](DatedInput &in) {
+             in.commercialKind = RateKind::lpr;
+             in.spreadBp = "0";
+             in.disbursed = "2019-08-19";
+             in.firstYear = "2019";
+             in.firstMonth = "9";
+         },
+         F::baseLpr, X::empty, "请填写基准LPR（放款日期早于已知的LPR报价）"},
+        {"a spread below the base",
+         [](DatedInput &in) {
+             in.commercialKind = RateKind::lpr;
+             in.spreadBp = "-500";
+             in.baseLpr = "4.2";
+         },
+         F::spread, X::outOfRange, "基准LPR加点后的年利率须在0至100%之间"},
+        {"a first period of 61 days", [](DatedInput &in) { in.disbursed = "2023-12-14"; }, F::firstMonth, X::firstPeriod,
          "首期须为1至60天（放款日期至首次还款日2024-02-15为61天）"},
-        {"a first period of 0 days", [](DatedInput &in) { in.disbursed = "2024-02-15"; }, "首次还款月份",
+        {"a first period of 0 days", [](DatedInput &in) { in.disbursed = "2024-02-15"; }, F::firstMonth, X::firstPeriod,
          "首期须为1至60天（放款日期至首次还款日2024-02-15为0天）"},
         {"a fund loan before the table",
          [](DatedInput &in) {
@@ -223,23 +244,43 @@ TEST(DatedPlan, ErrorsNameTheirField)
              in.firstYear = "2015";
              in.firstMonth = "9";
          },
-         "放款日期",
+         F::disbursed, X::beforeTable,
          "放款日期早于公积金利率表的第一行（2015-08-26），请取消“随公积金利率表调整”并填写公积金贷款年利率"},
-        {"half a month", [](DatedInput &in) { in.years = "0.05"; }, "还款年数", "还款年数须为整月数"},
-        {"a term of a minus sign", [](DatedInput &in) { in.years = "-"; }, "还款年数", "还款年数不是有效的数字"},
-        {"a negative term", [](DatedInput &in) { in.years = "－5"; }, "还款年数", "还款年数不能为负数"},
-        {"a term of 101 years", [](DatedInput &in) { in.years = "101"; }, "还款年数", "还款年数不能超过100年"},
-        {"a term of 0 years", [](DatedInput &in) { in.years = "0.00"; }, "还款年数", "还款年数须大于0"},
-        {"a first year out of range", [](DatedInput &in) { in.firstYear = "2201"; }, "首次还款年份",
+        // 还款年数 and the first year read as in the periodic plan, and say so alike.
+        {"half a month", [](DatedInput &in) { in.years = "0.05"; }, F::years, X::notWholeMonths,
+         "还款年数须为整月数：0.05 年 = 0.6 个月"},
+        {"a term of a minus sign", [](DatedInput &in) { in.years = "-"; }, F::years, X::notNumber,
+         "还款年数不是有效的数字"},
+        {"a negative term", [](DatedInput &in) { in.years = "-5"; }, F::years, X::negative, "还款年数不能为负数"},
+        {"a term with a full-width minus", [](DatedInput &in) { in.years = "－5"; }, F::years, X::notNumber,
+         "还款年数不是有效的数字"},
+        {"a term of 101 years", [](DatedInput &in) { in.years = "101"; }, F::years, X::tooLarge, "还款年数不能超过100年"},
+        {"a term of 0 years", [](DatedInput &in) { in.years = "0.00"; }, F::years, X::notPositive, "还款年数须大于0"},
+        {"a first year out of range", [](DatedInput &in) { in.firstYear = "2201"; }, F::firstYear, X::outOfRange,
          "首次还款年份须为1900至2200之间的整数"},
+        // The window's order: the amounts and rates before the term, the term before the dates.
+        {"a spread before the fund amount",
+         [](DatedInput &in) {
+             in.commercialKind = RateKind::lpr;
+             in.spreadBp = "x";
+             in.fundAmount = "y";
+         },
+         F::spread, X::notNumber, "加点不是有效的数字"},
+        {"the term before the disbursement date",
+         [](DatedInput &in) {
+             in.years = "";
+             in.disbursed = "";
+         },
+         F::years, X::empty, "请填写还款年数"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         DatedInput in = fixedLoan();
         row.change(in);
         const DatedResult r = makeDatedPlan(in);
-        EXPECT_EQ(r.errorField, row.field);
-        EXPECT_EQ(r.error, row.error);
+        EXPECT_EQ(r.error.field, row.field);
+        EXPECT_EQ(r.error.fault, row.fault);
+        EXPECT_EQ(r.error.text, row.error);
         EXPECT_TRUE(r.rows.empty());
     }
 }
@@ -254,7 +295,7 @@ TEST(DatedPlan, RefusedAdjustmentsSayWhy)
                       prepay({2024, 5, 1}, LoanPart::fund, 100, false, PrepayStrategy::shortenTerm, {}),
                       spreadChange({2024, 5, 1}, 10, false)};
     const DatedResult r = makeDatedPlan(in);
-    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.error.text, "");
     EXPECT_EQ(r.adjustments[0].reason, "日期须晚于放款日期2024-01-15");
     EXPECT_EQ(r.adjustments[1].reason, "晚于商业贷款最后还款日期2025-01-15");
     EXPECT_EQ(r.adjustments[2].reason, "商业贷款于2025-01-15已还清");
@@ -276,7 +317,7 @@ TEST(DatedPlan, RateInForceAndNextRepricing)
     in.firstMonth = "7";
     in.adjustments = {spreadChange({2023, 9, 25}, -50, false)};
     const DatedResult r = makeDatedPlan(in);
-    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.error.text, "");
     EXPECT_EQ(ratesOn(r, {2020, 1, 1}).commercial, 4350000);
     EXPECT_EQ(ratesOn(r, {2022, 12, 31}).commercial, 4350000);
     EXPECT_EQ(ratesOn(r, {2023, 1, 1}).commercial, 4000000);
@@ -323,6 +364,50 @@ TEST(DatedPlan, TableText)
     EXPECT_EQ(percentText(1), "0.000001");
 }
 
+// What a table model reads of the columns, and that it is what the table text says.
+TEST(DatedPlan, Columns)
+{
+    DatedInput in = fixedLoan();
+    in.commercialAmount = "1200";
+    in.commercialRate = "4.165";
+    in.fundAmount = "600";
+    in.years = "0.25";
+    in.adjustments = {prepay({2024, 3, 1}, LoanPart::commercial, 0, true, {}, {})};
+    const DatedResult r = makeDatedPlan(in);
+    ASSERT_EQ(r.rows.size(), 4u);
+    const std::vector<DatedColumn> columns = datedColumns(r);
+    using K = ColumnKind;
+    const ColumnKind kinds[] = {K::period, K::date,  K::money, K::money, K::money, K::money, K::money,
+                                K::money,  K::money, K::money, K::money, K::rate,  K::rate};
+    ASSERT_EQ(columns.size(), std::size(kinds));
+    std::string text;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        EXPECT_EQ(columns[k].kind, kinds[k]) << k;
+        text += std::string(columns[k].title) + (k + 1 < columns.size() ? "\t" : "\n");
+    }
+    for (std::size_t row = 0; row <= r.rows.size(); ++row)
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const bool totals = row == r.rows.size();
+            text += cellText(columns[k], totals ? r.totals : r.rows[row], totals) + (k + 1 < columns.size() ? "\t" : "\n");
+        }
+    EXPECT_EQ(text, datedTable(r));
+
+    const DatedRow &payoff = r.rows[1], &after = r.rows[2];
+    EXPECT_EQ(payoff.period, 0);
+    EXPECT_EQ(cellText(columns[0], payoff), "");
+    EXPECT_EQ(cellText(columns[1], payoff), "2024-03-01");
+    EXPECT_EQ(columns[11].rate(payoff), 4165000);
+    EXPECT_EQ(columns[11].rate(after), std::nullopt); // the commercial part has ended
+    EXPECT_EQ(columns[12].rate(after), 2600000);
+    EXPECT_EQ(cellText(columns[11], after), "");
+    for (std::size_t k : {1u, 6u, 11u, 12u})
+        EXPECT_EQ(cellText(columns[k], r.totals, true), "") << k;
+    EXPECT_EQ(cellText(columns[0], r.totals, true), "合计");
+
+    in.years = "x";
+    EXPECT_TRUE(datedColumns(makeDatedPlan(in)).empty());
+}
+
 TEST(DatedPlan, RatesFromTheTables)
 {
     EXPECT_EQ(lprOn({2019, 8, 19}, 360), std::nullopt);
@@ -353,24 +438,36 @@ TEST(DatedPlan, AdjustmentReaders)
     EXPECT_EQ(s.adjustment->spreadBp, -30);
     EXPECT_TRUE(s.adjustment->billed);
     EXPECT_EQ(readDatedPayoff("2025.1.2", LoanPart::commercial).adjustment->wholeBalance, true);
+    EXPECT_EQ(readSpreadChange("2024/10/31", "－３０", false).adjustment->spreadBp, -30);
+    EXPECT_EQ(readSpreadChange("2024/10/31", "-0", false).adjustment->spreadBp, 0);
+    using F = PlanField;
+    using X = PlanFault;
     struct Row {
         DatedAdjustmentRead read;
-        const char *field, *error;
+        PlanField field;
+        PlanFault fault;
+        const char *error;
     } rows[] = {
-        {readDatedPrepayment("2025-02-30", "1", {}, {}, {}), "提前还款日期", "提前还款日期不是有效的日期"},
-        {readDatedPrepayment("2025-02-28", "0", {}, {}, {}), "提前还款金额", "提前还款金额须大于0"},
-        {readDatedPrepayment("2025-02-28", "", {}, {}, {}), "提前还款金额", "请填写提前还款金额"},
-        {readDatedPayoff("", {}), "提前还款日期", "请填写提前还款日期"},
-        {readDatedRateChange("明天", "4.2", {}, false), "利率调整日期", "利率调整日期不是有效的日期"},
-        {readDatedRateChange("2025-01-01", "4.2.1", {}, false), "调整后年利率", "调整后年利率不是有效的数字"},
-        {readSpreadChange("2025-01-01", "600", false), "调整后加点", "调整后加点须为-500至500之间的整数（基点）"},
-        {readSpreadChange("2025-01-01", "", false), "调整后加点", "请填写调整后加点"},
+        {readDatedPrepayment("2025-02-30", "1", {}, {}, {}), F::prepaymentDate, X::notDate, "提前还款日期不是有效的日期"},
+        {readDatedPrepayment("2025-02-28", "0", {}, {}, {}), F::prepaymentAmount, X::notPositive, "提前还款金额须大于0"},
+        {readDatedPrepayment("2025-02-28", "", {}, {}, {}), F::prepaymentAmount, X::empty, "请填写提前还款金额"},
+        {readDatedPayoff("", {}), F::prepaymentDate, X::empty, "请填写提前还款日期"},
+        {readDatedRateChange("明天", "4.2", {}, false), F::rateChangeDate, X::notDate, "利率调整日期不是有效的日期"},
+        {readDatedRateChange("2025-01-01", "4.2.1", {}, false), F::newRate, X::notNumber, "调整后年利率不是有效的数字"},
+        {readSpreadChange("2025-01-01", "600", false), F::newSpread, X::outOfRange,
+         "调整后加点须为-500至500之间的整数（基点）"},
+        {readSpreadChange("2025-01-01", "−500.5", false), F::newSpread, X::outOfRange,
+         "调整后加点须为-500至500之间的整数（基点）"},
+        {readSpreadChange("2025-01-01", "5-", false), F::newSpread, X::notNumber, "调整后加点不是有效的数字"},
+        {readSpreadChange("2025-01-01", "--5", false), F::newSpread, X::notNumber, "调整后加点不是有效的数字"},
+        {readSpreadChange("2025-01-01", "", false), F::newSpread, X::empty, "请填写调整后加点"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.error);
         EXPECT_FALSE(row.read.adjustment);
-        EXPECT_EQ(row.read.field, row.field);
-        EXPECT_EQ(row.read.error, row.error);
+        EXPECT_EQ(row.read.error.field, row.field);
+        EXPECT_EQ(row.read.error.fault, row.fault);
+        EXPECT_EQ(row.read.error.text, row.error);
     }
 }
 

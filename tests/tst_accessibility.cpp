@@ -77,8 +77,10 @@ private slots:
         windows->showFundRates();
         windows->showPlanFromMain();
         windows->showRateTables();
+        windows->showComparison();
         QWidget *const all[] = {windows->main(),      windows->prepayment(), windows->commercialRates(),
-                                windows->fundRates(), windows->plan(),       windows->rateTables()};
+                                windows->fundRates(), windows->plan(),       windows->rateTables(),
+                                windows->comparison()};
         for (QWidget *window : all) {
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window);
             QVERIFY(iface);

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 #include "app/windows.h"
 #include "ui/plan/lprquotes.h"
+#include "ui/plan/scenarios.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -49,6 +50,33 @@ private slots:
         QVERIFY(!windows.rateTables());
         windows.showRateTables();
         QVERIFY(windows.rateTables());
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->close();
+        QTest::qWait(0);
+    }
+
+    // Nor is the comparison: its window and its kept scenarios wait for the
+    // user, then the window is made once and destroyed on close.
+    void comparisonWaitsUntilAskedFor()
+    {
+        app::WindowKeeper windows;
+        windows.showMain();
+        QVERIFY(QTest::qWaitForWindowExposed(windows.main()));
+        QVERIFY(!windows.comparison());
+        QVERIFY(!ui::ScenarioStore::instanceMade());
+
+        windows.showComparison();
+        QPointer<ui::CompareWindow> first = windows.comparison();
+        QVERIFY(first && first->isVisible());
+        QVERIFY(ui::ScenarioStore::instanceMade());
+        QVERIFY(first->testAttribute(Qt::WA_DeleteOnClose));
+        QVERIFY(first->testAttribute(Qt::WA_QuitOnClose));
+        windows.showComparison();
+        QCOMPARE(windows.comparison(), first.data());
+        first->close();
+        QTest::qWait(0);
+        QVERIFY(!first);
+        QVERIFY(!windows.comparison());
         for (QWidget *w : QApplication::topLevelWidgets())
             w->close();
         QTest::qWait(0);

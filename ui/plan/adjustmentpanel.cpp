@@ -239,7 +239,7 @@ void AdjustmentPanel::requestDated(const core::DatedAdjustmentRead &read, QLineE
     if (!valid)
         return; // 提示 says what is wrong with the loan
     if (!read.adjustment) {
-        emit unreadable(QString::fromStdString(read.error));
+        emit unreadable(QString::fromStdString(read.error.text));
         return;
     }
     askedPeriod = date;

@@ -87,8 +87,7 @@ ChartPlan chartPlanOf(const core::DatedResult &dated)
     auto plan = std::make_shared<core::PlanResult>();
     ChartPlan chart;
     if (!dated.error.empty()) {
-        plan->error.fault = core::PlanFault::notNumber; // draws nothing
-        plan->error.text = dated.error;
+        plan->error = dated.error; // draws nothing
         chart.plan = std::move(plan);
         return chart;
     }

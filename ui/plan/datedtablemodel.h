@@ -1,7 +1,8 @@
 #pragma once
 
 // The dated plan as a table: its rows in date order (instalments and
-// prepayments) and a 合计 row last, in the columns of core::datedTable. A new
+// prepayments) and a 合计 row last, in the core's columns (datedColumns), as
+// the clipboard and the CSV have them but for the thousands commas. A new
 // plan resets the model once.
 
 #include "ui/plan/datedfacts.h"
@@ -29,16 +30,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    enum class Column {
-        period, date, payment, principal, interest, prepaid, balance, commercialPrincipal,
-        commercialInterest, fundPrincipal, fundInterest, rate, commercialRate, fundRate
-    };
-
 private:
-    QString text(int row, Column column) const;
+    QString text(int row, const core::DatedColumn &column) const;
 
     SharedDated plan;
-    std::vector<Column> columns;
+    std::vector<core::DatedColumn> columns;
 };
 
 } // namespace ui

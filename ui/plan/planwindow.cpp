@@ -509,7 +509,7 @@ void PlanWindow::showPlan(core::PlanInput input, core::PlanResult result)
 void PlanWindow::showMessage()
 {
     const std::string &error =
-        ui.dated->dated() && dated ? dated->result.error : current->result.error.text;
+        (ui.dated->dated() && dated ? dated->result.error : current->result.error).text;
     const QString text = error.empty() ? refusal : QString::fromStdString(error);
     ui.message->setText(text);
     ui.message->setAccessibleDescription(text);

@@ -1,0 +1,52 @@
+#include "datedplan.h"
+#include "tabletext.h"
+
+namespace core {
+
+namespace {
+
+// A part's rate while it runs; none once it has ended.
+std::optional<MicroPercent> partRate(const DatedPartRow &part)
+{
+    return part.active || part.balance > 0 ? std::optional(part.rate) : std::nullopt;
+}
+
+using C = tabletext::Columns<DatedRow>;
+
+constexpr DatedColumn leading[] = {C::period,    {"还款日期", ColumnKind::date}, C::payment, C::principal,
+                                   C::interest, C::prepaid,                      C::balance};
+constexpr DatedColumn rateColumn{"年利率", ColumnKind::rate, nullptr, false,
+                                 [](const DatedRow &r) { return std::optional(r.rate); }};
+constexpr DatedColumn partRates[] = {
+    {"商业贷款年利率", ColumnKind::rate, nullptr, false, [](const DatedRow &r) { return partRate(r.commercial); }},
+    {"公积金贷款年利率", ColumnKind::rate, nullptr, false, [](const DatedRow &r) { return partRate(r.fund); }},
+};
+
+} // namespace
+
+std::vector<DatedColumn> datedColumns(const DatedResult &plan)
+{
+    std::vector<DatedColumn> columns;
+    if (!plan.error.empty())
+        return columns;
+    columns.assign(std::begin(leading), std::end(leading));
+    if (plan.combined) {
+        columns.insert(columns.end(), std::begin(C::parts), std::end(C::parts));
+        columns.insert(columns.end(), std::begin(partRates), std::end(partRates));
+    } else {
+        columns.push_back(rateColumn);
+    }
+    return columns;
+}
+
+std::string cellText(const DatedColumn &column, const DatedRow &row, bool totals)
+{
+    return tabletext::cellText(column, row, totals);
+}
+
+std::string datedTable(const DatedResult &plan, char separator)
+{
+    return tabletext::table(datedColumns(plan), plan.rows, plan.totals, separator, plan.combined ? 130 : 70);
+}
+
+} // namespace core

@@ -1,0 +1,101 @@
+#include "checks.h"
+#include "core/comparison.h"
+#include "core/plantext.h"
+
+#include <algorithm>
+
+// Up to 7 scenarios, one a line: a flags byte (the method), then
+// name|commercialAmount|commercialRate|fundAmount|fundRate|years|firstYear|firstMonth.
+namespace {
+
+std::vector<core::Scenario> scenarios(std::string_view data)
+{
+    std::vector<core::Scenario> out;
+    while (!data.empty() && out.size() < 7) {
+        const std::size_t end = std::min(data.find('\n'), data.size());
+        const std::string_view line = data.substr(0, end);
+        data.remove_prefix(std::min(end + 1, data.size()));
+        if (line.empty())
+            continue;
+        const auto f = fuzz::fields(line.substr(1), 8);
+        const auto method = line[0] & 1 ? core::PlanMethod::equalPrincipal : core::PlanMethod::equalInstalment;
+        out.push_back({f[0], {f[1], f[2], f[3], f[4], f[5], f[6], f[7], method, {}}});
+    }
+    return out;
+}
+
+void checkColumn(const core::ScenarioColumn &column, const core::ScenarioColumn &first)
+{
+    using core::CompareRow;
+    using Kind = core::CompareCell::Kind;
+    if (!column.error.empty()) {
+        for (const core::CompareCell &cell : column.cells)
+            if (cell.kind != Kind::empty)
+                fuzz::broken("figures beside an error", column.error);
+        if (!column.balances.empty())
+            fuzz::broken("a balance line beside an error", column.error);
+        return;
+    }
+    const auto fen = [&](CompareRow row) {
+        const core::CompareCell &cell = column.cell(row);
+        if (cell.kind != Kind::money)
+            fuzz::broken("a figure that is not money", cell.text);
+        return cell.money;
+    };
+    const core::Fen amount = fen(CompareRow::amount), interest = fen(CompareRow::totalInterest);
+    if (fen(CompareRow::totalPaid) - interest != amount)
+        fuzz::broken("paid less interest is not the loan", core::fenText(amount));
+    if (fen(CompareRow::highestPayment) < std::max(fen(CompareRow::firstPayment), fen(CompareRow::lastPayment)))
+        fuzz::broken("a payment above the highest", core::fenText(fen(CompareRow::highestPayment)));
+    if (fen(CompareRow::prepaid) != 0)
+        fuzz::broken("a prepayment without adjustments", core::fenText(fen(CompareRow::prepaid)));
+    if (first.error.empty() && fen(CompareRow::interestDifference) != interest - first.cell(CompareRow::totalInterest).money)
+        fuzz::broken("the difference", core::fenText(fen(CompareRow::interestDifference)));
+    const auto &line = column.balances;
+    if (line.size() < 2 || line.front().balance != amount || line.back().balance != 0)
+        fuzz::broken("the balance line's ends", column.name);
+    for (std::size_t k = 1; k < line.size(); ++k)
+        if (line[k].period != int(k) || line[k].balance > line[k - 1].balance || line[k].month < 1 ||
+            line[k].month > 12)
+            fuzz::broken("the balance line", column.name);
+    const core::CompareCell &last = column.cell(CompareRow::lastMonth);
+    if (last.year != line.back().year || last.month != line.back().month)
+        fuzz::broken("the last month", core::compareCellText(last));
+}
+
+// A header and 12 rows, each with a cell a column; money cells as 1234.56.
+void checkTable(const std::vector<core::ScenarioColumn> &columns, const std::string &table)
+{
+    std::size_t lines = 0, start = 0;
+    while (start < table.size()) {
+        const std::size_t end = table.find('\n', start);
+        if (end == std::string::npos)
+            fuzz::broken("a line without its line feed", table.substr(start));
+        const std::string_view line(table.data() + start, end - start);
+        if (std::size_t(std::count(line.begin(), line.end(), '\t')) != columns.size())
+            fuzz::broken("cells in a line", line);
+        ++lines;
+        start = end + 1;
+    }
+    if (lines != 1 + core::compareRowCount)
+        fuzz::broken("lines in the table", table);
+    for (const core::ScenarioColumn &column : columns)
+        for (const core::CompareCell &cell : column.cells)
+            if (cell.kind == core::CompareCell::Kind::money)
+                fuzz::checkMoney(core::compareCellText(cell));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size)
+{
+    const std::vector<core::Scenario> input = scenarios({reinterpret_cast<const char *>(data), size});
+    fuzz::Deadline deadline;
+    const std::vector<core::ScenarioColumn> columns = core::compareScenarios(input);
+    if (columns.size() != input.size())
+        fuzz::broken("a column a scenario", "");
+    for (const core::ScenarioColumn &column : columns)
+        checkColumn(column, columns.front());
+    checkTable(columns, core::comparisonTable(columns));
+    return 0;
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+// The comparison window (方案对比): the kept scenarios side by side, one
+// column each, recomputed from their inputs whenever the list changes; a
+// chart of every scenario's remaining balance; copy, delete, and a request to
+// load one back into the plan window (whose owner decides, and asks first).
+
+#include "core/comparison.h"
+
+#include <QMetaType>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+Q_DECLARE_METATYPE(core::Scenario)
+
+namespace ui {
+
+class ScenarioStore;
+class CompareTableModel;
+
+using ScenarioColumns = std::vector<core::ScenarioColumn>;
+
+// Every scenario's balance month by month, one line each, by period; hovering
+// names each scenario's month and balance at that period.
+class BalanceChart : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BalanceChart(QWidget *parent = nullptr);
+
+    void setColumns(std::shared_ptr<const ScenarioColumns> columns);
+    // What hovering at `period` shows: the period, then a line a scenario.
+    QString periodText(int period) const;
+    // The line colour of the scenario at `index`, on this widget's palette.
+    QColor lineColour(int index) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QRect plotArea() const;
+    int periodAt(QPoint pos) const;
+    double x(QRect plot, int period) const;
+    double y(QRect plot, core::Fen balance) const;
+    void paintAxes(QPainter &p, QRect plot) const;
+    void paintLegend(QPainter &p) const;
+
+    std::shared_ptr<const ScenarioColumns> columns;
+    int periods = 0;     // the longest scenario's rows
+    core::Fen top = 0;   // the axis' top, in fen
+    core::Fen step = 0;  // between its labels
+    int hovered = -1;
+};
+
+class CompareWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // Over the program's store unless given one, which must outlive the window.
+    explicit CompareWindow(ScenarioStore *store = nullptr);
+
+    // The scenario whose column is selected, or -1.
+    int selectedScenario() const;
+
+signals:
+    // 载入此方案: the scenario's inputs, for the plan window.
+    void scenarioChosen(const core::Scenario &scenario);
+
+private:
+    QWidget *createButtons();
+    void showScenarios();
+    void updateButtons();
+    void copyTable();
+    void removeSelected();
+    void loadSelected();
+    void say(const QString &message);
+
+    ScenarioStore *store;
+    std::vector<core::Scenario> scenarios;
+    std::shared_ptr<const ScenarioColumns> columns;
+    CompareTableModel *model = nullptr;
+    struct {
+        QTableView *table = nullptr;
+        BalanceChart *chart = nullptr;
+        QLabel *message = nullptr;
+        QPushButton *copy = nullptr, *remove = nullptr, *load = nullptr;
+    } ui;
+};
+
+} // namespace ui
