@@ -45,7 +45,8 @@ ui::PlanRequest requestOf(const core::PrepaymentPlan &prepayment)
             QString::fromStdString(plan.firstMonth),
             plan.adjustments,
             plan.method,
-            QString::fromStdString(prepayment.refusal)};
+            QString::fromStdString(prepayment.refusal),
+            QString::fromStdString(prepayment.note)};
 }
 
 } // namespace

@@ -21,6 +21,25 @@ std::optional<int> wholeNumber(std::string_view text)
     return value;
 }
 
+// What the note says of the two windows' saved interest: the difference when
+// both figures are at hand, else that they may differ.
+std::string savingNote(const PrepaymentInput &input, const PlanInput &plan)
+{
+    const PlanResult made = makePlan(plan);
+    if (!made.error.empty() || !made.anyApplied)
+        return {};
+    const Fen ours = made.interestWithoutAdjustments - made.totals.interest;
+    const PrepaymentResult window = calcPrepayment(input);
+    const NumberRead theirs = readAmount(window.Text10.starts_with('.') ? "0" + window.Text10 : window.Text10, "");
+    if (window.warning || !theirs.error.empty())
+        return "提前还款窗口用浮点数计算，它的节省利息支出可能与本表的节省利息相差几分钱或更多。";
+    if (theirs.value == ours)
+        return {};
+    const Fen difference = ours > theirs.value ? ours - theirs.value : theirs.value - ours;
+    return "提前还款窗口用浮点数计算：它的节省利息支出为 " + fenText(theirs.value, true) + "元，本表为 " +
+           fenText(ours, true) + "元，相差 " + fenText(difference, true) + "元。";
+}
+
 } // namespace
 
 PrepaymentPlan planOfPrepayment(const PrepaymentInput &input)
@@ -57,6 +76,7 @@ PrepaymentPlan planOfPrepayment(const PrepaymentInput &input)
         return result;
     }
     plan.adjustments.push_back(*read.adjustment);
+    result.note = savingNote(input, plan);
     return result;
 }
 

@@ -14,6 +14,10 @@ struct PrepaymentPlan {
     // Why the window's early repayment is not among the adjustments, when it
     // is not: the plan window says so instead of leaving it out unseen.
     std::string refusal;
+    // Where the two windows still differ once the repayment is in: the
+    // prepayment window works in floating point, the plan in whole fen per
+    // row. "" when they agree or there is no repayment to compare.
+    std::string note;
 };
 
 // The prepayment window's loan (loan, Comrate, yeartime) as a commercial
@@ -24,7 +28,7 @@ struct PrepaymentPlan {
 // pay-off takes the whole balance. A planned month
 // that is no row, or an amount the plan's number rule refuses, leaves the
 // repayment out, with the reason. A row past the plan's last one stays in, and
-// the plan says it does not apply.
+// the plan says it does not apply. The note compares the windows' 节省利息.
 PrepaymentPlan planOfPrepayment(const PrepaymentInput &input);
 
 } // namespace core

@@ -126,6 +126,11 @@ TEST(PlanOfPrepayment, ShortenedAsTheWindowShortens)
     ASSERT_EQ(window.text11, "2051年7月");
     EXPECT_EQ(fenText(plan.rows[36].payment), window.Text9);
     EXPECT_EQ(std::to_string(plan.lastYear) + "年" + std::to_string(plan.lastMonth) + "月", window.text11);
+    // The saved interest differs by the window's floating point; the note says by how much.
+    ASSERT_EQ(window.Text10, "219160.49");
+    EXPECT_EQ(fenText(plan.interestWithoutAdjustments - plan.totals.interest), "219161.19");
+    EXPECT_EQ(link.note, "提前还款窗口用浮点数计算：它的节省利息支出为 219,160.49元，本表为 "
+                         "219,161.19元，相差 0.70元。");
 }
 
 } // namespace

@@ -213,6 +213,13 @@ private slots:
         const core::PrepaymentPlan meant = core::planOfPrepayment(prepayment->input());
         QCOMPARE(windows->plan()->snapshot()->input.adjustments.at(0).shortening,
                  meant.input.adjustments.at(0).shortening);
+        QLabel *notice = nullptr;
+        for (auto *label : plan->findChildren<QLabel *>())
+            if (label->accessibleName() == "提示")
+                notice = label;
+        QVERIFY(notice);
+        // Where the windows' figures differ, 提示 says so, until the plan is edited.
+        QCOMPARE(notice->text(), QString::fromStdString(meant.note));
 
         // pay off instead, by the shortcut: the same window, refilled, and as
         // 等额本息 again, the prepayment window's only method
@@ -223,6 +230,7 @@ private slots:
         QVERIFY(equalPrincipal);
         equalPrincipal->click();
         QCOMPARE(windows->plan()->plan().rows.at(0).payment, core::Fen(5300)); // 50 + 3.00
+        QCOMPARE(notice->text(), QString());
         QTest::mouseClick(child<QRadioButton>(form, "Option1"), Qt::LeftButton);
         // The plan was edited: the link asks first, and 否 keeps it.
         int asked = 0;
@@ -251,11 +259,6 @@ private slots:
         QTest::keyClick(child(form, "loan"), Qt::Key_T, Qt::ControlModifier);
         QCOMPARE(windows->plan()->plan().rows.size(), std::size_t(12));
         QVERIFY(!windows->plan()->plan().hasPrepayment);
-        QLabel *notice = nullptr;
-        for (auto *label : plan->findChildren<QLabel *>())
-            if (label->accessibleName() == "提示")
-                notice = label;
-        QVERIFY(notice);
         QCOMPARE(notice->text(), QString("提前还款未计入：计划提前还款时间早于第一次还款时间"));
         QCOMPARE(notice->accessibleDescription(), notice->text());
     }

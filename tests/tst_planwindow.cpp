@@ -90,6 +90,15 @@ class TestPlanWindow : public QObject, WindowFixture<ui::PlanWindow>
             texts << list()->item(k)->data(Qt::AccessibleTextRole).toString();
         return texts;
     }
+    // The accessible names of the fields marked as wrong.
+    QStringList markedFields()
+    {
+        QStringList names;
+        for (QWidget *w : window->findChildren<QWidget *>())
+            if (w->property("fieldError").toBool() && !qobject_cast<QComboBox *>(w->parentWidget()))
+                names << w->accessibleName();
+        return names;
+    }
     void checkHint(const QString &expected)
     {
         QCOMPARE(hint()->text(), expected);
@@ -271,24 +280,44 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("bad");
         QTest::addColumn<QString>("good");
-        QTest::newRow("letters in the amount") << "商业贷款金额" << "12a" << "1200";
-        QTest::newRow("negative rate") << "商业贷款年利率" << "-1" << "12";
-        QTest::newRow("three decimals in the fund amount") << "公积金贷款金额" << "1.234" << "";
-        QTest::newRow("months not whole") << "还款年数" << "0.3" << "1";
-        QTest::newRow("month 13") << "首次还款月份" << "13" << "1";
-        QTest::newRow("year 1899") << "首次还款年份" << "1899" << "2027";
+        QTest::addColumn<core::PlanField>("at");
+        QTest::addColumn<core::PlanFault>("fault");
+        using F = core::PlanField;
+        using E = core::PlanFault;
+        QTest::newRow("letters in the amount")
+            << "商业贷款金额" << "12a" << "1200" << F::commercialAmount << E::notNumber;
+        QTest::newRow("negative rate") << "商业贷款年利率" << "-1" << "12" << F::commercialRate << E::negative;
+        QTest::newRow("no rate") << "商业贷款年利率" << "" << "12" << F::commercialRate << E::empty;
+        QTest::newRow("three decimals in the fund amount")
+            << "公积金贷款金额" << "1.234" << "" << F::fundAmount << E::decimals;
+        QTest::newRow("letters in the fund rate")
+            << "公积金贷款年利率" << "x" << "" << F::fundRate << E::notNumber;
+        QTest::newRow("months not whole") << "还款年数" << "0.3" << "1" << F::years << E::notWholeMonths;
+        QTest::newRow("month 13") << "首次还款月份" << "13" << "1" << F::firstMonth << E::outOfRange;
+        QTest::newRow("year 1899") << "首次还款年份" << "1899" << "2027" << F::firstYear << E::outOfRange;
     }
+    // The error names its field and fault; that field, and only it, is
+    // marked, with the error as its description, and the focus stays where
+    // the user types.
     void badInputReachesTheHint()
     {
         QFETCH(QString, field);
         QFETCH(QString, bad);
         QFETCH(QString, good);
+        QFETCH(core::PlanField, at);
+        QFETCH(core::PlanFault, fault);
         enterSmallLoan();
         QWidget *control = named(window.get(), field);
         type(control, bad);
+        QCOMPARE(window->plan().error.field, at);
+        QCOMPARE(window->plan().error.fault, fault);
         const QString message = hint()->text();
-        QVERIFY2(message.contains(field), qPrintable(message)); // it names the field
+        QCOMPARE(message, QString::fromStdString(window->plan().error.text));
         QCOMPARE(accessible(hint())->text(QAccessible::Description), message);
+        QCOMPARE(markedFields(), QStringList{field});
+        QCOMPARE(accessible(control)->text(QAccessible::Description), message);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus == control || focus->parentWidget() == control);
         QCOMPARE(table()->model()->rowCount(), 0);
         for (const char *summary : {"首月月供", "还款总额", "利息总额", "最后还款年月"})
             QCOMPARE(text(summary), QString());
@@ -299,6 +328,8 @@ private slots:
         type(control, good);
         QCOMPARE(hint()->text(), QString());
         QCOMPARE(accessible(hint())->text(QAccessible::Description), QString());
+        QCOMPARE(markedFields(), QStringList());
+        QCOMPARE(accessible(control)->text(QAccessible::Description), QString());
         QCOMPARE(table()->model()->rowCount(), 13);
     }
 
@@ -752,6 +783,20 @@ private slots:
         QCOMPARE(chart()->rowText(35).contains("\n提前还款 100,000.00元\n"), prepayment);
     }
 
+    // More than is left: the entry says what was taken, and that it cleared the part.
+    void overLargePrepaymentSaysWhatItTook()
+    {
+        enterPublishedLoan();
+        addPrepayment("40", "5000000");
+        checkHint({});
+        const int prepaid = int(headers(table()).indexOf("提前还款"));
+        QVERIFY(prepaid > 0);
+        const QString took = table()->model()->index(39, prepaid).data().toString();
+        QVERIFY(took != "5,000,000.00");
+        QCOMPARE(entries(), QStringList({"第40期 提前还款 " + took + "元 已还清（商业贷款）"}));
+        QCOMPARE(table()->model()->rowCount(), 41);
+    }
+
     // The core's "several adjustments" and "same period: two prepayments in
     // list order" cases (tests/plan_test.cpp).
     void adjustmentsInPeriodOrder()
@@ -796,22 +841,28 @@ private slots:
         QTest::addColumn<QString>("period");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("why");
+        QTest::addColumn<QStringList>("marked"); // the field a reader's error is about
+        const QStringList none;
         QTest::newRow("period 0") << "30" << true << "0" << "100000"
-                                  << "提前还款期数须为1至1200之间的整数";
+                                  << "提前还款期数须为1至1200之间的整数" << QStringList{"提前还款期数"};
         QTest::newRow("past the last row") << "30" << true << "361" << "100000"
-                                           << "第361期已超过最后一期（第360期）";
+                                           << "第361期已超过最后一期（第360期）" << none;
         QTest::newRow("in the last row: nothing left after it")
-            << "30" << true << "360" << "100000" << "第360期还款后已无剩余本金";
-        QTest::newRow("zero amount") << "30" << true << "36" << "0.00" << "提前还款金额须大于0";
+            << "30" << true << "360" << "100000" << "第360期还款后已无剩余本金" << none;
+        QTest::newRow("zero amount") << "30" << true << "36" << "0.00" << "提前还款金额须大于0"
+                                     << QStringList{"提前还款金额"};
         QTest::newRow("letters in the amount") << "30" << true << "36" << "12a"
-                                               << "提前还款金额不是有效的数字";
-        QTest::newRow("no amount") << "30" << true << "36" << "" << "请填写提前还款金额";
+                                               << "提前还款金额不是有效的数字"
+                                               << QStringList{"提前还款金额"};
+        QTest::newRow("no amount") << "30" << true << "36" << "" << "请填写提前还款金额"
+                                   << QStringList{"提前还款金额"};
         QTest::newRow("rate change past the last row") << "30" << false << "400" << "4"
-                                                       << "第400期已超过最后一期（第360期）";
+                                                       << "第400期已超过最后一期（第360期）" << none;
         QTest::newRow("letters in the rate") << "30" << false << "60" << "abc"
-                                             << "调整后年利率不是有效的数字";
+                                             << "调整后年利率不是有效的数字"
+                                             << QStringList{"调整后年利率"};
         QTest::newRow("rate over 100%") << "30" << false << "60" << "101"
-                                        << "调整后年利率不能超过100%";
+                                        << "调整后年利率不能超过100%" << QStringList{"调整后年利率"};
     }
     void refusing()
     {
@@ -820,6 +871,7 @@ private slots:
         QFETCH(QString, period);
         QFETCH(QString, value);
         QFETCH(QString, why);
+        QFETCH(QStringList, marked);
         enterPublishedLoan();
         type(field("还款年数"), years);
         const int rows = years.toInt() * 12 + 1;
@@ -828,6 +880,9 @@ private slots:
         else
             addRateChange(period, value);
         checkHint(why);
+        QCOMPARE(markedFields(), marked);
+        for (const QString &name : marked)
+            QCOMPARE(accessible(named(window.get(), name))->text(QAccessible::Description), why);
         QCOMPARE(list()->count(), 0);
         QCOMPARE(table()->model()->rowCount(), rows);
         QVERIFY(!headers(table()).contains("提前还款"));
@@ -839,6 +894,7 @@ private slots:
         QTest::keyClick(field(periodField), Qt::Key_End);
         QTest::keyClick(field(periodField), Qt::Key_Backspace);
         checkHint({});
+        QCOMPARE(markedFields(), QStringList());
         QCOMPARE(table()->model()->rowCount(), rows);
     }
 

@@ -103,6 +103,8 @@ AdjustmentPanel::AdjustmentPanel()
     for (QRadioButton *option : {ui.lowerPayment, ui.wholeMonths})
         connect(option, &QRadioButton::toggled, this, &AdjustmentPanel::edited);
     connect(ui.billed, &QCheckBox::toggled, this, &AdjustmentPanel::edited);
+    // A field marked as wrong is unmarked once anything of an adjustment changes.
+    connect(this, &AdjustmentPanel::edited, this, [this] { markError({}); });
     // How to shorten means something only when shortening.
     connect(ui.shortenTerm, &QRadioButton::toggled, ui.shortening, &QWidget::setEnabled);
     connect(ui.fundPart, &QRadioButton::toggled, this, [this](bool fund) {
@@ -224,6 +226,7 @@ void AdjustmentPanel::request(const core::AdjustmentRead &read, QLineEdit *perio
 {
     if (!valid)
         return; // 提示 says what is wrong with the loan
+    markError(read.error);
     if (!read.adjustment) {
         emit unreadable(QString::fromStdString(read.error.text));
         return;
@@ -238,6 +241,7 @@ void AdjustmentPanel::requestDated(const core::DatedAdjustmentRead &read, QLineE
 {
     if (!valid)
         return; // 提示 says what is wrong with the loan
+    markError(read.error);
     if (!read.adjustment) {
         emit unreadable(QString::fromStdString(read.error.text));
         return;
@@ -253,6 +257,20 @@ void AdjustmentPanel::requestSpreadChange()
         requestDated(core::readSpreadChange(ui.rateDate->text().toStdString(),
                                             ui.newSpread->text().toStdString(), ui.billed->isChecked()),
                      ui.rateDate, ui.newSpread);
+}
+
+// The reader's field at fault carries its error; the others none.
+void AdjustmentPanel::markError(const core::FieldError &error)
+{
+    using F = core::PlanField;
+    markFieldErrors({{F::prepaymentPeriod, ui.prepayPeriod},
+                     {F::prepaymentAmount, ui.prepayAmount},
+                     {F::rateChangePeriod, ui.ratePeriod},
+                     {F::newRate, ui.newRate},
+                     {F::prepaymentDate, ui.prepayDate},
+                     {F::rateChangeDate, ui.rateDate},
+                     {F::newSpread, ui.newSpread}},
+                    error);
 }
 
 void AdjustmentPanel::requestPrepayment()
@@ -316,9 +334,9 @@ void AdjustmentPanel::removeSelected()
 void AdjustmentPanel::showPlan(const PlanFacts &facts, const QString &savedInterest)
 {
     entries.clear();
-    for (const AdjustmentEntry &entry : facts.entries)
-        entries.push_back({QString::fromStdString(core::describeAdjustment(entry.adjustment)),
-                           entry.outcome.applied, QString::fromStdString(entry.outcome.reason)});
+    for (const core::AdjustmentOutcome &entry : facts.entries)
+        entries.push_back({QString::fromStdString(core::describeOutcome(entry)), entry.applied,
+                           QString::fromStdString(entry.reason)});
     showLoan(facts, savedInterest);
 }
 

@@ -58,6 +58,7 @@ private:
     QWidget *createList();
     void request(const core::AdjustmentRead &read, QLineEdit *period, QLineEdit *value);
     void requestDated(const core::DatedAdjustmentRead &read, QLineEdit *date, QLineEdit *value);
+    void markError(const core::FieldError &error);
     void requestPrepayment();
     void requestRateChange();
     void requestSpreadChange();

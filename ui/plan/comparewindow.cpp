@@ -1,5 +1,6 @@
 #include "ui/plan/comparewindow.h"
 
+#include "ui/plan/plantext.h"
 #include "core/plantext.h"
 #include "ui/plan/planchart.h"
 #include "ui/plan/plantablemodel.h"
@@ -125,12 +126,8 @@ QPen linePen(const QColor &colour, int index)
 // A label of the axis: fen in 万元 or 元, without trailing zeros.
 QString axisLabel(core::Fen value, bool tenThousands)
 {
-    QString text = QString::fromStdString(core::fenText(tenThousands ? value / 10'000 : value, true));
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
+    return withoutZeroFraction(
+        QString::fromStdString(core::fenText(tenThousands ? value / 10'000 : value, true)), true);
 }
 
 QString chartDescription(const ScenarioColumns &columns)

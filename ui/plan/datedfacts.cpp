@@ -16,10 +16,6 @@ PlanFacts datedFacts(const DatedSnapshot &plan)
     facts.combined = facts.shows && result.combined;
     facts.singlePart = result.hasFund && !result.hasCommercial ? core::LoanPart::fund
                                                                : core::LoanPart::commercial;
-    facts.loan = result.totals.principal + result.totals.prepaid;
-    const core::NumberRead term = core::readAmount(plan.input.years, "还款年数");
-    facts.years = withoutZeroFraction(
-        QStringLiteral("%1.%2").arg(term.value / 100).arg(term.value % 100, 2, 10, QLatin1Char('0')), true);
     if (facts.combined) {
         const auto end = [&](const core::DatedPartRow core::DatedRow::*part) -> std::optional<PlanMonth> {
             const auto last = std::find_if(result.rows.rbegin(), result.rows.rend(), [&](const core::DatedRow &row) {
@@ -35,6 +31,16 @@ PlanFacts datedFacts(const DatedSnapshot &plan)
     for (const core::DatedOutcome &outcome : result.adjustments)
         facts.anyApplied = facts.anyApplied || outcome.applied;
     return facts;
+}
+
+QString datedFileName(const DatedSnapshot &plan)
+{
+    const core::DatedResult &result = plan.result;
+    const core::NumberRead term = core::readAmount(plan.input.years, "还款年数");
+    const QString years = withoutZeroFraction(
+        QStringLiteral("%1.%2").arg(term.value / 100).arg(term.value % 100, 2, 10, QLatin1Char('0')), true);
+    const QString loan = QString::fromStdString(core::fenText(result.totals.principal + result.totals.prepaid));
+    return QStringLiteral("还款计划表-%1元-%2年.csv").arg(withoutZeroFraction(loan), years);
 }
 
 std::vector<EntryText> datedEntries(const DatedSnapshot &plan)

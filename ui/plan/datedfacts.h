@@ -30,8 +30,10 @@ struct EntryText {
 };
 
 // The loan's facts the regions share with the periodic plan: whether it
-// shows, its parts, amount and term, each part's last month.
+// shows, its parts, each part's last month.
 PlanFacts datedFacts(const DatedSnapshot &plan);
+// 还款计划表-<金额>元-<年数>年.csv, as the periodic plan's.
+QString datedFileName(const DatedSnapshot &plan);
 // The dated adjustments in the input's order (applied while the loan has an error).
 std::vector<EntryText> datedEntries(const DatedSnapshot &plan);
 

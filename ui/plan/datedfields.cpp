@@ -237,6 +237,16 @@ void DatedFields::set(const core::DatedInput &input, bool on)
     showMode();
 }
 
+void DatedFields::markError(const core::FieldError &error)
+{
+    using F = core::PlanField;
+    markFieldErrors({{F::disbursed, ui.disbursed},
+                     {F::dueDay, ui.dueDay},
+                     {F::spread, ui.spread},
+                     {F::baseLpr, ui.baseLpr}},
+                    error);
+}
+
 void DatedFields::showRates(const core::DatedResult &plan)
 {
     const bool shows = plan.error.empty();

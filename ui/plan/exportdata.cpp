@@ -11,36 +11,6 @@ namespace ui {
 
 namespace {
 
-// The money columns of a plan row, in planTable's order, each with whether
-// the 合计 row sums it.
-struct MoneyColumn {
-    const char *title;
-    core::Fen (*value)(const core::PlanRow &);
-    bool summed;
-};
-
-std::vector<MoneyColumn> moneyColumns(const core::PlanResult &plan)
-{
-    std::vector<MoneyColumn> columns = {
-        {"月供", [](const core::PlanRow &r) { return r.payment; }, true},
-        {"本金", [](const core::PlanRow &r) { return r.principal; }, true},
-        {"利息", [](const core::PlanRow &r) { return r.interest; }, true}};
-    if (plan.hasPrepayment)
-        columns.push_back({"提前还款", [](const core::PlanRow &r) { return r.prepaid; }, true});
-    columns.push_back({"剩余本金", [](const core::PlanRow &r) { return r.balance; }, false});
-    if (plan.combined) {
-        columns.push_back(
-            {"商业贷款本金", [](const core::PlanRow &r) { return r.commercial.principal; }, true});
-        columns.push_back(
-            {"商业贷款利息", [](const core::PlanRow &r) { return r.commercial.interest; }, true});
-        columns.push_back(
-            {"公积金贷款本金", [](const core::PlanRow &r) { return r.fund.principal; }, true});
-        columns.push_back(
-            {"公积金贷款利息", [](const core::PlanRow &r) { return r.fund.interest; }, true});
-    }
-    return columns;
-}
-
 // A rate as typed, with its percent sign.
 QString rateText(const std::string &typed)
 {
@@ -82,30 +52,40 @@ QPalette paperPalette()
 ExportTable exportTable(const core::PlanResult &plan)
 {
     ExportTable table;
-    if (!plan.error.empty())
+    const std::vector<core::PlanColumn> columns = core::planColumns(plan);
+    if (columns.empty())
         return table;
-    const std::vector<MoneyColumn> money = moneyColumns(plan);
-    table.header << QStringLiteral("期数") << QStringLiteral("还款年月");
-    table.sums = {false, false};
-    for (const MoneyColumn &column : money) {
-        table.header << QString::fromUtf8(column.title);
-        table.sums.push_back(column.summed);
+    for (const core::PlanColumn &column : columns) {
+        table.header << QString::fromUtf8(column.title.data(), qsizetype(column.title.size()));
+        table.sums.push_back(column.kind == core::ColumnKind::money && column.summed);
     }
+    const auto cell = [](const core::PlanColumn &column, const core::PlanRow &row) -> ExportCell {
+        switch (column.kind) {
+        case core::ColumnKind::period:
+            return qint64{row.period};
+        case core::ColumnKind::yearMonth:
+            return YearMonthCell{row.year, row.month};
+        case core::ColumnKind::date: // a periodic plan has neither
+        case core::ColumnKind::rate:
+            return QString::fromStdString(core::cellText(column, row));
+        case core::ColumnKind::money:
+            break;
+        }
+        return MoneyCell{column.money(row)};
+    };
     table.rows.reserve(plan.rows.size());
     for (const core::PlanRow &row : plan.rows) {
         std::vector<ExportCell> cells;
-        cells.reserve(table.header.size());
-        cells.emplace_back(qint64{row.period});
-        cells.emplace_back(YearMonthCell{row.year, row.month});
-        for (const MoneyColumn &column : money)
-            cells.emplace_back(MoneyCell{column.value(row)});
+        cells.reserve(columns.size());
+        for (const core::PlanColumn &column : columns)
+            cells.push_back(cell(column, row));
         table.rows.push_back(std::move(cells));
     }
-    table.totals.emplace_back(QStringLiteral("合计"));
-    table.totals.emplace_back();
-    for (const MoneyColumn &column : money) {
-        if (column.summed)
-            table.totals.emplace_back(MoneyCell{column.value(plan.totals)});
+    for (const core::PlanColumn &column : columns) {
+        if (column.kind == core::ColumnKind::period)
+            table.totals.emplace_back(QStringLiteral("合计"));
+        else if (table.sums[table.totals.size()])
+            table.totals.emplace_back(cell(column, plan.totals));
         else
             table.totals.emplace_back();
     }

@@ -1,5 +1,6 @@
 #include "ui/plan/housepricebox.h"
 
+#include "ui/plan/plantext.h"
 #include "core/comparison.h"
 #include "core/plantext.h"
 #include "ui/common/controls.h"
@@ -31,10 +32,7 @@ QString typedAmount(core::Fen value)
 {
     if (value == 0)
         return {};
-    QString text = QString::fromStdString(core::fenText(value));
-    if (text.endsWith(QLatin1String(".00")))
-        text.chop(3);
-    return text;
+    return withoutZeroFraction(QString::fromStdString(core::fenText(value)));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/plan/planchart.h"
 
+#include "ui/plan/plantext.h"
 #include "ui/plan/plantablemodel.h"
 
 #include <QMouseEvent>
@@ -71,16 +72,7 @@ QString partText(core::LoanPart part)
 }
 
 // An annual rate without trailing zeros: "4.2%", "3%".
-QString percentText(core::MicroPercent rate)
-{
-    QString text = QString::number(rate / 1'000'000);
-    QString fraction = QString::number(rate % 1'000'000 + 1'000'000).mid(1);
-    while (fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
-    if (!fraction.isEmpty())
-        text += QLatin1Char('.') + fraction;
-    return text + QLatin1Char('%');
-}
+QString percentText(core::MicroPercent rate) { return rateText(rate) + QLatin1Char('%'); }
 
 // The rate changes the plan applied, in period order (the input lists them
 // as the user added them).
@@ -180,12 +172,8 @@ struct PlanChart::Axis {
     }
     QString label(int k) const
     {
-        QString text = QString::fromStdString(core::fenText(std::llround(k * step * 100), true));
-        if (text.endsWith(QLatin1String(".00")))
-            text.chop(3);
-        else if (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        return text;
+        return withoutZeroFraction(
+            QString::fromStdString(core::fenText(std::llround(k * step * 100), true)), true);
     }
     int labelWidth(const QFontMetrics &fm) const
     {

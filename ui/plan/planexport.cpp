@@ -1,14 +1,12 @@
 #include "ui/plan/planexport.h"
 
-#include "ui/plan/plantext.h"
-
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QSaveFile>
-#include <QStringList>
 #include <algorithm>
+#include <string>
 
 namespace ui {
 
@@ -19,30 +17,48 @@ void copyTable(const std::string &table)
     QGuiApplication::clipboard()->setText(QString::fromStdString(table));
 }
 
+namespace {
+
+// The header and the chosen rows of a table in its columns, as its text has them.
+template <class Row>
+void copyColumnRows(const std::vector<core::TableColumn<Row>> &columns, const std::vector<Row> &all,
+                    const Row &totals, std::vector<int> rows)
+{
+    const int count = int(all.size());
+    const auto line = [&](auto cell) {
+        std::string out;
+        for (std::size_t k = 0; k < columns.size(); ++k)
+            out += (k > 0 ? "\t" : "") + cell(columns[k]);
+        return out + '\n';
+    };
+    std::string text = line([](const core::TableColumn<Row> &c) { return std::string(c.title); });
+    std::sort(rows.begin(), rows.end());
+    for (int row : rows)
+        if (row >= 0 && row <= count) // count: the 合计 row
+            text += line([&](const core::TableColumn<Row> &c) {
+                return row == count ? core::cellText(c, totals, true)
+                                    : core::cellText(c, all[std::size_t(row)]);
+            });
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+} // namespace
+
 void copyPlanRows(const core::PlanResult &plan, std::vector<int> rows)
 {
-    if (plan.error.empty())
-        copyTableRows(core::planTable(plan), std::move(rows));
+    if (!rows.empty() && plan.error.empty())
+        copyColumnRows(core::planColumns(plan), plan.rows, plan.totals, std::move(rows));
 }
 
-void copyTableRows(const std::string &table, std::vector<int> rows)
+void copyDatedRows(const core::DatedResult &plan, std::vector<int> rows)
 {
-    if (rows.empty() || table.empty())
-        return;
-    // The table's lines are the header, one a row (合计 last), each ending in "\n".
-    const QStringList lines = QString::fromStdString(table).split('\n');
-    std::sort(rows.begin(), rows.end());
-    QString text = lines.value(0) + '\n';
-    for (int row : rows)
-        if (row >= 0 && row + 1 < lines.size() - 1)
-            text += lines[row + 1] + '\n';
-    QGuiApplication::clipboard()->setText(text);
+    if (!rows.empty() && plan.error.empty())
+        copyColumnRows(core::datedColumns(plan), plan.rows, plan.totals, std::move(rows));
 }
 
-QString suggestedFileName(const PlanFacts &facts)
+QString suggestedFileName(const core::PlanResult &plan)
 {
-    return QStringLiteral("还款计划表-%1元-%2年.csv")
-        .arg(withoutZeroFraction(QString::fromStdString(core::fenText(facts.loan))), facts.years);
+    return QString::fromStdString(core::planFileName(plan));
 }
 
 bool savePlanCsv(QWidget *parent, const core::PlanResult &plan, const QString &path)

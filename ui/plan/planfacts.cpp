@@ -3,7 +3,6 @@
 #include "core/loancalc.h"
 #include "ui/plan/plantext.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -11,53 +10,26 @@ namespace ui {
 
 namespace {
 
-// The term as the plan read it: whole months, so at most two decimals of a
-// year (a quarter).
-QString yearsRead(const std::string &years)
-{
-    const core::NumberRead term = core::readAmount(years, "还款年数");
-    return withoutZeroFraction(
-        QStringLiteral("%1.%2").arg(term.value / 100).arg(term.value % 100, 2, 10, QLatin1Char('0')),
-        true);
-}
-
-bool pays(const core::PartRow &row) { return row.principal != 0 || row.prepaid != 0; }
-
-std::optional<PlanMonth> lastMonthOf(const std::vector<core::PlanRow> &rows,
-                                     const core::PartRow core::PlanRow::*part)
-{
-    const auto last = std::find_if(rows.rbegin(), rows.rend(),
-                                   [&](const core::PlanRow &row) { return pays(row.*part); });
-    if (last == rows.rend())
-        return std::nullopt;
-    return PlanMonth{last->year, last->month};
-}
-
 // The main window's interest for the same loan, in fen, when it computes
 // this plan at all: one commercial loan, no adjustments. It is given the
 // figures as the plan read them, since its own number rule reads some texts
 // the plan accepts differently.
-std::optional<core::Fen> mainWindowInterest(const PlanSnapshot &plan, const QString &years)
+std::optional<core::Fen> mainWindowInterest(const PlanSnapshot &plan)
 {
-    const core::PlanInput &input = plan.input;
     const core::PlanResult &result = plan.result;
-    if (!input.adjustments.empty() || result.combined || result.totals.fund.principal != 0)
+    if (!plan.input.adjustments.empty() || result.combined || !result.commercial.present)
         return std::nullopt;
-    const core::NumberRead rate = core::readRate(input.commercialRate, "商业贷款年利率");
-    if (!rate.error.empty())
-        return std::nullopt;
-    const std::string amount = core::fenText(result.totals.principal);
-    const std::string annual = rateText(rate.value).toStdString();
+    const std::string amount = core::fenText(result.commercial.amount);
+    const std::string annual = rateText(result.commercial.rate).toStdString();
+    const std::string &years = result.years;
     std::string interest;
-    if (input.method == core::PlanMethod::equalInstalment) {
-        const core::InstalmentResult r =
-            core::calcEqualInstalment(amount, annual, years.toStdString());
+    if (plan.input.method == core::PlanMethod::equalInstalment) {
+        const core::InstalmentResult r = core::calcEqualInstalment(amount, annual, years);
         if (r.warning)
             return std::nullopt;
         interest = r.allrates01;
     } else {
-        const core::PrincipalResult r =
-            core::calcEqualPrincipal(amount, annual, years.toStdString());
+        const core::PrincipalResult r = core::calcEqualPrincipal(amount, annual, years);
         if (r.warning)
             return std::nullopt;
         interest = r.allrates;
@@ -78,34 +50,23 @@ PlanFacts planFacts(const PlanSnapshot &plan)
     PlanFacts facts;
     facts.shows = planShows(result);
     facts.combined = result.error.empty() && result.combined;
-    const core::PartRow &commercial = result.totals.commercial;
-    facts.singlePart = commercial.principal + commercial.prepaid > 0 ? core::LoanPart::commercial
-                                                                     : core::LoanPart::fund;
-    facts.loan = result.totals.principal + result.totals.prepaid;
-    facts.years = yearsRead(plan.input.years);
-
-    const std::vector<core::Adjustment> &adjustments = plan.input.adjustments;
-    bool shorten = false, lower = false;
-    for (std::size_t k = 0; k < adjustments.size(); ++k) {
-        AdjustmentEntry entry{adjustments[k], {}};
-        entry.outcome.applied = true;
-        if (facts.shows && k < result.adjustments.size())
-            entry.outcome = result.adjustments[k];
-        const core::Adjustment &a = entry.adjustment;
-        if (facts.shows && entry.outcome.applied) {
-            facts.anyApplied = true;
-            // One that clears the balance has no other strategy.
-            if (a.kind == core::AdjustmentKind::prepayment && !a.wholeBalance)
-                (a.strategy == core::PrepayStrategy::shortenTerm ? shorten : lower) = true;
-        }
-        facts.entries.push_back(std::move(entry));
+    facts.singlePart = result.fund.present && !result.commercial.present ? core::LoanPart::fund
+                                                                         : core::LoanPart::commercial;
+    facts.anyApplied = facts.shows && result.anyApplied;
+    facts.otherCaption = QString::fromUtf8(core::comparisonCaption(result.comparison));
+    if (facts.shows) {
+        facts.entries = result.adjustments;
+    } else {
+        for (const core::Adjustment &a : plan.input.adjustments)
+            facts.entries.push_back({a, true, {}, 0, false});
     }
-    facts.otherCaption = shorten && !lower   ? QStringLiteral("若全部改为减少月供")
-                         : lower && !shorten ? QStringLiteral("若全部改为缩短期限")
-                                             : QStringLiteral("若每笔提前还款改用另一方式");
     if (facts.shows && facts.combined) {
-        facts.commercialEnd = lastMonthOf(result.rows, &core::PlanRow::commercial);
-        facts.fundEnd = lastMonthOf(result.rows, &core::PlanRow::fund);
+        const auto end = [](const core::PartFacts &part) {
+            return part.rows > 0 ? std::optional(PlanMonth{part.lastYear, part.lastMonth})
+                                 : std::nullopt;
+        };
+        facts.commercialEnd = end(result.commercial);
+        facts.fundEnd = end(result.fund);
     }
     return facts;
 }
@@ -117,7 +78,7 @@ QString roundingNote(const PlanSnapshot &plan)
     const core::PlanResult &result = plan.result;
     if (planShows(result))
         if (const std::optional<core::Fen> other =
-                mainWindowInterest(plan, yearsRead(plan.input.years))) {
+                mainWindowInterest(plan)) {
             const core::Fen difference = std::abs(*other - result.totals.interest);
             if (difference == 0)
                 return rule + QStringLiteral("本计划的利息总额与主窗口相同。");

@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QEvent>
+#include <QPainter>
 #include <algorithm>
 
 namespace ui {
@@ -171,6 +173,70 @@ QPushButton *pushButton(const QString &text, const char *name)
     button->setObjectName(QString::fromUtf8(name));
     button->setAutoDefault(true);
     return button;
+}
+
+namespace {
+
+// A red frame laid over a field. Drawn over it rather than styled into it, so
+// that the field keeps its size and its look, its palette and so readable
+// text, on any style; the red reads on light and dark backgrounds alike.
+class ErrorFrame : public QWidget
+{
+public:
+    explicit ErrorFrame(QWidget *field) : QWidget(field)
+    {
+        setObjectName("fieldErrorFrame");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        field->installEventFilter(this);
+        setGeometry(field->rect());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            setGeometry(static_cast<QWidget *>(watched)->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        constexpr qreal width = 2;
+        painter.setPen(QPen(QColor(0xd9, 0x36, 0x3e), width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2));
+    }
+};
+
+} // namespace
+
+void markFieldError(QWidget *field, const QString &error)
+{
+    auto *list = qobject_cast<QComboBox *>(field);
+    QWidget *text = list && list->lineEdit() ? list->lineEdit() : field;
+    const bool marked = !error.isEmpty();
+    if (!field->property("fieldErrorBase").isValid())
+        field->setProperty("fieldErrorBase", field->accessibleDescription());
+    const QString description = marked ? error : field->property("fieldErrorBase").toString();
+    if (field->property("fieldError").toBool() == marked && field->accessibleDescription() == description)
+        return; // most keystrokes change nothing here
+    for (QWidget *w : {field, text}) {
+        w->setProperty("fieldError", marked);
+        w->setAccessibleDescription(description);
+    }
+    QWidget *frame = field->findChild<QWidget *>("fieldErrorFrame", Qt::FindDirectChildrenOnly);
+    if (!frame && marked)
+        frame = new ErrorFrame(field);
+    if (frame) {
+        frame->setVisible(marked);
+        frame->raise();
+    }
+}
+
+void markFieldErrors(std::initializer_list<FieldWidget> fields, const core::FieldError &error)
+{
+    for (const FieldWidget &f : fields)
+        markFieldError(f.widget, f.field == error.field ? QString::fromStdString(error.text) : QString());
 }
 
 } // namespace ui

@@ -4,7 +4,10 @@
 // fields, editable rate lists with labelled choices, captioned forms whose
 // label and unit columns line up, option pairs and push buttons.
 
+#include "core/plantypes.h"
+
 #include <QString>
+#include <initializer_list>
 #include <vector>
 
 class QComboBox;
@@ -42,6 +45,18 @@ void addButtonRow(QGridLayout *grid, QPushButton *button);
 QWidget *optionPair(const char *name, QRadioButton **first, const char *firstName,
                     const QString &firstText, QRadioButton **second, const char *secondName,
                     const QString &secondText);
+// Marks `field` as the one an error is about, or clears the mark when
+// `error` is empty: a red frame (dynamic property "fieldError") and the error
+// as its accessible description, its own description back once cleared. It
+// never takes the focus. An editable list is marked on its text field too.
+void markFieldError(QWidget *field, const QString &error);
+// Marks, of `fields`, the one `error` is about; clears the others.
+struct FieldWidget {
+    core::PlanField field;
+    QWidget *widget;
+};
+void markFieldErrors(std::initializer_list<FieldWidget> fields, const core::FieldError &error);
+
 // A push button that Return presses too.
 QPushButton *pushButton(const QString &text, const char *name);
 

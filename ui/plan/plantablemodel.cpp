@@ -4,60 +4,12 @@
 
 namespace ui {
 
-namespace {
-
-const char *title(PlanTableModel::Column column)
-{
-    using C = PlanTableModel::Column;
-    switch (column) {
-    case C::period: return "期数";
-    case C::date: return "还款年月";
-    case C::payment: return "月供";
-    case C::principal: return "本金";
-    case C::interest: return "利息";
-    case C::prepaid: return "提前还款";
-    case C::balance: return "剩余本金";
-    case C::commercialPrincipal: return "商业贷款本金";
-    case C::commercialInterest: return "商业贷款利息";
-    case C::fundPrincipal: return "公积金贷款本金";
-    case C::fundInterest: return "公积金贷款利息";
-    }
-    return "";
-}
-
-core::Fen money(const core::PlanRow &row, PlanTableModel::Column column)
-{
-    using C = PlanTableModel::Column;
-    switch (column) {
-    case C::payment: return row.payment;
-    case C::principal: return row.principal;
-    case C::interest: return row.interest;
-    case C::prepaid: return row.prepaid;
-    case C::balance: return row.balance;
-    case C::commercialPrincipal: return row.commercial.principal;
-    case C::commercialInterest: return row.commercial.interest;
-    case C::fundPrincipal: return row.fund.principal;
-    case C::fundInterest: return row.fund.interest;
-    case C::period:
-    case C::date: break;
-    }
-    return 0;
-}
-
-} // namespace
-
 void PlanTableModel::setPlan(std::shared_ptr<const core::PlanResult> next)
 {
     beginResetModel();
     plan = next && planShows(*next) ? std::move(next) : nullptr;
-    using C = Column;
-    columns = {C::period, C::date, C::payment, C::principal, C::interest};
-    if (plan && plan->hasPrepayment)
-        columns.push_back(C::prepaid);
-    columns.push_back(C::balance);
-    if (plan && plan->combined)
-        columns.insert(columns.end(), {C::commercialPrincipal, C::commercialInterest,
-                                       C::fundPrincipal, C::fundInterest});
+    // Without a plan the header stays, with the columns every plan has.
+    columns = core::planColumns(plan ? *plan : core::PlanResult{});
     endResetModel();
 }
 
@@ -71,23 +23,21 @@ int PlanTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(columns.size());
 }
 
-QString PlanTableModel::text(int row, Column column) const
+QString PlanTableModel::text(int row, const core::PlanColumn &column) const
 {
     const bool totals = row == int(plan->rows.size());
     const core::PlanRow &r = totals ? plan->totals : plan->rows[std::size_t(row)];
-    switch (column) {
-    case Column::period:
-        return totals ? QStringLiteral("合计") : QString::number(r.period);
-    case Column::date:
+    switch (column.kind) {
+    case core::ColumnKind::period:
+    case core::ColumnKind::date:
+    case core::ColumnKind::rate:
+        return QString::fromStdString(core::cellText(column, r, totals));
+    case core::ColumnKind::yearMonth:
         return totals ? QString() : planMonthText(r.year, r.month);
-    case Column::balance:
-        if (totals)
-            return {};
-        break;
-    default:
+    case core::ColumnKind::money:
         break;
     }
-    return groupedFen(money(r, column));
+    return totals && !column.summed ? QString() : groupedFen(column.money(r));
 }
 
 QStringList PlanTableModel::widthSamples(int section) const
@@ -101,13 +51,13 @@ QVariant PlanTableModel::data(const QModelIndex &index, int role) const
 {
     if (!plan || !index.isValid())
         return {};
-    const Column c = column(index.column());
+    const core::PlanColumn &c = column(index.column());
     switch (role) {
     case Qt::DisplayRole:
         return text(index.row(), c);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter |
-                                   (c == Column::period || c == Column::date ? Qt::AlignHCenter
+                                   (c.kind != core::ColumnKind::money ? Qt::AlignHCenter
                                                                              : Qt::AlignRight));
     case Qt::FontRole:
         if (index.row() == int(plan->rows.size())) {
@@ -127,7 +77,7 @@ QVariant PlanTableModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
     if (role == Qt::DisplayRole)
-        return QString::fromUtf8(title(column(section)));
+        return QString::fromUtf8(column(section).title.data(), qsizetype(column(section).title.size()));
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignCenter);
     return {};

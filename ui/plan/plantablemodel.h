@@ -1,7 +1,7 @@
 #pragma once
 
 // The repayment plan as a table: one row per period and a 合计 row last, over
-// the core's rows. A new plan resets the model once.
+// the core's rows and columns (core::planColumns); money is shown grouped. A new plan resets the model once.
 
 #include "core/repaymentplan.h"
 #include "ui/plan/plantext.h"
@@ -18,16 +18,11 @@ class PlanTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum class Column {
-        period, date, payment, principal, interest, prepaid, balance,
-        commercialPrincipal, commercialInterest, fundPrincipal, fundInterest
-    };
-
     using QAbstractTableModel::QAbstractTableModel;
 
     // Null, or a plan with an error, shows nothing.
     void setPlan(std::shared_ptr<const core::PlanResult> plan);
-    Column column(int section) const { return columns[std::size_t(section)]; }
+    const core::PlanColumn &column(int section) const { return columns[std::size_t(section)]; }
     // The texts that decide a column's width: its first row and its 合计 row
     // (every amount is at most its sum; the balance is largest first).
     QStringList widthSamples(int section) const;
@@ -39,10 +34,10 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    QString text(int row, Column column) const;
+    QString text(int row, const core::PlanColumn &column) const;
 
     std::shared_ptr<const core::PlanResult> plan;
-    std::vector<Column> columns;
+    std::vector<core::PlanColumn> columns; // core::planColumns of the plan
 };
 
 } // namespace ui

@@ -177,7 +177,10 @@ void PlanTablePane::copySelectedRows()
     std::vector<int> rows;
     for (const QModelIndex &index : table->selectionModel()->selectedRows())
         rows.push_back(index.row());
-    copyTableRows(tableText('\t'), std::move(rows));
+    if (dated)
+        copyDatedRows(dated->result, std::move(rows));
+    else
+        copyPlanRows(current->result, std::move(rows));
 }
 
 } // namespace ui

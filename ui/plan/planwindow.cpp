@@ -272,6 +272,7 @@ bool PlanWindow::fill(const PlanRequest &request)
     std::vector<core::Adjustment> adjustments = request.adjustments;
     std::stable_sort(adjustments.begin(), adjustments.end(), byPeriod);
     edited = false;
+    note = request.note;
     // Periods are the periodic plan's: it shows them.
     if (ui.dated->dated() && (!adjustments.empty() || !request.refusal.isEmpty())) {
         PlanState periodic = state();
@@ -327,9 +328,7 @@ void PlanWindow::recompute()
 void PlanWindow::recomputeWith(std::vector<core::Adjustment> adjustments)
 {
     refusal = LprQuotes::instance().takeNotice(); // once, then gone with the next edit
-    core::PlanInput next = input(std::move(adjustments));
-    core::PlanResult result = core::makePlan(next);
-    showPlan(std::move(next), std::move(result));
+    showPlan(core::makeSnapshot(input(std::move(adjustments))));
 }
 
 // The loan's fields as the periodic input has them, the dated ones, and the
@@ -462,8 +461,7 @@ void PlanWindow::setState(const PlanState &state)
     std::stable_sort(periodicList.begin(), periodicList.end(), byPeriod);
     // The mode not shown keeps its list in its snapshot, computed but not shown.
     if (state.dated) {
-        current = std::make_shared<const PlanSnapshot>(
-            PlanSnapshot{input(periodicList), core::makePlan(input(periodicList))});
+        current = core::makeSnapshot(input(periodicList));
         recomputeDated(std::move(datedList));
     } else {
         core::DatedInput next = datedInput(std::move(datedList));
@@ -489,9 +487,9 @@ core::PlanInput periodicInput(const PlanState &state)
     return input;
 }
 
-void PlanWindow::showPlan(core::PlanInput input, core::PlanResult result)
+void PlanWindow::showPlan(SharedPlan snapshot)
 {
-    current = std::make_shared<const PlanSnapshot>(PlanSnapshot{std::move(input), std::move(result)});
+    current = std::move(snapshot);
     const PlanFacts facts = planFacts(*current);
     ui.table->showPlan(current);
     // The chart still takes the core's result: it reads only its rows.
@@ -508,11 +506,30 @@ void PlanWindow::showPlan(core::PlanInput input, core::PlanResult result)
 // The loan's error while there is one: no adjustment is added then.
 void PlanWindow::showMessage()
 {
-    const std::string &error =
-        (ui.dated->dated() && dated ? dated->result.error : current->result.error).text;
-    const QString text = error.empty() ? refusal : QString::fromStdString(error);
+    const core::FieldError &error =
+        ui.dated->dated() && dated ? dated->result.error : current->result.error;
+    const QString text = !error.empty()      ? QString::fromStdString(error.text)
+                         : !refusal.isEmpty() ? refusal
+                         : edited             ? QString()
+                                              : note;
     ui.message->setText(text);
     ui.message->setAccessibleDescription(text);
+    markFields(error);
+}
+
+// The field at fault carries the loan's error; the others none.
+void PlanWindow::markFields(const core::FieldError &error)
+{
+    using F = core::PlanField;
+    markFieldErrors({{F::commercialAmount, ui.commercialAmount},
+                     {F::commercialRate, ui.commercialRate},
+                     {F::fundAmount, ui.fundAmount},
+                     {F::fundRate, ui.fundRate},
+                     {F::years, ui.years},
+                     {F::firstYear, ui.firstYear},
+                     {F::firstMonth, ui.firstMonth}},
+                    error);
+    ui.dated->markError(error);
 }
 
 // Adds the adjustment if the plan applies it; otherwise says why in 提示.
@@ -524,15 +541,14 @@ void PlanWindow::add(const core::Adjustment &adjustment)
     const auto at = std::upper_bound(adjustments.begin(), adjustments.end(), adjustment, byPeriod);
     const auto index = std::size_t(at - adjustments.begin());
     adjustments.insert(at, adjustment);
-    core::PlanInput next = input(std::move(adjustments));
-    core::PlanResult plan = core::makePlan(next);
-    if (const core::AdjustmentOutcome &outcome = plan.adjustments[index]; !outcome.applied) {
+    SharedPlan next = core::makeSnapshot(input(std::move(adjustments)));
+    if (const core::AdjustmentOutcome &outcome = next->result.adjustments[index]; !outcome.applied) {
         refuse(QString::fromStdString(outcome.reason));
         return;
     }
     edited = true;
     refusal.clear();
-    showPlan(std::move(next), std::move(plan));
+    showPlan(std::move(next));
     ui.adjustments->accept(int(index));
 }
 
@@ -553,7 +569,7 @@ void PlanWindow::clearRefusal()
 
 QString PlanWindow::suggestedFileName() const
 {
-    return ui::suggestedFileName(ui.dated->dated() && dated ? datedFacts(*dated) : planFacts(*current));
+    return ui.dated->dated() && dated ? datedFileName(*dated) : ui::suggestedFileName(current->result);
 }
 
 void PlanWindow::saveAs()

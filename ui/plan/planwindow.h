@@ -42,6 +42,7 @@ struct PlanRequest {
     std::vector<core::Adjustment> adjustments;
     std::optional<core::PlanMethod> method = std::nullopt; // none: keep the window's
     QString refusal = {}; // why an adjustment the asking window meant could not be made
+    QString note = {};    // where the asking window's own figures differ from the plan's
 };
 
 class PlanWindow : public QWidget
@@ -99,8 +100,9 @@ private:
     void userEdited();
     void recompute();
     void recomputeWith(std::vector<core::Adjustment> adjustments);
-    void showPlan(core::PlanInput input, core::PlanResult plan);
+    void showPlan(SharedPlan snapshot);
     void showMessage();
+    void markFields(const core::FieldError &error);
     void add(const core::Adjustment &adjustment);
     void refuse(const QString &why);
     void clearRefusal();
@@ -127,6 +129,7 @@ private:
     SharedPlan current;
     SharedDated dated;
     QString refusal;       // why the last adjustment was not added, until the next edit
+    QString note;          // the asking window's, shown in 提示 until the plan is edited
     bool edited = false;   // by the user since the window was made or filled
     QString saveDirectory; // where the last save went, else the documents folder
 };

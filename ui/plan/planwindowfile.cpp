@@ -90,6 +90,7 @@ bool PlanWindow::openPlanFile(const QString &path)
     std::string unread;
     std::vector<core::Adjustment> adjustments = periodicAdjustments(document, unread);
     edited = false;
+    note.clear();
     recomputeWith(std::move(adjustments));
     if (!unread.empty())
         refuse(QString::fromStdString(unread));
