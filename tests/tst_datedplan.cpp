@@ -156,6 +156,25 @@ private slots:
         QVERIFY(shown(plan, "添加利率调整") && !shown(plan, "添加加点调整"));
     }
 
+    // Tab goes down the rows as they show, each option pair one stop.
+    void tabFollowsTheRows()
+    {
+        openPlan();
+        enterLprLoan();
+        type(field("公积金贷款金额"), "300000");
+        field("按日期计算")->setFocus(Qt::TabFocusReason);
+        QStringList walk;
+        for (int i = 0; i < 17; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walk << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(walk, QStringList({"commercialAmount", "lprRate", "spread", "baseLpr",
+                                    "januaryRepricing", "commercialRateShown", "fundAmount",
+                                    "fundFollowsTable", "fundRateShown", "years", "disbursed", "dueDay",
+                                    "firstYear", "firstMonth", "equalInstalment", "carryRounding",
+                                    "rateTables"}));
+    }
+
     // Prefills follow 放款日期 until the field is typed into.
     void prefillsFollowTheDisbursement()
     {

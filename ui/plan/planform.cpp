@@ -93,6 +93,30 @@ void offerChoices(QComboBox *list, const std::vector<RateChoice> &choices)
                           view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view));
 }
 
+void tabInRowOrder(QGridLayout *grid)
+{
+    QList<QWidget *> chain;
+    const auto take = [&chain](QWidget *w) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            chain << w;
+        else if (!qobject_cast<QComboBox *>(w)) // a list's own line edit goes with it
+            for (QWidget *inner : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (inner->focusPolicy() & Qt::TabFocus)
+                    chain << inner;
+    };
+    for (int row = 0; row < grid->rowCount(); ++row)
+        for (int column = 0; column < grid->columnCount(); ++column)
+            if (QLayoutItem *item = grid->itemAtPosition(row, column); item && item->widget()) {
+                const int at = grid->indexOf(item->widget());
+                int r, c, rows, columns;
+                grid->getItemPosition(at, &r, &c, &rows, &columns);
+                if (r == row && c == column && !qobject_cast<QLabel *>(item->widget()))
+                    take(item->widget());
+            }
+    for (qsizetype k = 1; k < chain.size(); ++k)
+        QWidget::setTabOrder(chain[k - 1], chain[k]);
+}
+
 void FormRow::setVisible(bool visible) const
 {
     for (QWidget *w : {label, field, unit})

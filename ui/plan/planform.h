@@ -66,6 +66,9 @@ struct FormRow {
     void setVisible(bool visible) const;
 };
 FormRow addShownRow(QGridLayout *grid, const QString &label, QWidget *field, const QString &unit);
+// Tab follows the form's rows top to bottom, whatever order their fields
+// were made in.
+void tabInRowOrder(QGridLayout *grid);
 // Offers `choices` in a list made by rateList instead of its own; what is typed stays.
 void offerChoices(QComboBox *list, const std::vector<RateChoice> &choices);
 

@@ -226,6 +226,7 @@ QWidget *PlanWindow::createInputs()
                {});
     ui.dated->addClosingRows(grid);
     ui.dated->attach({ui.years, ui.firstYear, ui.firstMonth, commercialRate, fundRate});
+    tabInRowOrder(grid);
     return box;
 }
 
