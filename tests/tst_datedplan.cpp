@@ -5,6 +5,7 @@
 
 #include "core/datedplan.h"
 #include "ui/plan/lprquotes.h"
+#include "ui/plan/planchart.h"
 #include "ui/plan/planwindow.h"
 #include "ui/plan/ratetablewindow.h"
 
@@ -285,6 +286,12 @@ private slots:
                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), lines[0] + '\n' + lines[1] + '\n' + lines.last() + '\n');
+
+        // The chart marks the spread changes in the periods that hold them
+        // (due on the 15th) and the repricings each 1 January.
+        const QString chart = plan->findChild<ui::PlanChart *>()->accessibleDescription();
+        for (const char *mark : {"第40期起4.2%", "第43期起4.1%", "第53期起3.9%", "提前还款1次（第56期"})
+            QVERIFY2(chart.contains(QString::fromUtf8(mark)), qPrintable(chart));
 
         QTemporaryDir dir;
         const QString path = dir.filePath("plan.csv");
