@@ -301,6 +301,27 @@ private slots:
         QCOMPARE(file.readAll(), "\xEF\xBB\xBF" + QByteArray::fromStdString(core::datedTable(result, ',')));
     }
 
+    // What the prepayment window asks in periods shows in 按期计算; the dated
+    // list stays for the way back.
+    void aRequestInPeriodsShowsThePeriodicPlan()
+    {
+        openPlan();
+        enterLprLoan();
+        type(field("提前还款日期"), "2021-03-04");
+        type(field("提前还款金额"), "1000");
+        click("添加提前还款");
+        plan->askReplace = [](QWidget *) { return true; };
+        core::Adjustment prepayment;
+        prepayment.period = 12;
+        prepayment.amount = 1'000'000;
+        QVERIFY(plan->fill({"500000", "4.1", "20", "2027", "1", {prepayment}}));
+        QVERIFY(shown(plan, "提前还款期数"));
+        QCOMPARE(entries(), QStringList{"第12期 提前还款 10,000.00元 缩短期限（商业贷款）"});
+        click("按日期计算");
+        QCOMPARE(entries().size(), 1);
+        QVERIFY(entries().front().startsWith("2021-03-04"));
+    }
+
     // A refused adjustment is said in 提示 and not added; the loan's error wins.
     void refusalsInDatedMode()
     {
