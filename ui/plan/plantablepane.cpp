@@ -119,7 +119,10 @@ void PlanTablePane::showModel(QAbstractItemModel *shown, bool shows)
 
 QStringList PlanTablePane::widthSamples(int section) const
 {
-    return dated ? datedModel->widthSamples(section) : model->widthSamples(section);
+    // The model the view has, which while it changes models is the one before.
+    if (table->model() == datedModel)
+        return datedModel->widthSamples(section);
+    return model->widthSamples(section);
 }
 
 std::string PlanTablePane::tableText(char separator) const
