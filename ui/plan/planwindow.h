@@ -10,6 +10,12 @@
 //
 // Each recomputation makes one PlanSnapshot (ui/plan/planfacts.h), which
 // every region shows; the window keeps nothing else of the plan.
+//
+// 计算方式 按日期计算 computes the same loan on real dates instead
+// (core::makeDatedPlan, with the dated rows of ui/plan/datedfields.h and
+// the LPR quotes the user assumes), into a DatedSnapshot the same regions
+// show; each mode keeps its own list of adjustments, and switching keeps
+// both.
 
 #include "ui/plan/datedfacts.h"
 #include "ui/plan/planfacts.h"
