@@ -1,6 +1,6 @@
 #include "datedplan.h"
 
-#include <gmp.h>
+#include "bignum.h"
 
 #include <algorithm>
 #include <memory>
@@ -10,6 +10,8 @@
 namespace core {
 
 namespace {
+
+using bignum::gmp;
 
 __extension__ typedef __int128 Wide;
 __extension__ typedef unsigned __int128 UWide;
@@ -24,20 +26,20 @@ constexpr MicroPercent maxRate = 100'000'000;
 
 class Big {
 public:
-    Big() { mpz_init(v); }
+    Big() { gmp().init(v); }
     explicit Big(Wide w) : Big() { set(w); }
     Big(const Big &) = delete;
     Big &operator=(const Big &) = delete;
-    ~Big() { mpz_clear(v); }
+    ~Big() { gmp().clear(v); }
     void set(Wide w)
     {
         const bool negative = w < 0;
         const UWide m = negative ? 0 - static_cast<UWide>(w) : static_cast<UWide>(w);
-        mpz_set_ui(v, static_cast<unsigned long>(m >> 64));
-        mpz_mul_2exp(v, v, 64);
-        mpz_add_ui(v, v, static_cast<unsigned long>(m));
+        gmp().set_ui(v, static_cast<unsigned long>(m >> 64));
+        gmp().mul_2exp(v, v, 64);
+        gmp().add_ui(v, v, static_cast<unsigned long>(m));
         if (negative)
-            mpz_neg(v, v);
+            gmp().neg(v, v);
     }
     mpz_t v;
 };
@@ -59,17 +61,17 @@ MonthlyRate monthly(MicroPercent rate)
 void onePlusAnnuityFactor(MonthlyRate r, int m, Big &num, Big &den)
 {
     if (r.num == 0) {
-        mpz_set_ui(num.v, static_cast<unsigned long>(m) + 1);
-        mpz_set_ui(den.v, 1);
+        gmp().set_ui(num.v, static_cast<unsigned long>(m) + 1);
+        gmp().set_ui(den.v, 1);
         return;
     }
     Big h;
-    mpz_ui_pow_ui(den.v, static_cast<unsigned long>(r.den + r.num), static_cast<unsigned long>(m)); // G
-    mpz_ui_pow_ui(h.v, static_cast<unsigned long>(r.den), static_cast<unsigned long>(m));           // H
-    mpz_sub(h.v, den.v, h.v);                                  // G - H
-    mpz_mul_ui(h.v, h.v, static_cast<unsigned long>(r.den));   // D (G - H)
-    mpz_mul_ui(den.v, den.v, static_cast<unsigned long>(r.num)); // R G
-    mpz_add(num.v, den.v, h.v);
+    gmp().ui_pow_ui(den.v, static_cast<unsigned long>(r.den + r.num), static_cast<unsigned long>(m)); // G
+    gmp().ui_pow_ui(h.v, static_cast<unsigned long>(r.den), static_cast<unsigned long>(m));           // H
+    gmp().sub(h.v, den.v, h.v);                                  // G - H
+    gmp().mul_ui(h.v, h.v, static_cast<unsigned long>(r.den));   // D (G - H)
+    gmp().mul_ui(den.v, den.v, static_cast<unsigned long>(r.num)); // R G
+    gmp().add(num.v, den.v, h.v);
 }
 
 // The exact factors 1 + a(r, m) a plan has needed: the 按整月重算 search
@@ -130,12 +132,12 @@ Bounds discount(MonthlyRate r, int m)
 void roundQuotient(Big &n, Big &d, Rounding rounding)
 {
     if (rounding == Rounding::carry) {
-        mpz_cdiv_q(n.v, n.v, d.v);
+        gmp().cdiv_q(n.v, n.v, d.v);
     } else {
-        mpz_mul_2exp(n.v, n.v, 1);
-        mpz_add(n.v, n.v, d.v);
-        mpz_mul_2exp(d.v, d.v, 1);
-        mpz_fdiv_q(n.v, n.v, d.v);
+        gmp().mul_2exp(n.v, n.v, 1);
+        gmp().add(n.v, n.v, d.v);
+        gmp().mul_2exp(d.v, d.v, 1);
+        gmp().fdiv_q(n.v, n.v, d.v);
     }
 }
 
@@ -155,23 +157,23 @@ Fen instalmentOf(Factors &f, Wide xn, Wide xd, MicroPercent rate, int m, Roundin
             const UWide inner = (UWide(static_cast<std::uint64_t>(r.num)) << 64) +
                                 UWide(static_cast<std::uint64_t>(r.den)) * (one - (k == 0 ? t.low : t.high));
             n.set(xn);
-            mpz_mul_ui(n.v, n.v, static_cast<unsigned long>(r.num));
-            mpz_mul_2exp(n.v, n.v, 64);
+            gmp().mul_ui(n.v, n.v, static_cast<unsigned long>(r.num));
+            gmp().mul_2exp(n.v, n.v, 64);
             d.set(static_cast<Wide>(inner));
             n2.set(xd);
-            mpz_mul(d.v, d.v, n2.v);
+            gmp().mul(d.v, d.v, n2.v);
             roundQuotient(n, d, rounding);
-            at[k] = static_cast<Fen>(mpz_get_si(n.v));
+            at[k] = static_cast<Fen>(gmp().get_si(n.v));
         }
         if (at[0] == at[1])
             return at[0];
     }
     n.set(xn);
     d.set(xd);
-    mpz_mul(n.v, n.v, f.den(rate, m).v);
-    mpz_mul(d.v, d.v, f.num(rate, m).v);
+    gmp().mul(n.v, n.v, f.den(rate, m).v);
+    gmp().mul(d.v, d.v, f.num(rate, m).v);
     roundQuotient(n, d, rounding);
-    return static_cast<Fen>(mpz_get_si(n.v));
+    return static_cast<Fen>(gmp().get_si(n.v));
 }
 
 // M (1 + a(r, m)) <= X, X = xn / xd.
@@ -181,10 +183,10 @@ bool covers(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int periods)
     left.set(m);
     right.set(xn);
     d.set(xd);
-    mpz_mul(left.v, left.v, f.num(rate, periods).v);
-    mpz_mul(left.v, left.v, d.v);
-    mpz_mul(right.v, right.v, f.den(rate, periods).v);
-    return mpz_cmp(left.v, right.v) <= 0;
+    gmp().mul(left.v, left.v, f.num(rate, periods).v);
+    gmp().mul(left.v, left.v, d.v);
+    gmp().mul(right.v, right.v, f.den(rate, periods).v);
+    return gmp().cmp(left.v, right.v) <= 0;
 }
 
 // The plan over m periods from balance B: X = B (1 + r) over m - 1.

@@ -1,9 +1,8 @@
 #include "planengine.h"
 
+#include "bignum.h"
 #include "planfields.h"
 #include "plantext.h"
-
-#include <gmp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,8 @@
 namespace core {
 
 namespace {
+
+using bignum::gmp;
 
 __extension__ typedef __int128 Wide;
 
@@ -39,8 +40,8 @@ Fen interestOf(Fen balance, MicroPercent rate)
 // Exact integers for the few decisions double cannot make.
 struct Big {
     mpz_t v;
-    Big() { mpz_init(v); }
-    ~Big() { mpz_clear(v); }
+    Big() { gmp().init(v); }
+    ~Big() { gmp().clear(v); }
     Big(const Big &) = delete;
     Big &operator=(const Big &) = delete;
 };
@@ -49,7 +50,7 @@ struct Big {
 // (1 + r)^n = (D + R)^n / D^n.
 void power(Big &out, std::int64_t base, int exponent)
 {
-    mpz_ui_pow_ui(out.v, static_cast<unsigned long>(base), static_cast<unsigned long>(exponent));
+    gmp().ui_pow_ui(out.v, static_cast<unsigned long>(base), static_cast<unsigned long>(exponent));
 }
 
 // M = B R G^n / (D (G^n - D^n)), G = D + R, rounded half up, exactly.
@@ -58,16 +59,16 @@ Fen exactAnnuity(Fen balance, MicroPercent rate, int rows)
     Big grown, base, numerator, denominator;
     power(grown, rateDivisor + rate, rows);
     power(base, rateDivisor, rows);
-    mpz_sub(denominator.v, grown.v, base.v);
-    mpz_mul_ui(denominator.v, denominator.v, static_cast<unsigned long>(rateDivisor));
-    mpz_mul_ui(numerator.v, grown.v, static_cast<unsigned long>(rate));
-    mpz_mul_ui(numerator.v, numerator.v, static_cast<unsigned long>(balance));
+    gmp().sub(denominator.v, grown.v, base.v);
+    gmp().mul_ui(denominator.v, denominator.v, static_cast<unsigned long>(rateDivisor));
+    gmp().mul_ui(numerator.v, grown.v, static_cast<unsigned long>(rate));
+    gmp().mul_ui(numerator.v, numerator.v, static_cast<unsigned long>(balance));
     // floor((2 N + Q) / (2 Q)): half away from zero for N, Q > 0.
-    mpz_mul_2exp(numerator.v, numerator.v, 1);
-    mpz_add(numerator.v, numerator.v, denominator.v);
-    mpz_mul_2exp(denominator.v, denominator.v, 1);
-    mpz_fdiv_q(numerator.v, numerator.v, denominator.v);
-    return static_cast<Fen>(mpz_get_si(numerator.v));
+    gmp().mul_2exp(numerator.v, numerator.v, 1);
+    gmp().add(numerator.v, numerator.v, denominator.v);
+    gmp().mul_2exp(denominator.v, denominator.v, 1);
+    gmp().fdiv_q(numerator.v, numerator.v, denominator.v);
+    return static_cast<Fen>(gmp().get_si(numerator.v));
 }
 
 // 等额本息 over `rows` months: M = B r g / (g - 1), g = (1 + r)^rows, with
@@ -109,12 +110,12 @@ bool annuityCovers(Fen m, Fen balance, MicroPercent rate, int q)
     power(right, rateDivisor, q + 1);
     // lead < 2^127; split it into two 64-bit halves for GMP.
     Big factor;
-    mpz_set_ui(factor.v, static_cast<unsigned long>(static_cast<std::uint64_t>(lead >> 64)));
-    mpz_mul_2exp(factor.v, factor.v, 64);
-    mpz_add_ui(factor.v, factor.v, static_cast<unsigned long>(static_cast<std::uint64_t>(lead)));
-    mpz_mul(left.v, left.v, factor.v);
-    mpz_mul_ui(right.v, right.v, static_cast<unsigned long>(m));
-    return mpz_cmp(left.v, right.v) <= 0;
+    gmp().set_ui(factor.v, static_cast<unsigned long>(static_cast<std::uint64_t>(lead >> 64)));
+    gmp().mul_2exp(factor.v, factor.v, 64);
+    gmp().add_ui(factor.v, factor.v, static_cast<unsigned long>(static_cast<std::uint64_t>(lead)));
+    gmp().mul(left.v, left.v, factor.v);
+    gmp().mul_ui(right.v, right.v, static_cast<unsigned long>(m));
+    return gmp().cmp(left.v, right.v) <= 0;
 }
 
 // 按整月重算 of 等额本息: the largest q in [1, most] with M a(r, q) <= B,

@@ -1,6 +1,7 @@
 #include "programtest.h"
 
 #include "ui/common/look.h"
+#include "ui/common/srgb.h"
 #include "ui/common/warningbox.h"
 
 #include <QGroupBox>
@@ -9,6 +10,8 @@
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QStyleFactory>
+
+#include <cmath>
 
 using namespace uitest;
 
@@ -103,6 +106,16 @@ private slots:
         closeAllWindows();
         QApplication::setPalette(QApplication::style()->standardPalette());
         QApplication::setFont(QFont());
+    }
+
+    // The written-out channel table is the transfer function, to the bit.
+    void linearChannels()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const double v = c / 255.0;
+            const double linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            QVERIFY2(ui::linearChannel[c] == linear, qPrintable(QString::number(c)));
+        }
     }
 
     // WCAG's own end points, and WebAIM's figures for grey on white: #777777

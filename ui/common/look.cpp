@@ -1,6 +1,7 @@
 #include "ui/common/look.h"
 
 #include "ui/common/layoutstyle.h"
+#include "ui/common/srgb.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -50,12 +51,9 @@ namespace {
 
 double relativeLuminance(const QColor &c)
 {
-    const auto linear = [](int channel) {
-        const double v = channel / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
     const QColor rgb = c.toRgb();
-    return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
+    return 0.2126 * linearChannel[rgb.red()] + 0.7152 * linearChannel[rgb.green()] +
+           0.0722 * linearChannel[rgb.blue()];
 }
 
 // Fusion's window and button face: the light ground of a window whose desktop
