@@ -207,6 +207,22 @@ private slots:
         QCOMPARE(saved.array().at(2).toObject(), QJsonDocument::fromJson(planfile::write(adjusted())).object());
     }
 
+    // What the store kept before it kept plan files: the same keys, no header.
+    void earlierStoreReads()
+    {
+        QSettings(iniFile(), QSettings::IniFormat)
+            .setValue(ui::ScenarioStore::settingsKey,
+                      R"([{"name":"旧","loan":{"commercialAmount":"1000000","commercialRate":"4.9","years":"30",)"
+                      R"("method":"equalPrincipal"},"adjustments":[{"kind":"prepayment","part":"commercial",)"
+                      R"("period":"36","amount":"100000.00","strategy":"shortenTerm","shortening":"keepPayment"}]}])");
+        const std::vector<Document> kept = ui::ScenarioStore(iniFile()).all();
+        QCOMPARE(kept.size(), 1u);
+        QCOMPARE(kept[0].name, QString("旧"));
+        QCOMPARE(kept[0].loan.method, planfile::Method::equalPrincipal);
+        QCOMPARE(kept[0].adjustments.size(), 1u);
+        QCOMPARE(kept[0].adjustments[0].amount, QString("100000.00"));
+    }
+
     // A dated scenario is computed by the dated engine, beside the periodic ones.
     void datedScenarioColumn()
     {

@@ -34,7 +34,13 @@ std::optional<std::vector<planfile::Document>> readList(const QVariant &value)
     for (const QJsonValue &entry : document.array()) {
         if (!entry.isObject())
             return std::nullopt;
-        planfile::Read read = planfile::read(QJsonDocument(entry.toObject()).toJson(), QString());
+        QJsonObject object = entry.toObject();
+        // The first release kept the same keys without the file's header.
+        if (!object.contains(QLatin1String("format"))) {
+            object.insert(QLatin1String("format"), QStringLiteral("yuegong-plan"));
+            object.insert(QLatin1String("version"), 1);
+        }
+        planfile::Read read = planfile::read(QJsonDocument(object).toJson(), QString());
         if (!read.document)
             return std::nullopt;
         list.push_back(std::move(*read.document));
