@@ -75,9 +75,10 @@ void WindowKeeper::showPrepayment()
     });
 }
 
-bool WindowKeeper::showPlan(const std::function<void(ui::PlanWindow *)> &prepare)
+bool WindowKeeper::bringUpPlan(const std::function<void(ui::PlanWindow *)> &prepare)
 {
     return bringUp(planWindow, [&](ui::PlanWindow *window) {
+        connect(window, &ui::PlanWindow::rateTablesRequested, this, &WindowKeeper::showRateTables);
         connect(window, &ui::PlanWindow::comparisonRequested, this, &WindowKeeper::showComparison);
         if (prepare)
             prepare(window);
@@ -86,7 +87,7 @@ bool WindowKeeper::showPlan(const std::function<void(ui::PlanWindow *)> &prepare
 
 void WindowKeeper::showPlanFromMain()
 {
-    showPlan([this](ui::PlanWindow *window) {
+    bringUpPlan([this](ui::PlanWindow *window) {
         if (!mainWindow)
             return;
         const ui::MainWindow::Loan loan = mainWindow->loan();
@@ -99,14 +100,14 @@ void WindowKeeper::showPlanFromPrepayment()
     if (!prepaymentWindow)
         return;
     const ui::PlanRequest request = requestOf(core::planOfPrepayment(prepaymentWindow->input()));
-    if (!showPlan([&](ui::PlanWindow *window) { window->fill(request); }))
+    if (!bringUpPlan([&](ui::PlanWindow *window) { window->fill(request); }))
         planWindow->fill(request);
 }
 
 void WindowKeeper::showRateTables() { bringUp(rateTableWindow); }
 bool WindowKeeper::openPlanFile(const QString &path)
 {
-    showPlan();
+    bringUpPlan();
     return planWindow->openPlanFile(path);
 }
 
@@ -114,10 +115,11 @@ void WindowKeeper::showComparison()
 {
     bringUp(compareWindow, [this](ui::CompareWindow *window) {
         // 载入此方案: into the plan window, which asks first over an edited plan.
-        connect(window, &ui::CompareWindow::scenarioChosen, this, [this](const core::Scenario &s) {
-            showPlan();
-            planWindow->loadScenario(QString::fromStdString(s.name), s.input);
-        });
+        connect(window, &ui::CompareWindow::scenarioChosen, this,
+                [this](const ui::planfile::Document &scenario) {
+                    bringUpPlan();
+                    planWindow->loadScenario(scenario);
+                });
     });
 }
 

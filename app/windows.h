@@ -71,8 +71,8 @@ public:
     ui::CompareWindow *comparison() const { return compareWindow; }
 
 private:
-    // The plan window made (and `prepare` run on it) or raised; true when made.
-    bool showPlan(const std::function<void(ui::PlanWindow *)> &prepare = {});
+    // Made on any path: its requests to the keeper.
+    bool bringUpPlan(const std::function<void(ui::PlanWindow *)> &prepare = {});
 
     QPointer<ui::MainWindow> mainWindow;
     QPointer<ui::CommercialRateWindow> commercial;

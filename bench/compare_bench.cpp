@@ -2,7 +2,6 @@
 // the settings, every plan recomputed, the window laid out and painted.
 //   compare_bench            # the benchmark
 //   compare_bench --show     # the same window on the screen, to look at
-#include "core/planfields.h"
 #include "ui/common/look.h"
 #include "ui/plan/comparewindow.h"
 #include "ui/plan/scenarios.h"
@@ -14,25 +13,40 @@
 
 namespace {
 
-core::PlanInput loan(const char *commercial, const char *fund, const char *years, core::PlanMethod method)
+namespace planfile = ui::planfile;
+
+planfile::Document loan(const char *name, const char *commercial, const char *fund, planfile::Method method)
 {
-    return {commercial, "3.95", fund, fund[0] ? "2.85" : "", years, "2025", "1", method, {}};
+    planfile::Document d;
+    d.name = QString::fromUtf8(name);
+    d.loan.commercialAmount = QString::fromUtf8(commercial);
+    d.loan.commercialRate = "3.95";
+    d.loan.fundAmount = QString::fromUtf8(fund);
+    d.loan.fundRate = fund[0] ? "2.85" : "";
+    d.loan.years = "30";
+    d.loan.firstYear = "2025";
+    d.loan.firstMonth = "1";
+    d.loan.method = method;
+    return d;
 }
 
-std::vector<core::Scenario> sixScenarios()
+std::vector<planfile::Document> sixScenarios()
 {
-    using enum core::PlanMethod;
-    core::PlanInput prepaid = loan("1200000", "", "30", equalInstalment);
-    prepaid.adjustments.push_back(
-        *core::readPrepayment("36", "200000", core::PrepayStrategy::shortenTerm, core::LoanPart::commercial).adjustment);
-    core::PlanInput lower = prepaid;
-    lower.adjustments.front().strategy = core::PrepayStrategy::lowerPayment;
-    return {{"商贷30年等额本息", loan("1200000", "", "30", equalInstalment)},
-            {"商贷30年等额本金", loan("1200000", "", "30", equalPrincipal)},
-            {"组合贷款30年", loan("600000", "600000", "30", equalInstalment)},
-            {"第3年提前还20万 缩短期限", prepaid},
-            {"第3年提前还20万 减少月供", lower},
-            {"组合贷款30年等额本金", loan("600000", "600000", "30", equalPrincipal)}};
+    using enum planfile::Method;
+    planfile::Document prepaid = loan("第3年提前还20万 缩短期限", "1200000", "", equalInstalment);
+    prepaid.adjustments.push_back({.kind = planfile::Kind::prepayment,
+                                   .period = "36",
+                                   .amount = "200000",
+                                   .strategy = planfile::Strategy::shortenTerm});
+    planfile::Document lower = prepaid;
+    lower.name = "第3年提前还20万 减少月供";
+    lower.adjustments.front().strategy = planfile::Strategy::lowerPayment;
+    return {loan("商贷30年等额本息", "1200000", "", equalInstalment),
+            loan("商贷30年等额本金", "1200000", "", equalPrincipal),
+            loan("组合贷款30年", "600000", "600000", equalInstalment),
+            prepaid,
+            lower,
+            loan("组合贷款30年等额本金", "600000", "600000", equalPrincipal)};
 }
 
 void compareWindow6x360(benchmark::State &state)
@@ -41,8 +55,8 @@ void compareWindow6x360(benchmark::State &state)
     const QString ini = dir.filePath(QStringLiteral("yuegong.conf"));
     {
         ui::ScenarioStore store(ini);
-        for (const core::Scenario &s : sixScenarios())
-            store.add(s);
+        for (const planfile::Document &d : sixScenarios())
+            store.add(d, *d.name);
     }
     for (auto _ : state) {
         ui::ScenarioStore store(ini);
@@ -58,9 +72,9 @@ int show(int argc, char *argv[])
     ui::registerFontSubstitutes();
     QTemporaryDir dir;
     ui::ScenarioStore store(dir.filePath(QStringLiteral("yuegong.conf")));
-    const std::vector<core::Scenario> all = sixScenarios();
+    const std::vector<planfile::Document> all = sixScenarios();
     for (int i : {0, 1, 3, 4})
-        store.add(all[std::size_t(i)]);
+        store.add(all[std::size_t(i)], *all[std::size_t(i)].name);
     ui::CompareWindow window(&store);
     window.show();
     return app.exec();

@@ -1,7 +1,7 @@
 // The plan window's costs as a user meets them: making and showing it, one
 // keystroke until the 1200-row table is repainted (with and without 20
-// adjustments), adding an adjustment, copying 1200 rows, and opening a
-// 1200-row plan file.
+// adjustments, and in 按日期计算), adding an adjustment, copying 1200 rows,
+// and opening a 1200-row plan file.
 #include "core/repaymentplan.h"
 #include "ui/common/look.h"
 #include "ui/classic/mainwindow.h"
@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -138,6 +139,27 @@ int main(int argc, char *argv[])
     ok &= report("keystroke until the 1200-row table and chart are repainted",
                  keystrokes(amount, table), 16);
     std::printf("  (%d rows in the table)\n", table->model()->rowCount() - 1);
+
+    // The same loan in 按日期计算, its commercial part at LPR + 加点 repriced
+    // every 1 January and its fund part following the table.
+    {
+        ui::PlanWindow dated;
+        dated.resize(1300, 680);
+        dated.show();
+        enterLongLoan(dated);
+        dated.findChild<QRadioButton *>("datedMode")->click();
+        dated.findChild<QRadioButton *>("lprRate")->click();
+        dated.findChild<QLineEdit *>("disbursed")->setText("2020-06-15");
+        dated.findChild<QLineEdit *>("spread")->setText("-20");
+        QApplication::processEvents();
+        auto *field = dated.findChild<QLineEdit *>("commercialAmount");
+        auto *rows = dated.findChild<QTableView *>("planTable");
+        field->setFocus();
+        field->end(false);
+        ok &= report("按日期计算, keystroke until 1200 rows and chart repainted",
+                     keystrokes(field, rows), 16);
+        std::printf("  (%d rows in the table)\n", rows->model()->rowCount() - 1);
+    }
 
 
     // The rate typed on, 4.90 and 4.9 in turn: every adjustment still applies.

@@ -39,44 +39,151 @@ std::string rateCellText(const PlanResult &plan)
     return rateText(plan.commercial.present ? plan.commercial.rate : plan.fund.rate);
 }
 
-ScenarioColumn columnOf(const Scenario &scenario)
+CompareCell monthCell(int year, int month)
 {
-    ScenarioColumn column;
-    column.name = scenario.name;
-    const PlanResult plan = makePlan(scenario.input);
+    CompareCell cell;
+    cell.kind = CompareCell::Kind::month;
+    cell.year = year;
+    cell.month = month;
+    return cell;
+}
+
+// What both kinds of plan put in a column, with the payments of its instalments.
+struct Figures {
+    Fen amount = 0;
+    std::string rate, years;
+    PlanMethod method = PlanMethod::equalInstalment;
+    Fen first = 0, highest = 0, last = 0;
+    Fen paid = 0, interest = 0, prepaid = 0;
+    int lastYear = 0, lastMonth = 0;
+};
+
+void fill(ScenarioColumn &column, const Figures &f)
+{
+    const auto set = [&](CompareRow row, CompareCell cell) {
+        column.cells[static_cast<int>(row)] = std::move(cell);
+    };
+    set(CompareRow::amount, money(f.amount));
+    set(CompareRow::rate, text(f.rate));
+    set(CompareRow::years, text(f.years));
+    set(CompareRow::method, text(f.method == PlanMethod::equalInstalment ? "等额本息" : "等额本金"));
+    set(CompareRow::firstPayment, money(f.first));
+    set(CompareRow::highestPayment, money(f.highest));
+    set(CompareRow::lastPayment, money(f.last));
+    set(CompareRow::totalPaid, money(f.paid));
+    set(CompareRow::totalInterest, money(f.interest));
+    set(CompareRow::prepaid, money(f.prepaid));
+    set(CompareRow::lastMonth, monthCell(f.lastYear, f.lastMonth));
+}
+
+ScenarioColumn periodicColumn(ScenarioColumn column, const PlanInput &input)
+{
+    const PlanResult plan = makePlan(input);
     if (!plan.error.empty() || plan.rows.empty()) {
         column.error = plan.error.empty() ? "没有可比较的还款计划" : plan.error.text;
         return column;
     }
-    const auto set = [&](CompareRow row, CompareCell cell) {
-        column.cells[static_cast<int>(row)] = std::move(cell);
-    };
     Fen highest = 0;
     for (const PlanRow &row : plan.rows)
         highest = std::max(highest, row.payment);
     const PlanRow &first = plan.rows.front(), &last = plan.rows.back();
-    set(CompareRow::amount, money(plan.amount));
-    set(CompareRow::rate, text(rateCellText(plan)));
-    set(CompareRow::years, text(plan.years));
-    set(CompareRow::method,
-        text(scenario.input.method == PlanMethod::equalInstalment ? "等额本息" : "等额本金"));
-    set(CompareRow::firstPayment, money(first.payment));
-    set(CompareRow::highestPayment, money(highest));
-    set(CompareRow::lastPayment, money(last.payment));
-    set(CompareRow::totalPaid, money(plan.totals.payment + plan.totals.prepaid));
-    set(CompareRow::totalInterest, money(plan.totals.interest));
-    set(CompareRow::prepaid, money(plan.totals.prepaid));
-    CompareCell month;
-    month.kind = CompareCell::Kind::month;
-    month.year = plan.lastYear;
-    month.month = plan.lastMonth;
-    set(CompareRow::lastMonth, month);
+    fill(column, {plan.amount, rateCellText(plan), plan.years, input.method, first.payment, highest,
+                  last.payment, plan.totals.payment + plan.totals.prepaid, plan.totals.interest,
+                  plan.totals.prepaid, plan.lastYear, plan.lastMonth});
 
     column.balances.reserve(plan.rows.size() + 1);
     column.balances.push_back({0, first.year, first.month, plan.amount});
     for (const PlanRow &row : plan.rows)
         column.balances.push_back({row.period, row.year, row.month, row.balance});
     return column;
+}
+
+// 加点 in force on `day`: the loan's, or the last spread change applied by then.
+int spreadOn(const DatedInput &input, const DatedResult &plan, Date day)
+{
+    int spread = static_cast<int>(readField(input.spreadBp, PlanField::spread).value);
+    Date since;
+    for (std::size_t k = 0; k < input.adjustments.size() && k < plan.adjustments.size(); ++k) {
+        const DatedAdjustment &a = input.adjustments[k];
+        if (a.kind == DatedKind::spreadChange && plan.adjustments[k].applied && a.date <= day &&
+            a.date >= since) {
+            spread = a.spreadBp;
+            since = a.date;
+        }
+    }
+    return spread;
+}
+
+// The rates in force on `today`, which a loan not yet paid out or already
+// ended reads at its first or last day.
+std::string datedRateText(const DatedInput &input, const DatedResult &plan, Date today)
+{
+    const Date day = std::clamp(today, plan.disbursed, plan.lastDue);
+    const char *when = today < plan.disbursed ? "放款时" : today > plan.lastDue ? "到期时" : "现";
+    const RatesOn rates = ratesOn(plan, day);
+    std::string commercial;
+    if (plan.hasCommercial && plan.commercialLpr) {
+        const int spread = spreadOn(input, plan, day);
+        const MicroPercent base = *rates.commercial - MicroPercent{spread} * 10'000;
+        commercial = "LPR " + rateText(base) + " + 加点 " + std::to_string(spread) + "BP（" + when + " " +
+                     rateText(*rates.commercial) + "）";
+    } else if (plan.hasCommercial) {
+        commercial = rateText(*rates.commercial);
+    }
+    const std::string fund = plan.hasFund ? rateText(*rates.fund) : std::string();
+    if (plan.combined)
+        return "商业 " + commercial + " / 公积金 " + fund;
+    return plan.hasCommercial ? commercial : fund;
+}
+
+ScenarioColumn datedColumn(ScenarioColumn column, const DatedInput &input, Date today)
+{
+    const DatedResult plan = makeDatedPlan(input);
+    if (!plan.error.empty() || plan.rows.empty()) {
+        column.error = plan.error.empty() ? "没有可比较的还款计划" : plan.error.text;
+        return column;
+    }
+    Figures f;
+    f.amount = plan.totals.principal + plan.totals.prepaid;
+    f.rate = datedRateText(input, plan, today);
+    // The term as read: the plan read it already, the rates are not asked again.
+    f.years = readLoan(LoanTexts{input.commercialAmount, std::nullopt, std::nullopt, input.fundAmount,
+                                 std::nullopt, input.years, input.firstYear, input.firstMonth})
+                  .years;
+    f.method = input.method;
+    f.paid = plan.totals.payment + plan.totals.prepaid;
+    f.interest = plan.totals.interest;
+    f.prepaid = plan.totals.prepaid;
+    f.lastYear = plan.lastDue.year;
+    f.lastMonth = plan.lastDue.month;
+
+    column.balances.reserve(plan.rows.size() + 1);
+    column.balances.push_back({0, plan.disbursed.year, plan.disbursed.month, f.amount});
+    bool first = true;
+    for (const DatedRow &row : plan.rows) {
+        if (row.period == 0)
+            continue;
+        f.first = first ? row.payment : f.first;
+        f.highest = std::max(f.highest, row.payment);
+        f.last = row.payment;
+        first = false;
+        column.balances.push_back({row.period, row.date.year, row.date.month, row.balance});
+    }
+    const DatedRow &end = plan.rows.back();
+    if (end.period == 0) // paid off after the last instalment
+        column.balances.push_back(
+            {column.balances.back().period + 1, end.date.year, end.date.month, end.balance});
+    fill(column, f);
+    return column;
+}
+
+ScenarioColumn columnOf(const Scenario &scenario, Date today)
+{
+    ScenarioColumn column;
+    column.name = scenario.name;
+    if (const auto *periodic = std::get_if<PlanInput>(&scenario.input))
+        return periodicColumn(std::move(column), *periodic);
+    return datedColumn(std::move(column), std::get<DatedInput>(scenario.input), today);
 }
 
 // A name or an error as one cell of a tab-separated line.
@@ -91,12 +198,12 @@ std::string oneCell(std::string value)
 
 std::string_view compareRowTitle(CompareRow row) { return rowTitles[static_cast<int>(row)]; }
 
-std::vector<ScenarioColumn> compareScenarios(const std::vector<Scenario> &scenarios)
+std::vector<ScenarioColumn> compareScenarios(const std::vector<Scenario> &scenarios, Date today)
 {
     std::vector<ScenarioColumn> columns;
     columns.reserve(scenarios.size());
     for (const Scenario &scenario : scenarios)
-        columns.push_back(columnOf(scenario));
+        columns.push_back(columnOf(scenario, today));
     if (columns.empty() || !columns.front().error.empty())
         return columns;
     const Fen base = columns.front().cell(CompareRow::totalInterest).money;

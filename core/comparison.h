@@ -2,26 +2,32 @@
 
 // Scenarios side by side (方案对比), and the loan a house price leaves
 // (购房测算). Every figure of a comparison is computed afresh from the
-// scenario's input by makePlan: a scenario keeps its texts, never its results.
+// scenario's input, by makePlan or makeDatedPlan: a scenario keeps its
+// texts, never its results.
 
+#include "calendar.h"
+#include "datedplan.h"
 #include "plantypes.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace core {
 
+// A periodic plan (按期计算) or a dated one (按日期计算).
 struct Scenario {
     std::string name;
-    PlanInput input;
+    std::variant<PlanInput, DatedInput> input;
 };
 
 // The rows of the comparison table, in order.
 enum class CompareRow {
     amount,             // 贷款金额
-    rate,               // 年利率: "4.9%", or both parts of a combined loan
+    rate,               // 年利率: "4.9%", "LPR 3.5% + 加点 -45BP（现 3.05%）", or both parts
+                        // of a combined loan
     years,              // 还款年数
     method,             // 还款方式
     firstPayment,       // 首月月供
@@ -45,7 +51,10 @@ struct CompareCell {
 };
 
 // One point of a scenario's balance line: the balance after row `period`;
-// period 0 is the loan before its first row (in the first row's month).
+// period 0 is the loan before its first row (in the first row's month). A
+// dated plan's points are its instalments (period 0 in the month of 放款日期),
+// the balance after each including the prepayments before it; a pay-off
+// after the last instalment is one point more.
 struct BalancePoint {
     int period = 0;
     int year = 0, month = 0;
@@ -64,8 +73,10 @@ struct ScenarioColumn {
 
 // The columns of `scenarios`, in their order. The difference is empty in
 // every column when the first scenario has an error, and in a column that
-// has one.
-std::vector<ScenarioColumn> compareScenarios(const std::vector<Scenario> &scenarios);
+// has one. `today` is the day whose rates a dated plan's 年利率 shows (现);
+// a day before 放款日期, the default among them, shows the first rates
+// (放款时), one after the last due date the last (到期时).
+std::vector<ScenarioColumn> compareScenarios(const std::vector<Scenario> &scenarios, Date today = {});
 
 // A cell as text: money "1234.56" (grouped "1,234.56"), a month "2056-12",
 // an empty cell "".

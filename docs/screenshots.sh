@@ -55,5 +55,47 @@ run() { # SUFFIX X Y1 Y2 [ENV...]: where the prepayment's period and amount fiel
     wait $app 2>/dev/null || true
     app=
 }
-run "" 523 132 160
-run "-dark" 591 166 208 QT_STYLE_OVERRIDE=Adwaita-Dark
+# An LPR loan in 按日期计算 through the adjustments of existing loans in 2023
+# and 2024, driven by the keyboard only (the same on every style).
+run_lpr() { # SUFFIX [ENV...]
+    local suffix=$1
+    shift
+    env "$@" "$build/app/yuegong" & app=$!
+    local main plan
+    main=$(window '月供宝盒')
+    typein "$main" 130 30 1000000
+    typein "$main" 120 54 4.9
+    typein "$main" 120 78 30
+    xdotool key --window "$main" ctrl+t
+    plan=$(window '还款计划表')
+    xdotool windowactivate --sync "$plan"
+    keys() { xdotool key --delay 60 "$@"; }
+    text() { xdotool key ctrl+a; xdotool type --delay 20 -- "$1"; }
+    # 按日期计算 (from 商业贷款金额 back to the pair), then past 商业贷款年利率
+    # to LPR浮动, with 加点 55
+    keys shift+Tab Right Tab Tab Tab Right Tab
+    text 55
+    # 放款日期 2020-06-15: 还款日, 首次还款 and 基准LPR (4.65) follow it
+    keys Tab Tab Tab Tab Tab Tab Tab Tab
+    text 2020-06-15
+    # on through the rest of the form, the summaries and 购房测算 to 利率调整日期
+    keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+    keys Tab Tab Tab Tab Tab
+    # 2023-09-25 加点 -10, 2024-10-25 加点 -30 (本期已出账 off)
+    text 2023-09-25; keys Tab; text -10; keys Return
+    keys shift+Tab; text 2024-10-25; keys Tab; text -30; keys Return
+    # 100 000 paid back on 2025-03-04, the term shortened
+    keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+    text 2025-03-04; keys Tab; text 100000; keys Return
+    # the table at the changes of 2023 and 2024
+    click "$plan" 1000 120
+    xdotool key --repeat 50 --delay 10 Down
+    shot "$plan" "plan-lpr$suffix"
+    kill $app
+    wait $app 2>/dev/null || true
+    app=
+}
+run "" 520 77 105
+run "-dark" 550 83 125 QT_STYLE_OVERRIDE=Adwaita-Dark
+run_lpr ""
+run_lpr "-dark" QT_STYLE_OVERRIDE=Adwaita-Dark

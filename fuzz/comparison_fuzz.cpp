@@ -4,8 +4,12 @@
 
 #include <algorithm>
 
-// Up to 7 scenarios, one a line: a flags byte (the method), then
-// name|commercialAmount|commercialRate|fundAmount|fundRate|years|firstYear|firstMonth.
+// Up to 7 scenarios, one a line: a flags byte, then
+// name|commercialAmount|commercialRate|fundAmount|fundRate|years|firstYear|firstMonth
+// and for a dated one (flag 2) |disbursed|dueDay|spreadBp|baseLpr|date|text, the
+// last two read as a spread change (flag 4) or a prepayment. The other flags:
+// 1 等额本金, 8 LPR, 16 放款日对应日, 32 the fund rate typed, 64 四舍五入. The
+// input's length picks the day the rates are told on.
 namespace {
 
 std::vector<core::Scenario> scenarios(std::string_view data)
@@ -17,14 +21,50 @@ std::vector<core::Scenario> scenarios(std::string_view data)
         data.remove_prefix(std::min(end + 1, data.size()));
         if (line.empty())
             continue;
-        const auto f = fuzz::fields(line.substr(1), 8);
-        const auto method = line[0] & 1 ? core::PlanMethod::equalPrincipal : core::PlanMethod::equalInstalment;
-        out.push_back({f[0], {f[1], f[2], f[3], f[4], f[5], f[6], f[7], method, {}}});
+        const unsigned flags = static_cast<unsigned char>(line[0]);
+        const auto method = flags & 1 ? core::PlanMethod::equalPrincipal : core::PlanMethod::equalInstalment;
+        if (!(flags & 2)) {
+            const auto f = fuzz::fields(line.substr(1), 8);
+            out.push_back({f[0], core::PlanInput{f[1], f[2], f[3], f[4], f[5], f[6], f[7], method, {}}});
+            continue;
+        }
+        const auto f = fuzz::fields(line.substr(1), 14);
+        core::DatedInput in;
+        in.commercialAmount = f[1];
+        in.commercialRate = f[2];
+        in.fundAmount = f[3];
+        in.fundRate = f[4];
+        in.years = f[5];
+        in.firstYear = f[6];
+        in.firstMonth = f[7];
+        in.method = method;
+        in.disbursed = f[8];
+        in.dueDay = f[9];
+        in.commercialKind = flags & 8 ? core::RateKind::lpr : core::RateKind::fixed;
+        in.spreadBp = f[10];
+        in.baseLpr = f[11];
+        in.repricing = flags & 16 ? core::Repricing::anniversary : core::Repricing::january;
+        in.fundFollowsTable = !(flags & 32);
+        in.rounding = flags & 64 ? core::Rounding::half : core::Rounding::carry;
+        const core::DatedAdjustmentRead read =
+            flags & 4 ? core::readSpreadChange(f[12], f[13], flags & 128)
+                      : core::readDatedPrepayment(f[12], f[13], core::PrepayStrategy::lowerPayment,
+                                                  core::Shortening::keepPayment, core::LoanPart::commercial);
+        if (read.adjustment)
+            in.adjustments.push_back(*read.adjustment);
+        out.push_back({f[0], std::move(in)});
     }
     return out;
 }
 
-void checkColumn(const core::ScenarioColumn &column, const core::ScenarioColumn &first)
+bool adjusted(const core::Scenario &scenario)
+{
+    if (const auto *dated = std::get_if<core::DatedInput>(&scenario.input))
+        return !dated->adjustments.empty();
+    return false;
+}
+
+void checkColumn(const core::ScenarioColumn &column, const core::ScenarioColumn &first, bool prepaid)
 {
     using core::CompareRow;
     using Kind = core::CompareCell::Kind;
@@ -47,8 +87,14 @@ void checkColumn(const core::ScenarioColumn &column, const core::ScenarioColumn 
         fuzz::broken("paid less interest is not the loan", core::fenText(amount));
     if (fen(CompareRow::highestPayment) < std::max(fen(CompareRow::firstPayment), fen(CompareRow::lastPayment)))
         fuzz::broken("a payment above the highest", core::fenText(fen(CompareRow::highestPayment)));
-    if (fen(CompareRow::prepaid) != 0)
+    if (!prepaid && fen(CompareRow::prepaid) != 0)
         fuzz::broken("a prepayment without adjustments", core::fenText(fen(CompareRow::prepaid)));
+    if (fen(CompareRow::prepaid) < 0 || fen(CompareRow::prepaid) > amount)
+        fuzz::broken("prepaid more than the loan", core::fenText(fen(CompareRow::prepaid)));
+    const std::string &rate = column.cell(CompareRow::rate).text;
+    fuzz::checkUtf8(rate);
+    if (rate.empty() || rate.find("nan") != std::string::npos || rate.find("inf") != std::string::npos)
+        fuzz::broken("the rate in words", rate);
     if (first.error.empty() && fen(CompareRow::interestDifference) != interest - first.cell(CompareRow::totalInterest).money)
         fuzz::broken("the difference", core::fenText(fen(CompareRow::interestDifference)));
     const auto &line = column.balances;
@@ -90,12 +136,13 @@ void checkTable(const std::vector<core::ScenarioColumn> &columns, const std::str
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size)
 {
     const std::vector<core::Scenario> input = scenarios({reinterpret_cast<const char *>(data), size});
+    constexpr core::Date days[] = {{}, {2024, 6, 1}, {2026, 12, 24}, {2100, 1, 1}};
     fuzz::Deadline deadline;
-    const std::vector<core::ScenarioColumn> columns = core::compareScenarios(input);
+    const std::vector<core::ScenarioColumn> columns = core::compareScenarios(input, days[size % 4]);
     if (columns.size() != input.size())
         fuzz::broken("a column a scenario", "");
-    for (const core::ScenarioColumn &column : columns)
-        checkColumn(column, columns.front());
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        checkColumn(columns[k], columns.front(), adjusted(input[k]));
     checkTable(columns, core::comparisonTable(columns));
     return 0;
 }

@@ -78,7 +78,7 @@ TEST(Comparison, GroupedCells)
 TEST(Comparison, ScenarioWithAnError)
 {
     std::vector<Scenario> scenarios = threeScenarios();
-    scenarios[1].input.commercialRate = "四点九";
+    std::get<PlanInput>(scenarios[1].input).commercialRate = "四点九";
     scenarios[2].name = "名字\t带\n制表符";
     std::vector<ScenarioColumn> columns = compareScenarios(scenarios);
     EXPECT_EQ(columns[1].error, "商业贷款年利率不是有效的数字");
@@ -89,7 +89,7 @@ TEST(Comparison, ScenarioWithAnError)
     EXPECT_NE(table.find("贷款金额\t1000000.00\t商业贷款年利率不是有效的数字\t1000000.00\n"), std::string::npos);
     EXPECT_NE(table.find("首月月供\t5307.27\t\t5020.71\n"), std::string::npos);
 
-    scenarios[0].input.years = "";
+    std::get<PlanInput>(scenarios[0].input).years = "";
     columns = compareScenarios(scenarios);
     EXPECT_EQ(columns[0].error, "请填写还款年数");
     EXPECT_EQ(columns[2].cell(CompareRow::interestDifference).kind, CompareCell::Kind::empty);
@@ -97,6 +97,119 @@ TEST(Comparison, ScenarioWithAnError)
 
     EXPECT_EQ(comparisonTable({}), "方案\n贷款金额\n年利率\n还款年数\n还款方式\n首月月供\n最高月供\n末月月供\n"
                                    "还款总额\n利息总额\n提前还款合计\n最后还款年月\n利息总额差额（与第一个方案比）\n");
+}
+
+namespace {
+
+DatedInput datedLoan(std::string commercial, std::string rate, std::string fund, std::string first,
+                     std::string disbursed, std::string dueDay, RateKind kind, std::string spread,
+                     Repricing repricing = Repricing::january)
+{
+    DatedInput in;
+    in.commercialAmount = std::move(commercial);
+    in.commercialRate = std::move(rate);
+    in.fundAmount = std::move(fund);
+    in.years = "30";
+    in.firstYear = first.substr(0, 4);
+    in.firstMonth = first.substr(5);
+    in.disbursed = std::move(disbursed);
+    in.dueDay = std::move(dueDay);
+    in.commercialKind = kind;
+    in.spreadBp = std::move(spread);
+    in.repricing = repricing;
+    return in;
+}
+
+DatedAdjustment spreadChange(Date date, int bp)
+{
+    return {.kind = DatedKind::spreadChange, .date = date, .spreadBp = bp};
+}
+
+} // namespace
+
+// Dated plans beside a periodic one. The figures are those of the dated
+// engine's cases (tests/plan_reference.py --dated, exact fractions); the
+// rates in words follow the LPR and fund tables by hand: 4.65 - 0.30 at
+// 放款日期 2020-06-10, the 2025-05-20 quote 3.50 from 1 January 2026; the
+// spread of -50 from 2023-09-25 over the 2023-08-21 quote 4.20 from
+// 1 January 2024.
+TEST(Comparison, DatedScenarios)
+{
+    DatedInput spread = datedLoan("1000000", "", "", "2020-07", "2020-06-10", "10", RateKind::lpr, "-30");
+    spread.adjustments.push_back(spreadChange({2023, 9, 25}, -50));
+    DatedInput payoff = datedLoan("1000000", "4.9", "", "2024-02", "2024-01-15", "15", RateKind::fixed, "");
+    DatedAdjustment whole{.kind = DatedKind::prepayment, .date = {2027, 5, 20}, .wholeBalance = true};
+    payoff.adjustments.push_back(whole);
+    const std::vector<Scenario> scenarios = {
+        {"按期", loan("1000000", "30")},
+        {"按日期 固定", datedLoan("1000000", "4.9", "", "2024-02", "2024-01-15", "15", RateKind::fixed, "")},
+        {"LPR", datedLoan("1000000", "", "", "2020-07", "2020-06-10", "10", RateKind::lpr, "-30")},
+        {"加点调整", spread},
+        {"提前还清", payoff},
+        {"组合", datedLoan("1000000", "", "400000", "2023-12", "2023-11-30", "31", RateKind::lpr, "-45",
+                           Repricing::anniversary)}};
+    const std::vector<ScenarioColumn> columns = compareScenarios(scenarios, {2026, 12, 24});
+    EXPECT_EQ(comparisonTable(columns),
+              "方案\t按期\t按日期 固定\tLPR\t加点调整\t提前还清\t组合\n"
+              "贷款金额\t1000000.00\t1000000.00\t1000000.00\t1000000.00\t1000000.00\t1400000.00\n"
+              "年利率\t4.9%\t4.9%\tLPR 3.5% + 加点 -30BP（现 3.2%）\tLPR 3.5% + 加点 -50BP（现 3%）\t4.9%\t"
+              "商业 LPR 3.5% + 加点 -45BP（现 3.05%） / 公积金 2.6%\n"
+              "还款年数\t30\t30\t30\t30\t30\t30\n"
+              "还款方式\t等额本息\t等额本息\t等额本息\t等额本息\t等额本息\t等额本息\n"
+              "首月月供\t5307.27\t5307.27\t4978.12\t4978.12\t5307.27\t6339.23\n"
+              "最高月供\t5307.27\t5307.27\t4978.12\t4978.12\t5307.27\t6339.23\n"
+              "末月月供\t5305.19\t5304.97\t4503.05\t4397.33\t5307.27\t5860.65\n"
+              "还款总额\t1910615.12\t1910614.90\t1608365.71\t1576279.59\t1159870.06\t2116886.83\n"
+              "利息总额\t910615.12\t910614.90\t608365.71\t576279.59\t159870.06\t716886.83\n"
+              "提前还款合计\t0.00\t0.00\t0.00\t0.00\t946934.82\t0.00\n"
+              "最后还款年月\t2056-12\t2054-01\t2050-06\t2050-06\t2027-05\t2053-11\n"
+              "利息总额差额（与第一个方案比）\t0.00\t-0.22\t-302249.41\t-334335.53\t-750745.06\t-193728.29\n");
+
+    // One point a instalment from 放款日期's month; a pay-off after the last is one more.
+    const std::vector<BalancePoint> &lpr = columns[2].balances;
+    ASSERT_EQ(lpr.size(), 361u);
+    EXPECT_EQ(lpr.front().balance, 100'000'000);
+    EXPECT_EQ(lpr.front().year, 2020);
+    EXPECT_EQ(lpr.front().month, 6);
+    EXPECT_EQ(lpr[7].period, 7);
+    EXPECT_EQ(lpr[7].year, 2021);
+    EXPECT_EQ(lpr[7].month, 1);
+    EXPECT_EQ(lpr[7].balance, 99'042'452);
+    EXPECT_EQ(lpr.back().balance, 0);
+    const std::vector<BalancePoint> &paidOff = columns[4].balances;
+    ASSERT_EQ(paidOff.size(), 42u);
+    EXPECT_EQ(paidOff[40].balance, 94'693'482);
+    EXPECT_EQ(paidOff[41].period, 41);
+    EXPECT_EQ(paidOff[41].balance, 0);
+    EXPECT_EQ(columns[5].balances[13].balance, 137'097'403);
+}
+
+// The rates in words on other days: before 放款日期 the first, after the last
+// due date the last; a spread change counts from its own date.
+TEST(Comparison, DatedRateOnTheDay)
+{
+    DatedInput spread = datedLoan("1000000", "", "", "2020-07", "2020-06-10", "10", RateKind::lpr, "-30");
+    spread.adjustments.push_back(spreadChange({2023, 9, 25}, -50));
+    const struct {
+        Date day;
+        const char *text;
+    } cases[] = {
+        {{}, "LPR 4.65% + 加点 -30BP（放款时 4.35%）"},
+        {{2023, 9, 24}, "LPR 4.3% + 加点 -30BP（现 4%）"},
+        {{2023, 9, 25}, "LPR 4.3% + 加点 -50BP（现 3.8%）"},
+        {{2024, 6, 1}, "LPR 4.2% + 加点 -50BP（现 3.7%）"},
+        {{2060, 1, 1}, "LPR 3.5% + 加点 -50BP（到期时 3%）"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::vector<ScenarioColumn> columns = compareScenarios({{"LPR", spread}}, c.day);
+        EXPECT_EQ(compareCellText(columns[0].cell(CompareRow::rate)), c.text);
+    }
+    DatedInput broken = spread;
+    broken.disbursed = "2020-13-01";
+    const std::vector<ScenarioColumn> columns = compareScenarios({{"错", broken}});
+    EXPECT_EQ(columns[0].error, "放款日期不是有效的日期");
+    EXPECT_TRUE(columns[0].balances.empty());
 }
 
 // Worked by hand: loan = price x (100 - percent) / 100, half a fen away from zero.

@@ -88,6 +88,12 @@ private slots:
             const QString bad = firstNameless(iface);
             QVERIFY2(bad.isEmpty(), qPrintable(window->objectName() + ": " + bad));
         }
+        // The rows of 按日期计算 with LPR浮动, and the fund rate typed.
+        QWidget *plan = windows->plan();
+        for (const char *option : {"datedMode", "lprRate", "fundFollowsTable"})
+            child<QAbstractButton>(plan, option)->click();
+        const QString bad = firstNameless(QAccessible::queryAccessibleInterface(plan));
+        QVERIFY2(bad.isEmpty(), qPrintable("按日期计算: " + bad));
     }
 
     void fieldsAreNamedByTheirRowLabels_data()

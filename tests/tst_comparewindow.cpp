@@ -3,12 +3,16 @@
 #include "core/planfields.h"
 #include "ui/plan/comparewindow.h"
 #include "ui/plan/housepricebox.h"
+#include "ui/plan/lprquotes.h"
+#include "ui/plan/planinputs.h"
 #include "ui/plan/scenarios.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QSettings>
 #include <QSignalSpy>
@@ -20,32 +24,64 @@ using namespace uitest;
 
 namespace {
 
-core::PlanInput loan(const char *commercial, const char *years, core::PlanMethod method)
+using ui::planfile::Document;
+namespace planfile = ui::planfile;
+
+Document loan(const char *name, const char *commercial, const char *years, planfile::Method method)
 {
-    return {commercial, "4.9", "", "", years, "2027", "1", method, {}};
+    Document d;
+    d.name = QString::fromUtf8(name);
+    d.loan.commercialAmount = QString::fromUtf8(commercial);
+    d.loan.commercialRate = "4.9";
+    d.loan.years = years;
+    d.loan.firstYear = "2027";
+    d.loan.firstMonth = "1";
+    d.loan.method = method;
+    return d;
 }
 
 // The three scenarios of the core's comparison test (figures from exact fractions).
-std::vector<core::Scenario> threeScenarios()
+std::vector<Document> threeScenarios()
 {
-    core::PlanInput combined = loan("700000", "30", core::PlanMethod::equalInstalment);
-    combined.fundAmount = "300000";
-    combined.fundRate = "3.25";
-    combined.adjustments.push_back(*core::readPrepayment("36", "100000", core::PrepayStrategy::shortenTerm,
-                                                         core::LoanPart::commercial)
-                                        .adjustment);
-    return {{"30年等额本息", loan("1000000", "30", core::PlanMethod::equalInstalment)},
-            {"20年等额本金", loan("100万", "20", core::PlanMethod::equalPrincipal)},
-            {"组合贷款提前还款", combined}};
+    Document combined = loan("组合贷款提前还款", "700000", "30", planfile::Method::equalInstalment);
+    combined.loan.fundAmount = "300000";
+    combined.loan.fundRate = "3.25";
+    combined.adjustments.push_back({.kind = planfile::Kind::prepayment,
+                                    .part = planfile::Part::commercial,
+                                    .period = "36",
+                                    .amount = "100000",
+                                    .strategy = planfile::Strategy::shortenTerm});
+    return {loan("30年等额本息", "1000000", "30", planfile::Method::equalInstalment),
+            loan("20年等额本金", "100万", "20", planfile::Method::equalPrincipal), combined};
 }
 
-// With every kind of adjustment.
-core::Scenario adjusted()
+// A dated one of the dated engine's cases (a fixed 4.9% over whole months,
+// 截位结转): 还款日 and 首次还款 left to their defaults from 放款日期.
+Document datedScenario()
 {
-    core::Scenario s = threeScenarios()[2];
-    s.input.adjustments.push_back(*core::readRateChange("60", "4.2", core::LoanPart::commercial).adjustment);
-    s.input.adjustments.push_back(*core::readPayoff("200", core::LoanPart::fund).adjustment);
-    return s;
+    Document d;
+    d.name = "按日期计算";
+    d.loan.commercialAmount = "1000000";
+    d.loan.commercialRate = "4.9";
+    d.loan.years = "30";
+    d.loan.dated = true;
+    d.loan.disbursed = "2024-01-15";
+    return d;
+}
+
+// With every kind of adjustment, of both modes.
+Document adjusted()
+{
+    Document d = threeScenarios()[2];
+    d.adjustments.push_back({.kind = planfile::Kind::rateChange, .part = planfile::Part::commercial,
+                             .period = "60", .rate = "4.2"});
+    d.adjustments.push_back({.kind = planfile::Kind::prepayment, .part = planfile::Part::fund,
+                             .period = "200", .amount = ui::payoffAmount()});
+    d.loan.commercialRateKind = planfile::RateKind::lpr;
+    d.loan.spreadBp = "-45";
+    d.adjustments.push_back({.kind = planfile::Kind::spreadChange, .date = "2028-3-1", .spreadBp = "-30",
+                             .billed = true});
+    return d;
 }
 
 QStringList column(const QTableView *table, int index)
@@ -68,8 +104,8 @@ class TestCompareWindow : public QObject
     std::unique_ptr<ui::ScenarioStore> filledStore()
     {
         auto store = std::make_unique<ui::ScenarioStore>(iniFile());
-        for (const core::Scenario &s : threeScenarios())
-            if (!store->add(s).made)
+        for (const Document &d : threeScenarios())
+            if (!store->add(d, d.name.value_or(QString())).made)
                 qFatal("a scenario was refused");
         return store;
     }
@@ -118,17 +154,17 @@ private slots:
 
         QTest::mouseClick(child(&window, "copyComparison"), Qt::LeftButton);
         const QString copied = QGuiApplication::clipboard()->text();
-        QCOMPARE(copied, QString::fromStdString(core::comparisonTable(core::compareScenarios(threeScenarios()))));
+        std::vector<core::Scenario> computed;
+        for (const Document &d : threeScenarios())
+            computed.push_back(ui::scenarioOf(d, QDate::currentDate(), {}));
+        QCOMPARE(copied, QString::fromStdString(core::comparisonTable(core::compareScenarios(computed))));
         QVERIFY(copied.startsWith("方案\t30年等额本息\t20年等额本金\t组合贷款提前还款\n贷款金额\t1000000.00\t"));
 
         table->selectColumn(2);
         QSignalSpy chosen(&window, &ui::CompareWindow::scenarioChosen);
         QTest::mouseClick(child(&window, "loadScenario"), Qt::LeftButton);
         QCOMPARE(chosen.size(), 1);
-        const auto scenario = chosen.front().front().value<core::Scenario>();
-        QCOMPARE(scenario.name, std::string("组合贷款提前还款"));
-        QCOMPARE(scenario.input.adjustments, threeScenarios()[2].input.adjustments);
-        QCOMPARE(scenario.input.fundRate, std::string("3.25"));
+        QVERIFY(chosen.front().front().value<Document>() == threeScenarios()[2]);
 
         table->selectColumn(1);
         QTest::mouseClick(child(&window, "removeScenario"), Qt::LeftButton);
@@ -141,57 +177,64 @@ private slots:
         QCOMPARE(window.selectedScenario(), 1);
     }
 
-    // Kept between runs, in the order added, every kind of adjustment included; a seventh
-    // is refused and says why.
+    // Kept between runs, in the order added, with every key of both modes; a
+    // blank name is numbered; a seventh is refused and says why.
     void storeAcrossARestart()
     {
-        std::vector<core::Scenario> given = threeScenarios();
-        given[2] = adjusted();
+        const std::vector<Document> given = {threeScenarios()[0], datedScenario(), adjusted()};
         {
             ui::ScenarioStore store(iniFile());
-            for (const core::Scenario &s : given)
-                QVERIFY(store.add(s).made);
+            for (const Document &d : given)
+                QVERIFY(store.add(d, d.name.value_or(QString())).made);
         }
         ui::ScenarioStore again(iniFile());
-        const std::vector<core::Scenario> kept = again.all();
-        QCOMPARE(kept.size(), 3u);
-        for (std::size_t i = 0; i < kept.size(); ++i) {
-            QCOMPARE(kept[i].name, given[i].name);
-            QCOMPARE(kept[i].input.commercialAmount, given[i].input.commercialAmount);
-            QCOMPARE(kept[i].input.years, given[i].input.years);
-            QCOMPARE(kept[i].input.method, given[i].input.method);
-            QCOMPARE(kept[i].input.adjustments, given[i].input.adjustments);
-        }
-        QVERIFY(again.add({"", kept[0].input}).made);
-        QCOMPARE(again.all().back().name, std::string("方案 4"));
-        QVERIFY(again.add({"五", kept[0].input}).made);
-        QVERIFY(again.add({"六", kept[0].input}).made);
-        const ui::ScenarioStore::Change seventh = again.add({"七", kept[0].input});
+        QVERIFY(again.all() == given);
+        Document unnamed = given[0];
+        QVERIFY(again.add(unnamed, "  ").made);
+        QCOMPARE(again.all().back().name, QString("方案 4"));
+        QVERIFY(again.add(unnamed, "五").made);
+        QCOMPARE(again.all().back().name, QString("五"));
+        QVERIFY(again.add(unnamed, "六").made);
+        const ui::ScenarioStore::Change seventh = again.add(unnamed, "七");
         QVERIFY(!seventh.made);
         QCOMPARE(seventh.message, QString("最多可对比6个方案，请先在方案对比窗口中删除一个"));
         QCOMPARE(ui::ScenarioStore(iniFile()).all().size(), 6u);
+
+        // Each entry is what a plan file of the scenario holds.
+        const QJsonDocument saved = QJsonDocument::fromJson(
+            QSettings(iniFile(), QSettings::IniFormat).value(ui::ScenarioStore::settingsKey).toString().toUtf8());
+        QCOMPARE(saved.array().size(), 6);
+        QCOMPARE(saved.array().at(2).toObject(), QJsonDocument::fromJson(planfile::write(adjusted())).object());
     }
 
-    void jsonKeysAreThePlanFiles()
+    // What the store kept before it kept plan files: the same keys, no header.
+    void earlierStoreReads()
     {
-        const QJsonObject o = ui::scenarioJson(adjusted());
-        const QByteArray json = QJsonDocument(o).toJson(QJsonDocument::Compact);
-        QCOMPARE(json, QByteArray(
-            R"({"adjustments":[)"
-            R"({"amount":"100000.00","kind":"prepayment","part":"commercial","period":"36","shortening":"keepPayment","strategy":"shortenTerm"},)"
-            R"({"kind":"rateChange","part":"commercial","period":"60","rate":"4.2"},)"
-            R"({"amount":"全部剩余本金","kind":"prepayment","part":"fund","period":"200","shortening":"keepPayment","strategy":"shortenTerm"}],)"
-            R"("loan":{"commercialAmount":"700000","commercialRate":"4.9","firstMonth":"1","firstYear":"2027",)"
-            R"("fundAmount":"300000","fundRate":"3.25","method":"equalInstalment","years":"30"},"name":"组合贷款提前还款"})"));
-        // What does not read gives nothing; what is missing is empty.
-        QVERIFY(!ui::scenarioFromJson(QJsonDocument::fromJson(R"({"loan":{"years":30}})").object()));
-        QVERIFY(!ui::scenarioFromJson(QJsonDocument::fromJson(R"({"loan":{"method":"x"}})").object()));
-        QVERIFY(!ui::scenarioFromJson(
-            QJsonDocument::fromJson(R"({"adjustments":[{"kind":"prepayment","period":"0","amount":"1"}]})").object()));
-        const auto bare = ui::scenarioFromJson(QJsonDocument::fromJson(R"({"name":"空","extra":1})").object());
-        QVERIFY(bare);
-        QCOMPARE(bare->input.years, std::string());
-        QCOMPARE(bare->input.method, core::PlanMethod::equalInstalment);
+        QSettings(iniFile(), QSettings::IniFormat)
+            .setValue(ui::ScenarioStore::settingsKey,
+                      R"([{"name":"旧","loan":{"commercialAmount":"1000000","commercialRate":"4.9","years":"30",)"
+                      R"("method":"equalPrincipal"},"adjustments":[{"kind":"prepayment","part":"commercial",)"
+                      R"("period":"36","amount":"100000.00","strategy":"shortenTerm","shortening":"keepPayment"}]}])");
+        const std::vector<Document> kept = ui::ScenarioStore(iniFile()).all();
+        QCOMPARE(kept.size(), 1u);
+        QCOMPARE(kept[0].name, QString("旧"));
+        QCOMPARE(kept[0].loan.method, planfile::Method::equalPrincipal);
+        QCOMPARE(kept[0].adjustments.size(), 1u);
+        QCOMPARE(kept[0].adjustments[0].amount, QString("100000.00"));
+    }
+
+    // A dated scenario is computed by the dated engine, beside the periodic ones.
+    void datedScenarioColumn()
+    {
+        const QString quotesFile = folder->filePath("quotes.conf");
+        ui::LprQuotes quotes(quotesFile);
+        const auto store = filledStore();
+        QVERIFY(store->add(datedScenario(), "按日期计算").made);
+        ui::CompareWindow window(store.get(), &quotes);
+        auto *table = child<QTableView>(&window, "compareTable");
+        QCOMPARE(column(table, 3), QStringList({"1,000,000.00", "4.9%", "30", "等额本息", "5,307.27", "5,307.27",
+                                                "5,304.97", "1,910,614.90", "910,614.90", "0.00", "2054年01月",
+                                                "-0.22"}));
     }
 
     // A broken value: an empty list, said once in the window; other settings
@@ -210,7 +253,7 @@ private slots:
         QCOMPARE(store.takeNotice(), QString());
         QCOMPARE(QSettings(iniFile(), QSettings::IniFormat).value(ui::ScenarioStore::settingsKey).toString(),
                  QString("[{\"name\": 5}]"));
-        const ui::ScenarioStore::Change change = store.add(threeScenarios()[0]);
+        const ui::ScenarioStore::Change change = store.add(threeScenarios()[0], "一");
         QCOMPARE(change.message, QString("已保存但无法读取的对比方案已由现在的列表替换"));
         QSettings settings(iniFile(), QSettings::IniFormat);
         QCOMPARE(settings.value("other/key").toString(), QString("kept"));
@@ -229,7 +272,7 @@ private slots:
         ui::ScenarioStore store(iniFile());
         ui::CompareWindow window(&store);
         QCOMPARE(child<QLabel>(&window, "compareMessage")->text(), QString("设置文件无法读取，已保存的对比方案未能载入"));
-        const ui::ScenarioStore::Change change = store.add(threeScenarios()[0]);
+        const ui::ScenarioStore::Change change = store.add(threeScenarios()[0], "一");
         QVERIFY(change.made);
         QCOMPARE(change.message, QString("设置文件无法读取，对比方案只用于本次运行，没有保存，以免其中的其他设置丢失"));
         QCOMPARE(store.all().size(), 1u); // in use all the same

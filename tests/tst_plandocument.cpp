@@ -299,12 +299,13 @@ private slots:
         enter("planName", "");
         for (int k = 0; k < 5; ++k)
             click("addToComparison");
-        const std::vector<core::Scenario> kept = store.all();
+        const std::vector<ui::planfile::Document> kept = store.all();
         QCOMPARE(kept.size(), 6u);
-        QCOMPARE(kept[0].name, std::string("二十年"));
-        QCOMPARE(kept[1].name, std::string("方案 2"));
-        QCOMPARE(kept[0].input.adjustments, window->snapshot()->input.adjustments);
-        QCOMPARE(kept[0].input.fundAmount, std::string("30万"));
+        QCOMPARE(kept[0].name, std::optional<QString>("二十年"));
+        QCOMPARE(kept[1].name, std::optional<QString>("方案 2"));
+        ui::planfile::Document same = window->document();
+        same.name = kept[0].name;
+        QCOMPARE(kept[0], same);
         click("addToComparison");
         QVERIFY(hint().contains("6"));
         QCOMPARE(store.all().size(), 6u);
@@ -315,9 +316,9 @@ private slots:
         enter("years", "2");
         int asked = 0;
         window->askReplace = [&](QWidget *) { return ++asked > 1; };
-        QVERIFY(!window->loadScenario(QString::fromStdString(kept[0].name), kept[0].input));
+        QVERIFY(!window->loadScenario(kept[0]));
         QCOMPARE(text("years"), QString("2"));
-        QVERIFY(window->loadScenario(QString::fromStdString(kept[0].name), kept[0].input));
+        QVERIFY(window->loadScenario(kept[0]));
         QCOMPARE(table(), before);
         QCOMPARE(text("planName"), QString("二十年"));
     }

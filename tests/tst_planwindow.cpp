@@ -1283,12 +1283,32 @@ private slots:
     // No control is smaller than it needs, nor a figure wider than its
     // field, whatever the style and the scale (run under QT_STYLE_OVERRIDE
     // and QT_SCALE_FACTOR).
+    void nothingIsCut_data()
+    {
+        QTest::addColumn<bool>("dated");
+        QTest::newRow("按期计算") << false;
+        QTest::newRow("按日期计算, LPR浮动") << true;
+    }
     void nothingIsCut()
     {
+        QFETCH(bool, dated);
         enterPublishedLoan();
         type(field("公积金贷款金额"), "300000");
         type(field("公积金贷款年利率"), "3.1");
-        addPrepayment("36", "100000");
+        if (dated) {
+            click("按日期计算");
+            click("LPR浮动");
+            type(field("加点"), "-45");
+            type(field("放款日期"), "2019-12-27");
+            type(field("首次还款年份"), "2020"); // typed before: it no longer follows
+            type(field("首次还款月份"), "1");
+            type(field("提前还款日期"), "2021-03-04");
+            type(field("提前还款金额"), "100000");
+            click("添加提前还款");
+            QVERIFY2(hint()->text().isEmpty(), qPrintable(hint()->text()));
+        } else {
+            addPrepayment("36", "100000");
+        }
         QTest::qWait(0);
         for (QWidget *w : window->findChildren<QWidget *>()) {
             if (!w->isVisible() || !(qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||

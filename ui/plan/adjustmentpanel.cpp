@@ -5,6 +5,7 @@
 #include "ui/plan/planform.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -85,21 +86,30 @@ AdjustmentPanel::AdjustmentPanel()
 
     connect(ui.addPrepayment, &QPushButton::clicked, this, &AdjustmentPanel::requestPrepayment);
     connect(ui.addRateChange, &QPushButton::clicked, this, &AdjustmentPanel::requestRateChange);
+    connect(ui.addSpreadChange, &QPushButton::clicked, this, &AdjustmentPanel::requestSpreadChange);
     // Return in a field adds what its two fields say.
-    for (QLineEdit *edit : {ui.prepayPeriod, ui.prepayAmount})
+    for (QLineEdit *edit : {ui.prepayPeriod, ui.prepayAmount, ui.prepayDate})
         connect(edit, &QLineEdit::returnPressed, this, &AdjustmentPanel::requestPrepayment);
     for (QLineEdit *edit : {ui.ratePeriod, ui.newRate})
         connect(edit, &QLineEdit::returnPressed, this, &AdjustmentPanel::requestRateChange);
-    for (QLineEdit *edit : {ui.prepayPeriod, ui.prepayAmount, ui.ratePeriod, ui.newRate})
+    connect(ui.newSpread, &QLineEdit::returnPressed, this, &AdjustmentPanel::requestSpreadChange);
+    // In a date field the rate or the spread, whichever shows, is added.
+    connect(ui.rateDate, &QLineEdit::returnPressed, this, [this] {
+        ui.newSpread->isVisible() ? requestSpreadChange() : requestRateChange();
+    });
+    for (QLineEdit *edit : {ui.prepayPeriod, ui.prepayAmount, ui.ratePeriod, ui.newRate,
+                            ui.prepayDate, ui.rateDate, ui.newSpread})
         connect(edit, &QLineEdit::textChanged, this, &AdjustmentPanel::edited);
     for (QRadioButton *option : {ui.lowerPayment, ui.wholeMonths})
         connect(option, &QRadioButton::toggled, this, &AdjustmentPanel::edited);
+    connect(ui.billed, &QCheckBox::toggled, this, &AdjustmentPanel::edited);
     // A field marked as wrong is unmarked once anything of an adjustment changes.
     connect(this, &AdjustmentPanel::edited, this, [this] { markError({}); });
     // How to shorten means something only when shortening.
     connect(ui.shortenTerm, &QRadioButton::toggled, ui.shortening, &QWidget::setEnabled);
     connect(ui.fundPart, &QRadioButton::toggled, this, [this](bool fund) {
         chosenPart = fund ? core::LoanPart::fund : core::LoanPart::commercial;
+        showKinds();
         emit edited();
     });
     connect(ui.list, &QListWidget::itemSelectionChanged, this, [this] {
@@ -124,8 +134,11 @@ QWidget *AdjustmentPanel::createInputs()
     addFormRow(grid, QStringLiteral("适用贷款"), ui.parts, {});
 
     ui.prepayPeriod = formField("prepayPeriod", QStringLiteral("提前还款期数"));
+    ui.prepayDate = formField("prepayDate", QStringLiteral("提前还款日期"));
     ui.prepayAmount = formField("prepayAmount", QStringLiteral("提前还款金额"));
-    addFormRow(grid, QStringLiteral("提前还款期数"), ui.prepayPeriod, QStringLiteral("期"));
+    prepayPeriodRow =
+        addShownRow(grid, QStringLiteral("提前还款期数"), ui.prepayPeriod, QStringLiteral("期"));
+    prepayDateRow = addShownRow(grid, QStringLiteral("提前还款日期"), ui.prepayDate, {});
     addFormRow(grid, QStringLiteral("提前还款金额"), ui.prepayAmount, QStringLiteral("元"));
     addFormRow(grid, QStringLiteral("提前还款后"),
                optionPair("prepayStrategy", &ui.shortenTerm, "shortenTerm",
@@ -146,11 +159,26 @@ QWidget *AdjustmentPanel::createInputs()
     addButtonRow(grid, ui.addPrepayment);
 
     ui.ratePeriod = formField("ratePeriod", QStringLiteral("利率调整期数"));
+    ui.rateDate = formField("rateDate", QStringLiteral("利率调整日期"));
     ui.newRate = formField("newRate", QStringLiteral("调整后年利率"));
-    addFormRow(grid, QStringLiteral("利率调整期数"), ui.ratePeriod, QStringLiteral("期"));
-    addFormRow(grid, QStringLiteral("调整后年利率"), ui.newRate, QStringLiteral("%"));
+    ui.newSpread = formField("newSpread", QStringLiteral("调整后加点"));
+    ratePeriodRow =
+        addShownRow(grid, QStringLiteral("利率调整期数"), ui.ratePeriod, QStringLiteral("期"));
+    rateDateRow = addShownRow(grid, QStringLiteral("利率调整日期"), ui.rateDate, {});
+    newRateRow = addShownRow(grid, QStringLiteral("调整后年利率"), ui.newRate, QStringLiteral("%"));
+    ui.newSpread->setPlaceholderText(QStringLiteral("基点"));
+    ui.newSpread->setToolTip(QStringLiteral("LPR加减的基点数，-500至500"));
+    newSpreadRow = addShownRow(grid, QStringLiteral("调整后加点"), ui.newSpread, {});
+    ui.billed = new QCheckBox(QStringLiteral("本期已出账"));
+    ui.billed->setObjectName("billed");
+    ui.billed->setToolTip(QStringLiteral("调整日所在期的月供已经出账：该期月供不变，从下一期起重算"));
+    grid->addWidget(ui.billed, grid->rowCount(), 1, 1, 2, Qt::AlignLeft);
     ui.addRateChange = pushButton(QStringLiteral("添加利率调整"), "addRateChange");
-    addButtonRow(grid, ui.addRateChange);
+    ui.addSpreadChange = pushButton(QStringLiteral("添加加点调整"), "addSpreadChange");
+    // One place: only the one the part takes shows.
+    const int buttons = grid->rowCount();
+    grid->addWidget(ui.addRateChange, buttons, 1, Qt::AlignRight);
+    grid->addWidget(ui.addSpreadChange, buttons, 1, Qt::AlignRight);
     return box;
 }
 
@@ -208,6 +236,29 @@ void AdjustmentPanel::request(const core::AdjustmentRead &read, QLineEdit *perio
     emit addRequested(*read.adjustment);
 }
 
+void AdjustmentPanel::requestDated(const core::DatedAdjustmentRead &read, QLineEdit *date,
+                                   QLineEdit *value)
+{
+    if (!valid)
+        return; // 提示 says what is wrong with the loan
+    markError(read.error);
+    if (!read.adjustment) {
+        emit unreadable(QString::fromStdString(read.error.text));
+        return;
+    }
+    askedPeriod = date;
+    askedValue = value;
+    emit datedAddRequested(*read.adjustment);
+}
+
+void AdjustmentPanel::requestSpreadChange()
+{
+    if (dated)
+        requestDated(core::readSpreadChange(ui.rateDate->text().toStdString(),
+                                            ui.newSpread->text().toStdString(), ui.billed->isChecked()),
+                     ui.rateDate, ui.newSpread);
+}
+
 // The reader's field at fault carries its error; the others none.
 void AdjustmentPanel::markError(const core::FieldError &error)
 {
@@ -215,7 +266,10 @@ void AdjustmentPanel::markError(const core::FieldError &error)
     markFieldErrors({{F::prepaymentPeriod, ui.prepayPeriod},
                      {F::prepaymentAmount, ui.prepayAmount},
                      {F::rateChangePeriod, ui.ratePeriod},
-                     {F::newRate, ui.newRate}},
+                     {F::newRate, ui.newRate},
+                     {F::prepaymentDate, ui.prepayDate},
+                     {F::rateChangeDate, ui.rateDate},
+                     {F::newSpread, ui.newSpread}},
                     error);
 }
 
@@ -223,6 +277,15 @@ void AdjustmentPanel::requestPrepayment()
 {
     const auto strategy = ui.lowerPayment->isChecked() ? core::PrepayStrategy::lowerPayment
                                                        : core::PrepayStrategy::shortenTerm;
+    const bool whole = strategy == core::PrepayStrategy::shortenTerm && ui.wholeMonths->isChecked();
+    if (dated) {
+        requestDated(core::readDatedPrepayment(
+                         ui.prepayDate->text().toStdString(), ui.prepayAmount->text().toStdString(),
+                         strategy, whole ? core::Shortening::wholeMonths : core::Shortening::keepPayment,
+                         nextPart()),
+                     ui.prepayDate, ui.prepayAmount);
+        return;
+    }
     core::AdjustmentRead read = core::readPrepayment(
         ui.prepayPeriod->text().toStdString(), ui.prepayAmount->text().toStdString(), strategy,
         nextPart());
@@ -234,6 +297,13 @@ void AdjustmentPanel::requestPrepayment()
 
 void AdjustmentPanel::requestRateChange()
 {
+    if (dated) {
+        requestDated(core::readDatedRateChange(ui.rateDate->text().toStdString(),
+                                               ui.newRate->text().toStdString(), nextPart(),
+                                               ui.billed->isChecked()),
+                     ui.rateDate, ui.newRate);
+        return;
+    }
     request(core::readRateChange(ui.ratePeriod->text().toStdString(),
                                  ui.newRate->text().toStdString(), nextPart()),
             ui.ratePeriod, ui.newRate);
@@ -263,17 +333,55 @@ void AdjustmentPanel::removeSelected()
 
 void AdjustmentPanel::showPlan(const PlanFacts &facts, const QString &savedInterest)
 {
+    entries.clear();
+    for (const core::AdjustmentOutcome &entry : facts.entries)
+        entries.push_back({QString::fromStdString(core::describeOutcome(entry)), entry.applied,
+                           QString::fromStdString(entry.reason)});
+    showLoan(facts, savedInterest);
+}
+
+void AdjustmentPanel::showDated(const std::vector<EntryText> &list, const PlanFacts &loan,
+                                bool lprCommercial, const QString &savedInterest)
+{
+    entries = list;
+    lpr = lprCommercial;
+    showLoan(loan, savedInterest);
+}
+
+void AdjustmentPanel::showLoan(const PlanFacts &facts, const QString &savedInterest)
+{
     valid = facts.shows;
     combined = facts.combined;
     singlePart = facts.singlePart;
-    entries = facts.entries;
     showEntries();
     ui.remove->setEnabled(!ui.list->selectedItems().isEmpty());
     ui.clear->setEnabled(!entries.empty());
-    ui.addPrepayment->setEnabled(valid);
-    ui.addRateChange->setEnabled(valid);
+    for (QPushButton *add : {ui.addPrepayment, ui.addRateChange, ui.addSpreadChange})
+        add->setEnabled(valid);
     ui.savedInterest->setText(savedInterest);
     showPart();
+    showKinds();
+}
+
+void AdjustmentPanel::setDated(bool on)
+{
+    dated = on;
+    prepayPeriodRow.setVisible(!on);
+    ratePeriodRow.setVisible(!on);
+    prepayDateRow.setVisible(on);
+    rateDateRow.setVisible(on);
+    ui.billed->setVisible(on);
+    showKinds();
+}
+
+// An LPR part's rate moves with its spread; any other part's is typed.
+void AdjustmentPanel::showKinds()
+{
+    const bool spread = dated && lpr && nextPart() == core::LoanPart::commercial;
+    newRateRow.setVisible(!spread);
+    ui.addRateChange->setVisible(!spread);
+    newSpreadRow.setVisible(spread);
+    ui.addSpreadChange->setVisible(spread);
 }
 
 // The list says of each adjustment whether the plan applied it, and if not,
@@ -292,12 +400,10 @@ void AdjustmentPanel::showEntries()
     entryWidth = width;
     const QColor grey = mutedText(list->palette());
     for (int k = 0; k < count; ++k) {
-        const core::AdjustmentOutcome &entry = entries[std::size_t(k)];
-        const QString description = QString::fromStdString(core::describeOutcome(entry));
+        const EntryText &entry = entries[std::size_t(k)];
+        const QString &description = entry.description;
         const bool applied = entry.applied;
-        const QString why =
-            applied ? QString()
-                    : QStringLiteral("（未应用：%1）").arg(QString::fromStdString(entry.reason));
+        const QString why = applied ? QString() : QStringLiteral("（未应用：%1）").arg(entry.reason);
         QListWidgetItem *item = list->item(k);
         if (!rewrap && item->data(Qt::AccessibleTextRole).toString() == description + why)
             continue; // a keystroke mostly changes nothing here

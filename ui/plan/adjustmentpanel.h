@@ -5,10 +5,13 @@
 // panel keeps no list of its own: it asks (add this, remove that, clear) and
 // the window, which decides, gives it the entries to show.
 
+#include "ui/plan/datedfacts.h"
 #include "ui/plan/planfacts.h"
+#include "ui/plan/planform.h"
 
 #include <QWidget>
 
+class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -29,8 +32,17 @@ public:
     // the list it shows next: the fields it came from are cleared.
     void accept(int index);
 
+    // 按日期计算: dates for periods; for an LPR commercial part a spread
+    // change for the rate change. Until first called, every row shows (so
+    // that the panel is measured with all of them).
+    void setDated(bool dated);
+    // The dated plan's entries; `lpr` when its commercial part floats.
+    void showDated(const std::vector<EntryText> &entries, const PlanFacts &loan, bool lpr,
+                   const QString &savedInterest);
+
 signals:
     void addRequested(const core::Adjustment &adjustment);
+    void datedAddRequested(const core::DatedAdjustment &adjustment);
     // The fields of the adjustment asked for do not read; `why` names the field.
     void unreadable(const QString &why);
     void removeRequested(int index);
@@ -45,9 +57,13 @@ private:
     QWidget *createInputs();
     QWidget *createList();
     void request(const core::AdjustmentRead &read, QLineEdit *period, QLineEdit *value);
+    void requestDated(const core::DatedAdjustmentRead &read, QLineEdit *date, QLineEdit *value);
     void markError(const core::FieldError &error);
     void requestPrepayment();
     void requestRateChange();
+    void requestSpreadChange();
+    void showKinds();
+    void showLoan(const PlanFacts &loan, const QString &savedInterest);
     void removeSelected();
     void showEntries();
     void showPart();
@@ -63,11 +79,16 @@ private:
         QPushButton *addPrepayment;
         QLineEdit *ratePeriod, *newRate;
         QPushButton *addRateChange;
+        QLineEdit *prepayDate, *rateDate, *newSpread;
+        QCheckBox *billed;
+        QPushButton *addSpreadChange;
         QListWidget *list;
         QPushButton *remove, *clear;
         QLineEdit *savedInterest;
     } ui{};
-    std::vector<core::AdjustmentOutcome> entries;
+    FormRow prepayPeriodRow, prepayDateRow, ratePeriodRow, rateDateRow, newRateRow, newSpreadRow;
+    std::vector<EntryText> entries;
+    bool dated = false, lpr = false;
     bool valid = false;    // the loan reads: adjustments can be added
     bool combined = false;
     core::LoanPart singlePart = core::LoanPart::commercial;

@@ -2,7 +2,9 @@
 
 #include "ui/plan/plantext.h"
 #include "core/plantext.h"
+#include "ui/plan/lprquotes.h"
 #include "ui/plan/planchart.h"
+#include "ui/plan/planinputs.h"
 #include "ui/plan/plantablemodel.h"
 #include "ui/plan/scenarios.h"
 
@@ -386,7 +388,20 @@ QPushButton *pushButton(const QString &text, const char *name)
 
 } // namespace
 
-CompareWindow::CompareWindow(ScenarioStore *given) : store(given ? given : &ScenarioStore::instance())
+core::Scenario scenarioOf(const planfile::Document &document, QDate today,
+                          const std::vector<core::LprQuote> &assumedQuotes)
+{
+    PlanInputs inputs = planInputs(document, today);
+    core::Scenario scenario{document.name.value_or(QString()).toStdString(), std::move(inputs.periodic)};
+    if (inputs.dated) {
+        inputs.datedInput.assumedQuotes = assumedQuotes;
+        scenario.input = std::move(inputs.datedInput);
+    }
+    return scenario;
+}
+
+CompareWindow::CompareWindow(ScenarioStore *given, LprQuotes *givenQuotes)
+    : store(given ? given : &ScenarioStore::instance()), quotes(givenQuotes)
 {
     setObjectName("CompareWindow");
     setWindowTitle(QStringLiteral("【方案对比】【柯澜斋】"));
@@ -460,7 +475,22 @@ void CompareWindow::showScenarios()
 {
     const int selected = selectedScenario();
     scenarios = store->all();
-    columns = std::make_shared<const ScenarioColumns>(core::compareScenarios(scenarios));
+    const QDate today = QDate::currentDate();
+    std::vector<core::Scenario> computed;
+    std::vector<core::LprQuote> assumed;
+    const bool anyDated = std::any_of(scenarios.begin(), scenarios.end(), [](const planfile::Document &d) {
+        return d.loan.dated.value_or(false);
+    });
+    if (anyDated) { // the quotes' store is not opened for periodic plans alone
+        if (!quotes)
+            quotes = &LprQuotes::instance();
+        connect(quotes, &LprQuotes::changed, this, &CompareWindow::showScenarios, Qt::UniqueConnection);
+        assumed = quotes->assumed();
+    }
+    for (const planfile::Document &document : scenarios)
+        computed.push_back(scenarioOf(document, today, assumed));
+    columns = std::make_shared<const ScenarioColumns>(
+        core::compareScenarios(computed, {today.year(), today.month(), today.day()}));
     model->setColumns(columns);
     ui.chart->setColumns(columns);
     // Every row shows: the table is as tall as its rows, the chart takes the rest.
@@ -498,7 +528,7 @@ void CompareWindow::removeSelected()
     const int index = selectedScenario();
     if (index < 0)
         return;
-    const QString name = QString::fromStdString(scenarios[std::size_t(index)].name);
+    const QString name = scenarios[std::size_t(index)].name.value_or(QString());
     const ScenarioStore::Change change = store->remove(index);
     say(change.message.isEmpty() ? QStringLiteral("已删除方案“%1”").arg(name) : change.message);
 }

@@ -5,8 +5,13 @@
 // chart of every scenario's remaining balance; copy, delete, and a request to
 // load one back into the plan window (whose owner decides, and asks first).
 
+// Qt 6.4's moc cannot parse <span>'s concepts; it needs none of the types.
+#ifndef Q_MOC_RUN
 #include "core/comparison.h"
+#endif
+#include "ui/plan/planfile.h"
 
+#include <QDate>
 #include <QMetaType>
 #include <QWidget>
 #include <memory>
@@ -16,12 +21,19 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
-Q_DECLARE_METATYPE(core::Scenario)
+Q_DECLARE_METATYPE(ui::planfile::Document)
 
 namespace ui {
 
 class ScenarioStore;
+class LprQuotes;
 class CompareTableModel;
+
+// What the comparison computes of a kept document: the engine its mode calls
+// for, the program's assumed LPR quotes with a dated one, `today` for the
+// defaults a missing key takes.
+core::Scenario scenarioOf(const planfile::Document &document, QDate today,
+                          const std::vector<core::LprQuote> &assumedQuotes);
 
 using ScenarioColumns = std::vector<core::ScenarioColumn>;
 
@@ -66,15 +78,16 @@ class CompareWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // Over the program's store unless given one, which must outlive the window.
-    explicit CompareWindow(ScenarioStore *store = nullptr);
+    // Over the program's stores unless given others, which must outlive the
+    // window; the quotes are opened only for a dated scenario.
+    explicit CompareWindow(ScenarioStore *store = nullptr, LprQuotes *quotes = nullptr);
 
     // The scenario whose column is selected, or -1.
     int selectedScenario() const;
 
 signals:
-    // 载入此方案: the scenario's inputs, for the plan window.
-    void scenarioChosen(const core::Scenario &scenario);
+    // 载入此方案: the scenario's document (its name included), for the plan window.
+    void scenarioChosen(const ui::planfile::Document &document);
 
 private:
     QWidget *createButtons();
@@ -86,7 +99,8 @@ private:
     void say(const QString &message);
 
     ScenarioStore *store;
-    std::vector<core::Scenario> scenarios;
+    LprQuotes *quotes;
+    std::vector<planfile::Document> scenarios;
     std::shared_ptr<const ScenarioColumns> columns;
     CompareTableModel *model = nullptr;
     struct {

@@ -41,7 +41,8 @@ void FrozenColumnsTable::setModel(QAbstractItemModel *model)
     QTableView::setModel(model);
     frozen->setModel(model);
     frozen->setSelectionModel(selectionModel());
-    connect(model, &QAbstractItemModel::modelReset, this, &FrozenColumnsTable::updateFrozen);
+    connect(model, &QAbstractItemModel::modelReset, this, &FrozenColumnsTable::updateFrozen,
+            Qt::UniqueConnection); // a model shown again
     updateFrozen();
 }
 

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QAbstractItemView>
 #include <QStyle>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QEvent>
 #include <QPainter>
@@ -64,24 +65,73 @@ QComboBox *rateList(const char *name, const QString &accessibleName,
 {
     auto *list = new QComboBox;
     list->setObjectName(QString::fromUtf8(name));
-    QStringList rates;
-    for (const RateChoice &choice : choices)
-        rates << choice.rate;
-    offerTypedAsIs(list, rates);
-    for (int k = 0; k < int(choices.size()); ++k) {
-        list->setItemData(k, choices[std::size_t(k)].label, labelRole);
-        list->setItemData(k, choices[std::size_t(k)].label, Qt::ToolTipRole);
-    }
+    offerTypedAsIs(list, {});
     list->setItemDelegate(new LabelledChoices(list));
-    // The open list as wide as its labels, not only as its rates.
-    QAbstractItemView *view = list->view();
-    view->setMinimumWidth(view->sizeHintForColumn(0) + 2 * view->frameWidth() +
-                          view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view));
+    offerChoices(list, choices);
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     list->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     list->setMinimumWidth(fieldWidth(list));
     nameField(list, accessibleName);
     return list;
+}
+
+void offerChoices(QComboBox *list, const std::vector<RateChoice> &choices)
+{
+    const QString typed = list->currentText();
+    const QSignalBlocker quiet(list); // the rate typed does not change
+    list->clear();
+    for (const RateChoice &choice : choices)
+        list->addItem(choice.rate);
+    for (int k = 0; k < int(choices.size()); ++k) {
+        list->setItemData(k, choices[std::size_t(k)].label, labelRole);
+        list->setItemData(k, choices[std::size_t(k)].label, Qt::ToolTipRole);
+    }
+    list->setCurrentIndex(-1);
+    list->setEditText(typed);
+    // The open list as wide as its labels, not only as its rates.
+    QAbstractItemView *view = list->view();
+    view->setMinimumWidth(view->sizeHintForColumn(0) + 2 * view->frameWidth() +
+                          view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view));
+}
+
+void tabInRowOrder(QGridLayout *grid)
+{
+    QList<QWidget *> chain;
+    const auto take = [&chain](QWidget *w) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            chain << w;
+        else if (!qobject_cast<QComboBox *>(w)) // a list's own line edit goes with it
+            for (QWidget *inner : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (inner->focusPolicy() & Qt::TabFocus)
+                    chain << inner;
+    };
+    for (int row = 0; row < grid->rowCount(); ++row)
+        for (int column = 0; column < grid->columnCount(); ++column)
+            if (QLayoutItem *item = grid->itemAtPosition(row, column); item && item->widget()) {
+                const int at = grid->indexOf(item->widget());
+                int r, c, rows, columns;
+                grid->getItemPosition(at, &r, &c, &rows, &columns);
+                if (r == row && c == column && !qobject_cast<QLabel *>(item->widget()))
+                    take(item->widget());
+            }
+    for (qsizetype k = 1; k < chain.size(); ++k)
+        QWidget::setTabOrder(chain[k - 1], chain[k]);
+}
+
+void FormRow::setVisible(bool visible) const
+{
+    for (QWidget *w : {label, field, unit})
+        if (w)
+            w->setVisible(visible);
+}
+
+FormRow addShownRow(QGridLayout *grid, const QString &label, QWidget *field, const QString &unit)
+{
+    const int row = grid->rowCount();
+    FormRow shown{addFormRow(grid, label, field, unit), field, nullptr};
+    if (QLayoutItem *item = grid->itemAtPosition(row, 2))
+        shown.unit = item->widget();
+    return shown;
 }
 
 QLabel *formText(const QString &text, const char *name)

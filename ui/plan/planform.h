@@ -63,4 +63,16 @@ QPushButton *pushButton(const QString &text, const char *name);
 // A key that presses the button anywhere in its window, named in its tooltip.
 void giveKey(QPushButton *button, const QKeySequence &key, const QString &tip);
 
+// A row that shows only where it applies: its label, field and unit go together.
+struct FormRow {
+    QWidget *label = nullptr, *field = nullptr, *unit = nullptr;
+    void setVisible(bool visible) const;
+};
+FormRow addShownRow(QGridLayout *grid, const QString &label, QWidget *field, const QString &unit);
+// Tab follows the form's rows top to bottom, whatever order their fields
+// were made in.
+void tabInRowOrder(QGridLayout *grid);
+// Offers `choices` in a list made by rateList instead of its own; what is typed stays.
+void offerChoices(QComboBox *list, const std::vector<RateChoice> &choices);
+
 } // namespace ui

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ui {
 
@@ -44,6 +45,22 @@ QWidget *PlanSummary::createResults()
     }
     ui.commercialEndLabel = labels[4];
     ui.fundEndLabel = labels[5];
+    ui.currentRate = formField("currentRate", QStringLiteral("当前执行利率"), true);
+    ui.currentRate->setToolTip(QStringLiteral("今天适用的年利率"));
+    currentRateRow = addShownRow(grid, QStringLiteral("当前执行利率"), ui.currentRate, {});
+    ui.nextRepricing = formField("nextRepricing", QStringLiteral("下次重定价"), true);
+    ui.nextRepricing->setToolTip(QStringLiteral("今天以后的下一个重定价日，及其后第一期的月供（假定LPR不变）"));
+    nextRepricingRow = addShownRow(grid, QStringLiteral("下次重定价"), ui.nextRepricing, {});
+    ui.repricedPayment = formField("repricedPayment", QStringLiteral("重定价后首期月供"), true);
+    repricedPaymentRow = addShownRow(grid, QStringLiteral("重定价后首期"), ui.repricedPayment, {});
+    // Room for the longest each can say.
+    const QFontMetrics fm = ui.currentRate->fontMetrics();
+    const std::pair<QLineEdit *, QString> samples[] = {
+        {ui.currentRate, QStringLiteral("商业 10.165%，公积金 3.25%")},
+        {ui.nextRepricing, QStringLiteral("2026-12-31 起 10.1650%")},
+        {ui.repricedPayment, QStringLiteral("2026-12-31 10,000,000.00元")}};
+    for (const auto &[field, sample] : samples)
+        field->setMinimumWidth(std::max(field->minimumWidth(), fm.horizontalAdvance(sample) + 16));
     return box;
 }
 
@@ -61,13 +78,65 @@ QWidget *PlanSummary::createOtherStrategy()
     return ui.otherBox;
 }
 
-void PlanSummary::showPlan(const PlanSnapshot &snapshot, const PlanFacts &facts)
+void PlanSummary::showMode(bool dated, bool combined)
 {
-    const core::PlanResult &plan = snapshot.result;
     for (QWidget *part : {static_cast<QWidget *>(ui.commercialEnd), static_cast<QWidget *>(ui.fundEnd),
                           static_cast<QWidget *>(ui.commercialEndLabel),
                           static_cast<QWidget *>(ui.fundEndLabel)})
-        part->setVisible(facts.combined);
+        part->setVisible(combined);
+    for (const FormRow &row : {currentRateRow, nextRepricingRow, repricedPaymentRow})
+        row.setVisible(dated);
+    // The dated plan has no other strategy to compare.
+    ui.otherBox->setVisible(!dated);
+}
+
+void PlanSummary::showDated(const DatedSnapshot &snapshot, const PlanFacts &facts, core::Date today)
+{
+    const core::DatedResult &plan = snapshot.result;
+    showMode(true, facts.combined);
+    const bool shows = facts.shows;
+    const auto first = std::find_if(plan.rows.begin(), plan.rows.end(),
+                                    [](const core::DatedRow &row) { return row.period > 0; });
+    ui.firstPayment->setText(shows && first != plan.rows.end() ? yuanText(first->payment) : QString());
+    ui.totalPayment->setText(shows ? yuanText(plan.totals.payment + plan.totals.prepaid) : QString());
+    ui.totalInterest->setText(shows ? yuanText(plan.totals.interest) : QString());
+    ui.lastMonth->setText(shows ? QString::fromStdString(core::dateText(plan.lastDue)) : QString());
+    const auto end = [](const std::optional<PlanMonth> &m) {
+        return m ? planMonthText(m->year, m->month) : QString();
+    };
+    ui.commercialEnd->setText(end(facts.commercialEnd));
+    ui.fundEnd->setText(end(facts.fundEnd));
+
+    QStringList rates;
+    if (shows) {
+        const core::RatesOn now = core::ratesOn(plan, today);
+        if (now.commercial)
+            rates << (plan.combined ? QStringLiteral("商业 %1%") : QStringLiteral("%1%"))
+                         .arg(QString::fromStdString(core::percentText(*now.commercial)));
+        if (now.fund)
+            rates << (plan.combined ? QStringLiteral("公积金 %1%") : QStringLiteral("%1%"))
+                         .arg(QString::fromStdString(core::percentText(*now.fund)));
+    }
+    ui.currentRate->setText(rates.join(QStringLiteral("，")));
+    ui.currentRate->setToolTip(QStringLiteral("%1适用的年利率")
+                                   .arg(QString::fromStdString(core::dateText(today))));
+    const std::optional<core::NextRepricing> next =
+        shows ? core::nextRepricing(plan, today) : std::nullopt;
+    ui.nextRepricing->setText(next ? QStringLiteral("%1 起 %2%")
+                                         .arg(QString::fromStdString(core::dateText(next->day)),
+                                              QString::fromStdString(core::percentText(next->rate)))
+                                   : QString());
+    ui.repricedPayment->setText(next ? QStringLiteral("%1 %2")
+                                           .arg(QString::fromStdString(core::dateText(next->due)),
+                                                yuanText(next->payment))
+                                     : QString());
+    ui.otherBox->setTitle({});
+}
+
+void PlanSummary::showPlan(const PlanSnapshot &snapshot, const PlanFacts &facts)
+{
+    const core::PlanResult &plan = snapshot.result;
+    showMode(false, facts.combined);
     const auto month = [](const std::optional<PlanMonth> &m) {
         return m ? planMonthText(m->year, m->month) : QString();
     };

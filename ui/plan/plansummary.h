@@ -4,7 +4,9 @@
 // part's last month of a combined loan, and beside them what the other
 // prepayment strategy would give.
 
+#include "ui/plan/datedfacts.h"
 #include "ui/plan/planfacts.h"
+#include "ui/plan/planform.h"
 
 #include <QWidget>
 
@@ -20,6 +22,8 @@ class PlanSummary : public QWidget
 public:
     PlanSummary();
     void showPlan(const PlanSnapshot &plan, const PlanFacts &facts);
+    // 按日期计算, with 当前执行利率 and 下次重定价 as of `today`.
+    void showDated(const DatedSnapshot &plan, const PlanFacts &facts, core::Date today);
 
 private:
     QWidget *createResults();
@@ -31,7 +35,10 @@ private:
         QLineEdit *commercialEnd, *fundEnd;
         QGroupBox *otherBox;
         QLineEdit *otherInterest, *otherLastMonth;
+        QLineEdit *currentRate, *nextRepricing, *repricedPayment;
     } ui{};
+    FormRow currentRateRow, nextRepricingRow, repricedPaymentRow;
+    void showMode(bool dated, bool combined);
 };
 
 } // namespace ui

@@ -1,9 +1,12 @@
 #include "ui/plan/plantablepane.h"
 
+#include "ui/plan/datedtablemodel.h"
 #include "ui/plan/frozentable.h"
 #include "ui/plan/planexport.h"
 #include "ui/plan/planform.h"
 #include "ui/plan/plantablemodel.h"
+
+#include "core/plantext.h"
 
 #include <QAction>
 #include <QEvent>
@@ -19,7 +22,8 @@
 namespace ui {
 
 PlanTablePane::PlanTablePane()
-    : model(new PlanTableModel(this)), table(new FrozenColumnsTable(2)) // 期数, 还款年月
+    : model(new PlanTableModel(this)), datedModel(new DatedTableModel(this)),
+      table(new FrozenColumnsTable(2)) // 期数, 还款年月 (还款日期)
 {
     setObjectName("tablePane");
     auto *column = new QVBoxLayout(this);
@@ -61,7 +65,7 @@ PlanTablePane::PlanTablePane()
             QStringLiteral("把整张表复制到剪贴板，可粘贴到电子表格"));
     giveKey(save, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
             QStringLiteral("把整张表保存为 CSV 文件"));
-    connect(copy, &QPushButton::clicked, this, [this] { copyPlan(current->result); });
+    connect(copy, &QPushButton::clicked, this, [this] { copyTable(tableText('\t')); });
     connect(save, &QPushButton::clicked, this, &PlanTablePane::saveRequested);
     buttons->addWidget(copy);
     buttons->addWidget(save);
@@ -72,12 +76,49 @@ PlanTablePane::PlanTablePane()
 void PlanTablePane::showPlan(const SharedPlan &plan)
 {
     current = plan;
+    dated = nullptr;
     model->setPlan(std::shared_ptr<const core::PlanResult>(plan, &plan->result));
+    showModel(model, planShows(plan->result));
+    note->setText(roundingNote(*plan));
+}
+
+void PlanTablePane::showDated(const SharedDated &plan)
+{
+    dated = plan;
+    datedModel->setPlan(plan);
+    showModel(datedModel, plan->result.error.empty());
+    note->setText(plan->input.rounding == core::Rounding::carry
+                      ? QStringLiteral("截位结转：每期利息舍去分以下，余数结转下期，与多数银行的对账单一致。")
+                      : QStringLiteral("四舍五入：每期利息四舍五入到分，不结转。"));
+}
+
+void PlanTablePane::showModel(QAbstractItemModel *shown, bool shows)
+{
+    if (table->model() != shown)
+        table->setModel(shown);
     fitColumns();
-    const bool shows = planShows(plan->result);
     copy->setEnabled(shows);
     save->setEnabled(shows);
-    note->setText(roundingNote(*plan));
+}
+
+QStringList PlanTablePane::widthSamples(int section) const
+{
+    // The model the view has, which while it changes models is the one before.
+    if (table->model() == datedModel)
+        return datedModel->widthSamples(section);
+    return model->widthSamples(section);
+}
+
+std::string PlanTablePane::tableText(char separator) const
+{
+    if (dated)
+        return core::datedTable(dated->result, separator);
+    return current ? core::planTable(current->result, separator) : std::string();
+}
+
+bool PlanTablePane::saveCsv(QWidget *parent, const QString &path) const
+{
+    return saveCsvTable(parent, tableText(','), path);
 }
 
 // Each column as wide as its header, first row or sum needs (three texts
@@ -90,11 +131,12 @@ void PlanTablePane::fitColumns()
     bold.setBold(true);
     const QFontMetrics sum(bold);
     const int padding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 12;
-    const int columns = model->columnCount();
+    const QAbstractItemModel *shown = table->model();
+    const int columns = shown->columnCount();
     std::vector<int> widths;
     for (int c = 0; c < columns; ++c) {
-        int width = heading.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString());
-        const QStringList samples = model->widthSamples(c);
+        int width = heading.horizontalAdvance(shown->headerData(c, Qt::Horizontal).toString());
+        const QStringList samples = widthSamples(c);
         if (samples.size() == 2)
             width = std::max({width, cell.horizontalAdvance(samples[0]),
                               sum.horizontalAdvance(samples[1])});
@@ -122,7 +164,10 @@ void PlanTablePane::copySelectedRows()
     std::vector<int> rows;
     for (const QModelIndex &index : table->selectionModel()->selectedRows())
         rows.push_back(index.row());
-    copyPlanRows(current->result, std::move(rows));
+    if (dated)
+        copyDatedRows(dated->result, std::move(rows));
+    else
+        copyPlanRows(current->result, std::move(rows));
 }
 
 } // namespace ui

@@ -5,15 +5,19 @@
 // columns stay in view while it scrolls sideways; its columns share out the
 // width it has.
 
+#include "ui/plan/datedfacts.h"
 #include "ui/plan/planfacts.h"
 
 #include <QWidget>
+#include <string>
 
+class QAbstractItemModel;
 class QLabel;
 class QPushButton;
 
 namespace ui {
 
+class DatedTableModel;
 class FrozenColumnsTable;
 class PlanTableModel;
 
@@ -23,6 +27,10 @@ class PlanTablePane : public QWidget
 public:
     PlanTablePane();
     void showPlan(const SharedPlan &plan);
+    // 按日期计算: 期数 and 还款日期 stay in view.
+    void showDated(const SharedDated &plan);
+    // Writes the table shown as CSV (planexport.h); false when nothing was written.
+    bool saveCsv(QWidget *parent, const QString &path) const;
 
 signals:
     // 另存为 CSV… was pressed: where to save is the window's to ask.
@@ -34,8 +42,13 @@ protected:
 private:
     void fitColumns();
     void copySelectedRows();
+    void showModel(QAbstractItemModel *shown, bool shows);
+    QStringList widthSamples(int section) const;
+    std::string tableText(char separator) const;
 
     PlanTableModel *model;
+    DatedTableModel *datedModel;
+    SharedDated dated; // shown instead of `current` while set
     FrozenColumnsTable *table;
     QLabel *note;
     QPushButton *copy, *save;

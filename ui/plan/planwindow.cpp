@@ -1,7 +1,9 @@
 #include "ui/plan/planwindow.h"
 
 #include "ui/plan/adjustmentpanel.h"
+#include "ui/plan/datedfields.h"
 #include "ui/plan/housepricebox.h"
+#include "ui/plan/lprquotes.h"
 #include "ui/plan/planactions.h"
 #include "ui/plan/planchart.h"
 #include "ui/plan/planexport.h"
@@ -61,6 +63,9 @@ PlanWindow::PlanWindow()
     const QDate next = QDate::currentDate().addMonths(1);
     ui.firstYear->setText(QString::number(next.year()));
     ui.firstMonth->setText(QString::number(next.month()));
+    // The input pane took the width of every row: now those of the other mode go.
+    ui.dated->showMode();
+    ui.adjustments->setDated(false);
     connectControls();
     placeOnScreen();
     recompute();
@@ -77,23 +82,32 @@ void PlanWindow::connectControls()
     // One of the pair changes whenever the method does.
     connect(ui.equalPrincipal, &QRadioButton::toggled, this, &PlanWindow::userEdited);
     connect(ui.table, &PlanTablePane::saveRequested, this, &PlanWindow::saveAs);
+    connect(ui.dated, &DatedFields::edited, this, &PlanWindow::userEdited);
+    connect(ui.dated, &DatedFields::modeChanged, this, [this] {
+        ui.adjustments->setDated(ui.dated->dated());
+        recompute(); // the other mode's inputs are kept as they are
+    });
+    connect(ui.dated, &DatedFields::rateTablesRequested, this, &PlanWindow::rateTablesRequested);
+    // Assumed quotes move the LPR plans and the lists' latest rates.
+    connect(&LprQuotes::instance(), &LprQuotes::changed, this, [this] {
+        offerRates();
+        ui.dated->prefillBase();
+        recompute();
+    });
 
     AdjustmentPanel *panel = ui.adjustments;
     connect(panel, &AdjustmentPanel::addRequested, this, &PlanWindow::add);
+    connect(panel, &AdjustmentPanel::datedAddRequested, this, &PlanWindow::addDated);
     connect(panel, &AdjustmentPanel::unreadable, this, &PlanWindow::refuse);
     // A refusal stands until the adjustment is edited.
     connect(panel, &AdjustmentPanel::edited, this, &PlanWindow::clearRefusal);
-    connect(panel, &AdjustmentPanel::removeRequested, this, [this](int index) {
-        std::vector<core::Adjustment> adjustments = current->input.adjustments;
-        if (index < 0 || index >= int(adjustments.size()))
-            return;
-        adjustments.erase(adjustments.begin() + index);
-        edited = true;
-        recomputeWith(std::move(adjustments));
-    });
+    connect(panel, &AdjustmentPanel::removeRequested, this, &PlanWindow::removeAdjustment);
     connect(panel, &AdjustmentPanel::clearRequested, this, [this] {
         edited = true;
-        recomputeWith({});
+        if (ui.dated->dated())
+            recomputeDated({});
+        else
+            recomputeWith({});
     });
 }
 
@@ -161,17 +175,24 @@ QWidget *PlanWindow::createInputs()
     auto *box = new QGroupBox(QStringLiteral("贷款"));
     box->setObjectName("loanBox");
     QGridLayout *grid = captionedForm(box);
+    ui.dated = new DatedFields(this);
+    ui.dated->addModeRow(grid);
     ui.commercialAmount = formField("commercialAmount", QStringLiteral("商业贷款金额"));
-    ui.commercialRate =
-        rateList("commercialRate", QStringLiteral("商业贷款年利率"), commercialRateChoices());
+    ui.commercialRate = rateList("commercialRate", QStringLiteral("商业贷款年利率"),
+                                 commercialRateChoices(LprQuotes::instance().all()));
     ui.fundAmount = formField("fundAmount", QStringLiteral("公积金贷款金额"));
     ui.fundRate = rateList("fundRate", QStringLiteral("公积金贷款年利率"), fundRateChoices());
     ui.years = formField("years", QStringLiteral("还款年数"));
     addFormRow(grid, QStringLiteral("商业贷款金额"), ui.commercialAmount, QStringLiteral("元"));
-    addFormRow(grid, QStringLiteral("商业贷款年利率"), ui.commercialRate, QStringLiteral("%"));
+    const FormRow commercialRate =
+        addShownRow(grid, QStringLiteral("商业贷款年利率"), ui.commercialRate, QStringLiteral("%"));
+    ui.dated->addCommercialRows(grid);
     addFormRow(grid, QStringLiteral("公积金贷款金额"), ui.fundAmount, QStringLiteral("元"));
-    addFormRow(grid, QStringLiteral("公积金贷款年利率"), ui.fundRate, QStringLiteral("%"));
+    const FormRow fundRate =
+        addShownRow(grid, QStringLiteral("公积金贷款年利率"), ui.fundRate, QStringLiteral("%"));
+    ui.dated->addFundRows(grid);
     addFormRow(grid, QStringLiteral("还款年数"), ui.years, QStringLiteral("年"));
+    ui.dated->addDateRows(grid);
 
     auto *first = new QWidget;
     first->setObjectName("firstPayment");
@@ -197,6 +218,9 @@ QWidget *PlanWindow::createInputs()
                           QStringLiteral("等额本息"), &ui.equalPrincipal, "equalPrincipal",
                           QStringLiteral("等额本金")),
                {});
+    ui.dated->addClosingRows(grid);
+    ui.dated->attach({ui.years, ui.firstYear, ui.firstMonth, commercialRate, fundRate});
+    tabInRowOrder(grid);
     return box;
 }
 
@@ -246,7 +270,19 @@ bool PlanWindow::fill(const PlanRequest &request)
     ui.actions->setName({}); // another loan: no longer the plan of a file
     setPlanPath({});
     note = request.note;
-    recomputeWith(std::move(adjustments));
+    // Periods are the periodic plan's: it shows them.
+    if (ui.dated->dated() && (!adjustments.empty() || !request.refusal.isEmpty())) {
+        PlanState periodic = state();
+        periodic.dated = false;
+        ui.dated->set(periodic.input, false);
+        ui.adjustments->setDated(false);
+    }
+    if (ui.dated->dated()) {
+        current = core::makeSnapshot(input(std::move(adjustments))); // shown on switching back
+        recompute(); // the loan; the dated list stays
+    } else {
+        recomputeWith(std::move(adjustments));
+    }
     if (!request.refusal.isEmpty())
         refuse(request.refusal);
     return true;
@@ -294,12 +330,15 @@ void PlanWindow::userEdited()
 
 void PlanWindow::recompute()
 {
-    recomputeWith(current ? current->input.adjustments : std::vector<core::Adjustment>{});
+    if (ui.dated->dated())
+        recomputeDated(datedAdjustments());
+    else
+        recomputeWith(current ? current->input.adjustments : std::vector<core::Adjustment>{});
 }
 
 void PlanWindow::recomputeWith(std::vector<core::Adjustment> adjustments)
 {
-    refusal.clear();
+    refusal = LprQuotes::instance().takeNotice(); // once, then gone with the next edit
     showPlan(core::makeSnapshot(input(std::move(adjustments))));
 }
 
@@ -323,7 +362,8 @@ void PlanWindow::showPlan(SharedPlan snapshot)
 // The loan's error while there is one: no adjustment is added then.
 void PlanWindow::showMessage()
 {
-    const core::FieldError &error = current->result.error;
+    const core::FieldError &error =
+        ui.dated->dated() && dated ? dated->result.error : current->result.error;
     const QString text = !error.empty()      ? QString::fromStdString(error.text)
                          : !refusal.isEmpty() ? refusal
                          : edited             ? QString()
@@ -345,6 +385,7 @@ void PlanWindow::markFields(const core::FieldError &error)
                      {F::firstYear, ui.firstYear},
                      {F::firstMonth, ui.firstMonth}},
                     error);
+    ui.dated->markError(error);
 }
 
 // Adds the adjustment if the plan applies it; otherwise says why in 提示.
@@ -382,7 +423,10 @@ void PlanWindow::clearRefusal()
     showMessage();
 }
 
-QString PlanWindow::suggestedFileName() const { return ui::suggestedFileName(current->result); }
+QString PlanWindow::suggestedFileName() const
+{
+    return ui.dated->dated() && dated ? datedFileName(*dated) : ui::suggestedFileName(current->result);
+}
 
 void PlanWindow::saveAs()
 {
@@ -391,6 +435,6 @@ void PlanWindow::saveAs()
         saveDirectory = QFileInfo(path).absolutePath();
 }
 
-bool PlanWindow::saveCsv(const QString &path) { return savePlanCsv(this, plan(), path); }
+bool PlanWindow::saveCsv(const QString &path) { return ui.table->saveCsv(this, path); }
 
 } // namespace ui

@@ -11,8 +11,16 @@
 //
 // Each recomputation makes one PlanSnapshot (ui/plan/planfacts.h), which
 // every region shows; the window keeps nothing else of the plan.
+//
+// 计算方式 按日期计算 computes the same loan on real dates instead
+// (core::makeDatedPlan, with the dated rows of ui/plan/datedfields.h and
+// the LPR quotes the user assumes), into a DatedSnapshot the same regions
+// show; each mode keeps its own list of adjustments, and switching keeps
+// both.
 
+#include "ui/plan/datedfacts.h"
 #include "ui/plan/planfacts.h"
+#include "ui/plan/planstate.h"
 
 #include <QString>
 #include <QWidget>
@@ -36,6 +44,7 @@ struct Document;
 class AdjustmentPanel;
 class PlanActions;
 class ScenarioStore;
+class DatedFields;
 class PlanChart;
 class PlanSummary;
 class PlanTablePane;
@@ -79,13 +88,20 @@ public:
     // and leaves no file. False too when the plan has an error.
     bool exportPlan(const QString &path);
     // Brings back a kept scenario, asking first over an edited plan.
-    bool loadScenario(const QString &name, const core::PlanInput &input);
+    bool loadScenario(const planfile::Document &scenario);
     QString planName() const;
     // The file the plan was opened from or saved to; empty for none.
     QString planFile() const { return planPath; }
 
     const core::PlanResult &plan() const { return current->result; }
     const SharedPlan &snapshot() const { return current; }
+    // The last dated plan (按日期计算), made while that mode shows.
+    const SharedDated &datedSnapshot() const { return dated; }
+
+    // Every input of both modes (planstate.h), and back: setState recomputes
+    // once and leaves `edited` to the caller.
+    PlanState state() const;
+    void setState(const PlanState &state);
 
     // Writes the plan as CSV (UTF-8 with a BOM) through QSaveFile; a failure
     // shows a warning box and leaves no file. False when nothing was written.
@@ -114,6 +130,10 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
+signals:
+    // 利率表… was pressed: the LPR与公积金利率 window is the keeper's to show.
+    void rateTablesRequested();
+
 private:
     QWidget *createInputPane();
     QWidget *createOutputPane();
@@ -135,12 +155,17 @@ private:
     void saveAs();
     static QString askCsvPath(QWidget *parent, const QString &suggested);
     QWidget *createActions();
-    void bringBack(const QString &name, core::PlanInput input, const QString &unread);
-    void writeDatedFields(planfile::Document &document) const;
-    bool readDatedFields(const planfile::Document &document);
+    bool bringBack(const planfile::Document &document);
     QString suggestedPath(const QString &suffix) const;
     QString documentDirectory() const;
     void setPlanPath(const QString &path);
+    core::DatedInput datedInput(std::vector<core::DatedAdjustment> adjustments) const;
+    std::vector<core::DatedAdjustment> datedAdjustments() const;
+    void recomputeDated(std::vector<core::DatedAdjustment> adjustments);
+    void showDated(core::DatedInput input, core::DatedResult plan);
+    void addDated(const core::DatedAdjustment &adjustment);
+    void removeAdjustment(int index);
+    void offerRates();
 
     struct {
         QLineEdit *commercialAmount, *fundAmount, *years, *firstYear, *firstMonth;
@@ -152,8 +177,10 @@ private:
         PlanChart *chart;
         AdjustmentPanel *adjustments;
         PlanActions *actions;
+        DatedFields *dated;
     } ui{};
     SharedPlan current;
+    SharedDated dated;
     QString refusal;       // why the last adjustment was not added, until the next edit
     QString note;          // the asking window's, shown in 提示 until the plan is edited
     bool edited = false;   // by the user since the window was made or filled

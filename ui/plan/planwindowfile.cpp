@@ -111,12 +111,12 @@ QWidget *PlanWindow::createActions()
 void PlanWindow::addToComparison()
 {
     ScenarioStore &store = scenarios ? *scenarios : ScenarioStore::instance();
-    const ScenarioStore::Change change = store.add({planName().toStdString(), current->input});
+    const ScenarioStore::Change change = store.add(document(), planName());
     QString said = change.message;
     if (change.made) {
-        const std::vector<core::Scenario> kept = store.all();
+        const std::vector<planfile::Document> kept = store.all();
         const QString added = QStringLiteral("已把“%1”加入方案对比（共 %2 个）。")
-                                  .arg(QString::fromStdString(kept.back().name))
+                                  .arg(kept.back().name.value_or(QString()))
                                   .arg(kept.size());
         said = said.isEmpty() ? added : added + said;
     }
@@ -127,15 +127,11 @@ QString PlanWindow::planName() const { return ui.actions->name(); }
 
 planfile::Document PlanWindow::document() const
 {
-    planfile::Document out = periodicDocument(planName(), current->input);
-    writeDatedFields(out);
+    const PlanState now = state();
+    planfile::Document out = periodicDocument(planName(), periodicInput(now));
+    addDatedLoan(out, now.dated, now.input);
     return out;
 }
-
-// The dated mode (按日期计算) has no fields in this window yet: a periodic
-// document is what it holds.
-void PlanWindow::writeDatedFields(planfile::Document &) const {}
-bool PlanWindow::readDatedFields(const planfile::Document &) { return false; }
 
 bool PlanWindow::openPlanFile(const QString &path)
 {
@@ -144,60 +140,39 @@ bool PlanWindow::openPlanFile(const QString &path)
         QMessageBox::warning(this, QStringLiteral("打开方案"), read.error);
         return false;
     }
-    if (edited && !askReplace(this))
+    if (!bringBack(*read.document))
         return false;
-    const planfile::Document &document = *read.document;
-    std::string unread;
-    core::PlanInput input = periodicOf(document, unread);
-    if (!readDatedFields(document))
-        bringBack(document.name.value_or(QString()), std::move(input),
-                  QString::fromStdString(unread));
     setPlanPath(path);
     return true;
 }
 
-bool PlanWindow::loadScenario(const QString &name, const core::PlanInput &input)
+bool PlanWindow::loadScenario(const planfile::Document &scenario)
 {
-    if (edited && !askReplace(this))
+    if (!bringBack(scenario))
         return false;
-    core::PlanInput copy = input;
-    std::stable_sort(copy.adjustments.begin(), copy.adjustments.end(),
-                     [](const core::Adjustment &x, const core::Adjustment &y) {
-                         return x.period < y.period;
-                     });
-    bringBack(name, std::move(copy), {});
     setPlanPath({});
     return true;
 }
 
-// The fields of `input`, recomputed once; `unread` goes to 提示.
-void PlanWindow::bringBack(const QString &name, core::PlanInput input, const QString &unread)
+// Both modes' fields and lists of `document`, recomputed once, asking first
+// over an edited plan; what does not read goes to 提示.
+bool PlanWindow::bringBack(const planfile::Document &document)
 {
-    {
-        const QSignalBlocker blockers[] = {
-            QSignalBlocker(ui.commercialAmount), QSignalBlocker(ui.commercialRate),
-            QSignalBlocker(ui.fundAmount),       QSignalBlocker(ui.fundRate),
-            QSignalBlocker(ui.years),            QSignalBlocker(ui.firstYear),
-            QSignalBlocker(ui.firstMonth),       QSignalBlocker(ui.equalPrincipal),
-            QSignalBlocker(ui.equalInstalment)};
-        const auto text = [](const std::string &t) { return QString::fromStdString(t); };
-        ui.commercialAmount->setText(text(input.commercialAmount));
-        ui.commercialRate->setEditText(text(input.commercialRate));
-        ui.fundAmount->setText(text(input.fundAmount));
-        ui.fundRate->setEditText(text(input.fundRate));
-        ui.years->setText(text(input.years));
-        ui.firstYear->setText(text(input.firstYear));
-        ui.firstMonth->setText(text(input.firstMonth));
-        (input.method == core::PlanMethod::equalPrincipal ? ui.equalPrincipal
-                                                           : ui.equalInstalment)
-            ->setChecked(true);
-    }
-    ui.actions->setName(name);
-    edited = false;
+    if (edited && !askReplace(this))
+        return false;
+    std::string unread;
+    PlanState next;
+    next.dated = document.loan.dated.value_or(false);
+    const core::PlanInput shared = periodicOf(document, unread);
+    next.input = datedOf(document, shared, unread);
+    next.periodicAdjustments = shared.adjustments;
+    ui.actions->setName(document.name.value_or(QString()));
     note.clear();
-    recomputeWith(std::move(input.adjustments));
-    if (!unread.isEmpty())
-        refuse(unread);
+    setState(next);
+    edited = false;
+    if (!unread.empty())
+        refuse(QString::fromStdString(unread));
+    return true;
 }
 
 bool PlanWindow::savePlanFile(const QString &path)

@@ -14,13 +14,12 @@ QString since(core::Date date)
 
 } // namespace
 
-std::vector<RateChoice> commercialRateChoices()
+std::vector<RateChoice> commercialRateChoices(std::span<const core::LprQuote> quotes)
 {
-    const auto quotes = core::publishedLprQuotes();
     if (quotes.empty())
         return {};
     const core::LprQuote &latest = quotes.back();
-    const QString from = since(latest.date);
+    const QString from = since(latest.date) + (latest.assumed ? QStringLiteral("（假设）") : QString());
     constexpr core::MicroPercent basisPoint = 10'000;
     return {{rateText(latest.fiveYear), QStringLiteral("5年期以上LPR") + from},
             {rateText(latest.fiveYear - 30 * basisPoint), QStringLiteral("5年期以上LPR减30个基点")},

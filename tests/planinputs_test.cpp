@@ -1,0 +1,209 @@
+// Plan documents to the engines' inputs: the window's defaults for what a
+// document leaves out, the texts as typed, the adjustments as the add
+// buttons read them.
+
+#include "ui/plan/planinputs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace ui;
+using core::Date;
+using core::DatedAdjustment;
+using core::DatedKind;
+using core::LoanPart;
+
+namespace {
+
+const QDate today(2026, 12, 24);
+
+planfile::Document document(const char *members)
+{
+    const QByteArray bytes = QByteArray(R"({"format": "yuegong-plan", "version": 1)") + members + "}";
+    planfile::Read read = planfile::read(bytes, QStringLiteral("测试.ygplan"));
+    if (!read.document)
+        ADD_FAILURE() << read.error.toStdString();
+    return read.document.value_or(planfile::Document());
+}
+
+// Everything of the loan but the adjustments, each text as the engine gets it.
+struct Loan {
+    std::string commercialAmount, commercialRate, fundAmount, fundRate, years;
+    std::string periodicFirstYear, periodicFirstMonth;
+    core::PlanMethod method;
+    std::string disbursed, dueDay, datedFirstYear, datedFirstMonth;
+    core::RateKind kind;
+    std::string spread, base;
+    core::Repricing repricing;
+    bool follows;
+    core::Rounding rounding;
+};
+
+Loan loanOf(const PlanInputs &in)
+{
+    const core::PlanInput &p = in.periodic;
+    const core::DatedInput &d = in.datedInput;
+    EXPECT_EQ(p.commercialAmount, d.commercialAmount);
+    EXPECT_EQ(p.commercialRate, d.commercialRate);
+    EXPECT_EQ(p.fundAmount, d.fundAmount);
+    EXPECT_EQ(p.fundRate, d.fundRate);
+    EXPECT_EQ(p.years, d.years);
+    EXPECT_EQ(p.method, d.method);
+    EXPECT_TRUE(d.assumedQuotes.empty());
+    return {p.commercialAmount, p.commercialRate, p.fundAmount, p.fundRate, p.years, p.firstYear, p.firstMonth,
+            p.method, d.disbursed, d.dueDay, d.firstYear, d.firstMonth, d.commercialKind, d.spreadBp, d.baseLpr,
+            d.repricing, d.fundFollowsTable, d.rounding};
+}
+
+void expectLoan(const Loan &got, const Loan &want)
+{
+    const auto texts = [](const Loan &l) {
+        return std::vector<std::string>{l.commercialAmount, l.commercialRate, l.fundAmount, l.fundRate,
+                                        l.years, l.periodicFirstYear, l.periodicFirstMonth, l.disbursed,
+                                        l.dueDay, l.datedFirstYear, l.datedFirstMonth, l.spread, l.base};
+    };
+    EXPECT_EQ(texts(got), texts(want));
+    EXPECT_EQ(got.method, want.method);
+    EXPECT_EQ(got.kind, want.kind);
+    EXPECT_EQ(got.repricing, want.repricing);
+    EXPECT_EQ(got.follows, want.follows);
+    EXPECT_EQ(got.rounding, want.rounding);
+}
+
+} // namespace
+
+TEST(PlanInputs, LoanDefaultsAndTextsAsTyped)
+{
+    using enum core::PlanMethod;
+    using enum core::RateKind;
+    using enum core::Repricing;
+    using enum core::Rounding;
+    const struct {
+        const char *name;
+        const char *members;
+        bool dated;
+        Loan loan;
+    } cases[] = {
+        {"nothing: a new window on 2026-12-24", "", false,
+         {"", "", "", "", "", "2027", "1", equalInstalment, "2026-12-24", "24", "2027", "1", fixed, "", "",
+          january, true, carry}},
+        {"dated: 还款日 and 首次还款 from 放款日期",
+         R"(, "loan": {"dated": true, "disbursed": "2021年7月31日", "commercialAmount": "100万"})", true,
+         {"100万", "", "", "", "", "2027", "1", equalInstalment, "2021年7月31日", "31", "2021", "8", fixed, "",
+          "", january, true, carry}},
+        {"a 放款日期 that does not read leaves today's prefills",
+         R"(, "loan": {"dated": true, "disbursed": "2021-02-30"})", true,
+         {"", "", "", "", "", "2027", "1", equalInstalment, "2021-02-30", "24", "2027", "1", fixed, "", "",
+          january, true, carry}},
+        {"December's disbursement pays from January",
+         R"(, "loan": {"dated": false, "disbursed": "2023-12-05"})", false,
+         {"", "", "", "", "", "2027", "1", equalInstalment, "2023-12-05", "5", "2024", "1", fixed, "", "",
+          january, true, carry}},
+        {"every key, unreadable texts kept",
+         R"(, "loan": {"commercialAmount": " 70 万 ", "commercialRate": "四点九", "fundAmount": "30万",
+                      "fundRate": "3.1%", "years": "二十", "firstYear": "2030", "firstMonth": "13",
+                      "method": "equalPrincipal", "dated": true, "disbursed": "2030-1-1", "dueDay": "40",
+                      "commercialRateKind": "lpr", "spreadBp": "−45", "baseLpr": "4.2",
+                      "repricing": "anniversary", "fundFollowsTable": false, "rounding": "half"})",
+         true,
+         {" 70 万 ", "四点九", "30万", "3.1%", "二十", "2030", "13", equalPrincipal, "2030-1-1", "40", "2030", "13",
+          lpr, "−45", "4.2", anniversary, false, half}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlanInputs in = planInputs(document(c.members), today);
+        EXPECT_EQ(in.dated, c.dated);
+        expectLoan(loanOf(in), c.loan);
+        EXPECT_TRUE(in.periodic.adjustments.empty());
+        EXPECT_TRUE(in.datedInput.adjustments.empty());
+        EXPECT_EQ(in.unread, "");
+    }
+}
+
+namespace {
+
+core::Adjustment periodic(core::AdjustmentRead read)
+{
+    EXPECT_TRUE(read.adjustment) << read.error.text;
+    return read.adjustment.value_or(core::Adjustment());
+}
+
+std::string described(const DatedAdjustment &a)
+{
+    return std::to_string(int(a.kind)) + " " + core::dateText(a.date) + " part " + std::to_string(int(a.part)) +
+           " amount " + std::to_string(a.amount) + (a.wholeBalance ? " whole" : "") + " strategy " +
+           std::to_string(int(a.strategy)) + "/" + std::to_string(int(a.shortening)) + " rate " +
+           std::to_string(a.rate) + " spread " + std::to_string(a.spreadBp) + (a.billed ? " billed" : "");
+}
+
+std::vector<std::string> described(const std::vector<DatedAdjustment> &list)
+{
+    std::vector<std::string> out;
+    for (const DatedAdjustment &a : list)
+        out.push_back(described(a));
+    return out;
+}
+
+const char *const bothLists = R"(, "adjustments": [
+    {"kind": "prepayment", "period": "36", "amount": "10万", "strategy": "lowerPayment"},
+    {"kind": "rateChange", "part": "fund", "period": "12", "rate": "3.1"},
+    {"kind": "prepayment", "part": "fund", "period": "200", "amount": "全部剩余本金"},
+    {"kind": "prepayment", "period": "0", "amount": "1"},
+    {"kind": "prepayment", "period": "48", "amount": "5000", "shortening": "wholeMonths"},
+    {"kind": "spreadChange", "date": "2025-3-1", "spreadBp": "-30", "billed": true},
+    {"kind": "prepayment", "date": "2024-06-04", "amount": "20000", "strategy": "lowerPayment"},
+    {"kind": "rateChange", "part": "fund", "date": "2024-01-01", "rate": "2.85"},
+    {"kind": "prepayment", "part": "fund", "date": "2026-2-2", "amount": "全部剩余本金"},
+    {"kind": "rateChange", "date": "2024-02-30", "rate": "3"},
+    {"kind": "spreadChange", "period": "5", "spreadBp": "-10"}])";
+
+} // namespace
+
+// Each list in its order, what does not read left out; the first error of the
+// mode in force is the one said.
+TEST(PlanInputs, AdjustmentsAsTheAddButtonsReadThem)
+{
+    using enum core::PrepayStrategy;
+    using enum core::Shortening;
+    const std::vector<core::Adjustment> periodicList = {
+        periodic(core::readRateChange("12", "3.1", LoanPart::fund)),
+        periodic(core::readPrepayment("36", "100000", lowerPayment, LoanPart::commercial)),
+        periodic(core::readPrepayment("48", "5000", shortenTerm, LoanPart::commercial, wholeMonths)),
+        periodic(core::readPayoff("200", LoanPart::fund))};
+    const std::vector<std::string> datedList = {
+        "1 2024-01-01 part 1 amount 0 strategy 0/0 rate 2850000 spread 0",
+        "0 2024-06-04 part 0 amount 2000000 strategy 1/0 rate 0 spread 0",
+        "2 2025-03-01 part 0 amount 0 strategy 0/0 rate 0 spread -30 billed",
+        "0 2026-02-02 part 1 amount 0 whole strategy 0/0 rate 0 spread 0"};
+
+    PlanInputs in = planInputs(document(bothLists), today);
+    EXPECT_EQ(in.periodic.adjustments, periodicList);
+    EXPECT_EQ(described(in.datedInput.adjustments), datedList);
+    EXPECT_EQ(in.unread, "提前还款期数须为1至1200之间的整数");
+
+    const std::string dated = std::string(R"(, "loan": {"dated": true})") + bothLists;
+    in = planInputs(document(dated.c_str()), today);
+    EXPECT_EQ(in.periodic.adjustments, periodicList);
+    EXPECT_EQ(described(in.datedInput.adjustments), datedList);
+    EXPECT_EQ(in.unread, "利率调整日期不是有效的日期");
+
+    // Without its period or date, an adjustment is the mode in force's, and says what it lacks.
+    const struct {
+        const char *members, *unread;
+    } lacking[] = {
+        {R"(, "adjustments": [{"kind": "prepayment", "amount": "1"}])", "请填写提前还款期数"},
+        {R"(, "loan": {"dated": true}, "adjustments": [{"kind": "rateChange", "rate": "3"}])", "请填写利率调整日期"},
+        {R"(, "adjustments": [{"kind": "rateChange", "period": "3"}])", "请填写调整后年利率"},
+        {R"(, "loan": {"dated": true}, "adjustments": [{"kind": "spreadChange", "date": "2027-1-1"}])",
+         "请填写调整后加点"},
+    };
+    for (const auto &c : lacking) {
+        SCOPED_TRACE(c.members);
+        in = planInputs(document(c.members), today);
+        EXPECT_EQ(in.unread, c.unread);
+        EXPECT_TRUE(in.periodic.adjustments.empty());
+        EXPECT_TRUE(in.datedInput.adjustments.empty());
+    }
+}
