@@ -2,7 +2,6 @@
 
 #include "core/repaymentplan.h"
 #include "ui/common/look.h"
-#include "ui/plan/plandocument.h"
 #include "ui/plan/planfile.h"
 #include "ui/plan/planwindow.h"
 #include "ui/plan/scenarios.h"
@@ -192,18 +191,19 @@ private slots:
         for (const core::DatedOutcome &outcome : plan.adjustments)
             QVERIFY(outcome.applied);
 
-        ui::planfile::Document document = ui::periodicDocument("按日期", shared);
-        ui::addDatedLoan(document, true, in);
-        const ui::planfile::Read read = ui::planfile::read(ui::planfile::write(document), "按日期.ygplan");
-        QVERIFY(read.document);
-        QCOMPARE(read.document->loan.dated, true);
-        std::string unread;
-        const core::PlanInput back = ui::periodicOf(*read.document, unread);
-        QCOMPARE(back.adjustments.size(), 0u);
-        const core::DatedInput dated = ui::datedOf(*read.document, back, unread);
-        QCOMPARE(unread, std::string());
-        QCOMPARE(dated.disbursed, in.disbursed);
-        QCOMPARE(core::datedTable(core::makeDatedPlan(dated)), core::datedTable(plan));
+        // Kept beside a periodic list, in the window's dated mode.
+        window->setState({true, in, {*core::readRateChange("12", "4.1", core::LoanPart::commercial).adjustment}});
+        QCOMPARE(QString::fromStdString(core::datedTable(window->datedSnapshot()->result)),
+                 QString::fromStdString(core::datedTable(plan)));
+        save("按日期.ygplan");
+        window->setState({});
+        open("按日期.ygplan");
+        const ui::PlanState back = window->state();
+        QVERIFY(back.dated);
+        QCOMPARE(back.input.disbursed, in.disbursed);
+        QCOMPARE(back.periodicAdjustments.size(), 1u);
+        QCOMPARE(core::datedTable(window->datedSnapshot()->result), core::datedTable(plan));
+        QCOMPARE(hint(), QString());
     }
 
     // A save that fails says so and changes nothing: no file, the title and
