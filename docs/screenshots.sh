@@ -95,7 +95,7 @@ run_lpr() { # SUFFIX [ENV...]
     wait $app 2>/dev/null || true
     app=
 }
-run "" 520 77 105
-run "-dark" 550 83 125 QT_STYLE_OVERRIDE=Adwaita-Dark
+run "" 563 132 160
+run "-dark" 591 166 208 QT_STYLE_OVERRIDE=Adwaita-Dark
 run_lpr ""
 run_lpr "-dark" QT_STYLE_OVERRIDE=Adwaita-Dark
