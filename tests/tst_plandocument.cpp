@@ -204,6 +204,8 @@ private slots:
         QCOMPARE(back.periodicAdjustments.size(), 1u);
         QCOMPARE(core::datedTable(window->datedSnapshot()->result), core::datedTable(plan));
         QCOMPARE(hint(), QString());
+        // The exports know the periodic plan only: not offered for this one.
+        QVERIFY(!child<QPushButton>(window.get(), "exportPdf")->isEnabled());
     }
 
     // A save that fails says so and changes nothing: no file, the title and

@@ -6,6 +6,7 @@
 #include "ui/plan/adjustmentpanel.h"
 #include "ui/plan/datedfields.h"
 #include "ui/plan/lprquotes.h"
+#include "ui/plan/planactions.h"
 #include "ui/plan/planchart.h"
 #include "ui/plan/plansummary.h"
 #include "ui/plan/plantablepane.h"
@@ -73,6 +74,7 @@ void PlanWindow::showDated(core::DatedInput input, core::DatedResult result)
     const PlanFacts facts = datedFacts(*dated);
     const core::DatedResult &plan = dated->result;
     ui.table->showDated(dated);
+    ui.actions->setExportable(false); // the exports know the periodic plan only
     const ChartPlan chart = chartPlanOf(plan);
     ui.chart->setPlan(chart.plan, chart.rateChanges);
     ui.dated->showRates(plan);

@@ -2,6 +2,7 @@
 // the fields write into one, and the buttons that keep, export and compare
 // the plan (ui/plan/planactions.h).
 
+#include "ui/plan/datedfields.h"
 #include "ui/plan/exportdata.h"
 #include "ui/plan/planactions.h"
 #include "ui/plan/planexport_pdf.h"
@@ -189,8 +190,8 @@ bool PlanWindow::savePlanFile(const QString &path)
 
 bool PlanWindow::exportPlan(const QString &path)
 {
-    if (!planShows(current->result))
-        return false;
+    if (ui.dated->dated() || !planShows(current->result))
+        return false; // the exports know the periodic plan only
     const PlanExport description = planExport(
         planName(), current->input, std::shared_ptr<const core::PlanResult>(current, &current->result));
     const QString error = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
