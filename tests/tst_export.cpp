@@ -1,6 +1,11 @@
 // The exports of a plan read back by other programs: the PDF by poppler's
 // tools, the workbook by openpyxl.
 
+// Qt 6.4's moc cannot parse <span>'s concepts; it needs none of the types.
+#ifndef Q_MOC_RUN
+#include "core/datedplan.h"
+#endif
+#include "ui/plan/datedfacts.h"
 #include "ui/plan/exportdata.h"
 #include "ui/plan/planexport_pdf.h"
 #include "ui/plan/planexport_xlsx.h"
@@ -35,6 +40,36 @@ core::PlanInput combinedLoan()
                                                    core::LoanPart::commercial).adjustment);
     in.adjustments.push_back(*core::readRateChange("900", "4.2", core::LoanPart::fund).adjustment);
     return in;
+}
+
+// A combined dated loan: the commercial part at LPR + 55 from 2020-06-15,
+// repriced each 1 January, the fund part following its table, and a
+// prepayment between two due dates.
+core::DatedInput datedLoan()
+{
+    core::DatedInput in;
+    in.commercialAmount = "1,000,000";
+    in.fundAmount = "300000";
+    in.years = "30";
+    in.firstYear = "2020";
+    in.firstMonth = "7";
+    in.disbursed = "2020-06-15";
+    in.dueDay = "15";
+    in.commercialKind = core::RateKind::lpr;
+    in.spreadBp = "55";
+    in.baseLpr = "4.65";
+    in.adjustments.push_back(*core::readDatedPrepayment("2023-03-20", "100000", core::PrepayStrategy::shortenTerm,
+                                                        core::Shortening::keepPayment, core::LoanPart::commercial)
+                                  .adjustment);
+    return in;
+}
+
+// core::datedTable's lines, the empty cells at their ends kept.
+QStringList tableLines(const core::DatedResult &plan)
+{
+    QStringList lines = QString::fromStdString(core::datedTable(plan)).split('\n');
+    lines.removeLast(); // after the last "\n"
+    return lines;
 }
 
 QString run(const QString &program, const QStringList &arguments)
@@ -81,6 +116,12 @@ private slots:
         QVERIFY(plan->adjustments[0].applied);
         QVERIFY(!plan->adjustments[1].applied);
         description = ui::planExport(QStringLiteral("我们的第一套房"), in, plan);
+
+        const core::DatedInput datedIn = datedLoan();
+        dated = {datedIn, core::makeDatedPlan(datedIn)};
+        QVERIFY(dated.result.error.empty());
+        QVERIFY(dated.result.adjustments[0].applied);
+        datedDescription = ui::planExport(QStringLiteral("按日期的房贷"), dated, {2024, 5, 1});
     }
 
     // The table's cells are the plan's values, typed; the 合计 row sums only
@@ -104,6 +145,37 @@ private slots:
         QCOMPARE(std::get<ui::MoneyCell>(t.totals[3]).fen + std::get<ui::MoneyCell>(t.totals[5]).fen,
                  1'500'000'00);
         QVERIFY(ui::exportTable(core::makePlan({})).header.isEmpty());
+    }
+
+    // The dated table's cells: an empty 期数 in a prepayment's row, real
+    // dates, the rates as the table writes them; 合计 as core::datedTable's.
+    void tableOfTheDatedPlan()
+    {
+        const core::DatedResult &plan = dated.result;
+        const ui::ExportTable t = ui::exportTable(plan);
+        QCOMPARE(t.header.join(' '), QStringLiteral("期数 还款日期 月供 本金 利息 提前还款 剩余本金 商业贷款本金 "
+                                                    "商业贷款利息 公积金贷款本金 公积金贷款利息 商业贷款年利率 "
+                                                    "公积金贷款年利率"));
+        QCOMPARE(t.rows.size(), plan.rows.size());
+        QCOMPARE(std::get<qint64>(t.rows[0][0]), 1);
+        QCOMPARE(std::get<QDate>(t.rows[0][1]), QDate(2020, 7, 15));
+        QCOMPARE(std::get<QString>(t.rows[0][11]), QStringLiteral("5.20")); // 4.65 + 0.55
+        const auto prepayment = std::find_if(plan.rows.begin(), plan.rows.end(),
+                                             [](const core::DatedRow &r) { return r.period == 0; });
+        QVERIFY(prepayment != plan.rows.end());
+        const auto &row = t.rows[std::size_t(prepayment - plan.rows.begin())];
+        QVERIFY(std::holds_alternative<std::monostate>(row[0]));
+        QCOMPARE(std::get<QDate>(row[1]), QDate(2023, 3, 20));
+        QCOMPARE(std::get<ui::MoneyCell>(row[5]).fen, 100'000'00);
+        QCOMPARE(t.sums, (std::vector<bool>{false, false, true, true, true, true, false, true, true, true, true,
+                                            false, false}));
+        const QStringList totals = tableLines(plan).last().split('\t');
+        QCOMPARE(totals.size(), t.header.size());
+        for (int c = 0; c < int(t.header.size()); ++c) {
+            const QString cell = ui::cellText(t.totals[c]).remove(',');
+            QCOMPARE(cell, totals[c]);
+        }
+        QVERIFY(ui::exportTable(core::makeDatedPlan({})).header.isEmpty());
     }
 
     void pdf()
@@ -213,6 +285,87 @@ private slots:
                     .size() == 1);
     }
 
+    // The dated loan on the first page, the dated header on every page of
+    // the table, every font embedded.
+    void datedPdf()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("按日期.pdf");
+        QCOMPARE(ui::writePlanPdf(datedDescription, file), QString());
+        const QString first = pageText(file, 1);
+        const QString rate = ui::datedOutlook(dated.result, {2024, 5, 1}).currentRate;
+        QVERIFY(!rate.isEmpty());
+        for (const QString &expected :
+             {QStringLiteral("按日期的房贷"), QStringLiteral("按日期计算"), QStringLiteral("LPR浮动"),
+              QStringLiteral("55个基点"), QStringLiteral("4.65%"), QStringLiteral("5.20%"),
+              QStringLiteral("每年1月1日"), QStringLiteral("随公积金利率表调整"), QStringLiteral("2020-06-15"),
+              QStringLiteral("15日"), QStringLiteral("截位结转"),
+              QStringLiteral("2023-03-20 提前还款 100,000.00元 缩短期限（商业贷款）（已生效）"),
+              QStringLiteral("当前执行利率（2024-05-01）"), rate, QStringLiteral("2025-01-01 起"),
+              QStringLiteral("节省利息"), ui::yuanText(dated.result.totals.interest)})
+            QVERIFY2(first.contains(expected), qPrintable(expected + "\n" + first));
+        const QString later = pageText(file, 3);
+        QVERIFY2(later.contains(QRegularExpression("期数\\s+还款日期\\s+月供\\s+本金\\s+利息")), qPrintable(later));
+        QVERIFY(later.contains(QStringLiteral("公积金贷款年利率")));
+        QVERIFY(later.contains(QRegularExpression("\\b20\\d\\d-\\d\\d-15\\b")));
+        const QStringList fonts = run("pdffonts", {file}).split('\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(fonts.size() >= 2);
+        for (const QString &font : fonts) {
+            const QStringList columns = font.split(' ', Qt::SkipEmptyParts);
+            QVERIFY2(columns.size() >= 7 && columns[columns.size() - 5] == "yes", qPrintable(font));
+        }
+    }
+
+    // Read back: dates as dates, money to the fen, the rates as text, the
+    // 合计 formulas' results those of core::datedTable.
+    void datedXlsx()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("按日期.xlsx");
+        QCOMPARE(ui::writePlanXlsx(datedDescription, file), QString());
+        const QJsonObject book =
+            QJsonDocument::fromJson(run(YUEGONG_PYTHON, {YUEGONG_XLSX_READ, file}).toUtf8()).object();
+        QCOMPARE(book["freeze"].toString(), QStringLiteral("C2"));
+        const QJsonArray values = book["values"].toArray(), formats = book["formats"].toArray(),
+                         cached = book["cached"].toArray();
+        const QStringList lines = tableLines(dated.result);
+        QCOMPARE(values.size(), lines.size()); // the header, every row, 合计
+        const int n = int(lines[0].split('\t').size());
+        for (int r = 1; r + 1 < lines.size(); ++r) {
+            const QStringList expected = lines[r].split('\t');
+            const QJsonArray row = values[r].toArray(), format = formats[r].toArray();
+            if (expected[0].isEmpty())
+                QVERIFY(row[0].isNull()); // a prepayment
+            else
+                QCOMPARE(row[0].toDouble(), expected[0].toDouble());
+            QCOMPARE(row[1].toString(), expected[1]);
+            QCOMPARE(format[1].toString(), QStringLiteral("yyyy-mm-dd"));
+            for (int c = 2; c < 11; ++c) {
+                QCOMPARE(QString::fromStdString(core::fenText(std::llround(row[c].toDouble() * 100))), expected[c]);
+                QCOMPARE(format[c].toString(), QStringLiteral("#,##0.00"));
+            }
+            for (int c = 11; c < n; ++c)
+                QCOMPARE(row[c].toString(), expected[c]); // null reads as "" once a part has ended
+        }
+        const QStringList totals = lines.last().split('\t');
+        const QJsonArray formulas = values[lines.size() - 1].toArray(), results = cached[lines.size() - 1].toArray();
+        QCOMPARE(formulas[0].toString(), QStringLiteral("合计"));
+        QCOMPARE(formulas[4].toString(), QStringLiteral("=SUM(E2:E%1)").arg(lines.size() - 1));
+        for (int c = 2; c < 11; ++c) {
+            if (c == 6)
+                continue; // 剩余本金 has no total
+            QCOMPARE(QString::fromStdString(core::fenText(std::llround(results[c].toDouble() * 100))), totals[c]);
+        }
+        QStringList information;
+        for (const QJsonValue &row : book["information"].toArray())
+            information << row.toArray()[0].toString() + '|' + row.toArray()[1].toString();
+        for (const QString &line : {QStringLiteral("加点|55个基点"), QStringLiteral("放款日期|2020-06-15"),
+                                    QStringLiteral("公积金贷款利率|随公积金利率表调整"),
+                                    QStringLiteral("下次重定价|2025-01-01 起 %1%").arg(QString::fromStdString(
+                                        core::percentText(core::nextRepricing(dated.result, {2024, 5, 1})->rate)))})
+            QVERIFY2(information.contains(line), qPrintable(information.join('\n')));
+    }
+
     // A folder that cannot be written, and a name that is a folder: an
     // error naming the file, and nothing left behind.
     void failureLeavesNoFile_data()
@@ -244,6 +397,8 @@ private slots:
 private:
     std::shared_ptr<const core::PlanResult> plan;
     ui::PlanExport description;
+    ui::DatedSnapshot dated;
+    ui::PlanExport datedDescription;
 };
 
 QTEST_MAIN(ExportTest)

@@ -204,8 +204,18 @@ private slots:
         QCOMPARE(back.periodicAdjustments.size(), 1u);
         QCOMPARE(core::datedTable(window->datedSnapshot()->result), core::datedTable(plan));
         QCOMPARE(hint(), QString());
-        // The exports know the periodic plan only: not offered for this one.
-        QVERIFY(!child<QPushButton>(window.get(), "exportPdf")->isEnabled());
+        // The buttons export the dated plan the window shows.
+        window->askExportPath = [&](QWidget *, const QString &path) {
+            return dir->filePath(QFileInfo(path).fileName());
+        };
+        click("exportPdf");
+        click("exportXlsx");
+        QVERIFY(run("pdftotext", {"-f", "1", "-l", "1", dir->filePath("按日期.pdf"), "-"}).contains("按日期计算"));
+        const QJsonObject book = QJsonDocument::fromJson(
+            run(YUEGONG_PYTHON, {YUEGONG_XLSX_READ, dir->filePath("按日期.xlsx")}).toUtf8()).object();
+        const QJsonArray values = book["values"].toArray();
+        QCOMPARE(values.size(), int(plan.rows.size()) + 2); // header, 合计
+        QCOMPARE(values[1].toArray()[1].toString(), QString::fromStdString(core::dateText(plan.rows[0].date)));
     }
 
     // A save that fails says so and changes nothing: no file, the title and

@@ -4,6 +4,7 @@
 #include "core/plantext.h"
 #include "ui/plan/plantext.h"
 
+#include <QStringList>
 #include <algorithm>
 
 namespace ui {
@@ -86,6 +87,28 @@ QString describeDated(const core::DatedAdjustment &a)
     }
     }
     return QString::fromStdString(text + "（" + core::partName(a.part) + "）");
+}
+
+DatedOutlook datedOutlook(const core::DatedResult &plan, core::Date today)
+{
+    DatedOutlook out;
+    if (!plan.error.empty() || plan.rows.empty())
+        return out;
+    const auto percent = [](core::MicroPercent rate) { return QString::fromStdString(core::percentText(rate)); };
+    QStringList rates;
+    const core::RatesOn now = core::ratesOn(plan, today);
+    if (now.commercial)
+        rates << (plan.combined ? QStringLiteral("商业 %1%") : QStringLiteral("%1%")).arg(percent(*now.commercial));
+    if (now.fund)
+        rates << (plan.combined ? QStringLiteral("公积金 %1%") : QStringLiteral("%1%")).arg(percent(*now.fund));
+    out.currentRate = rates.join(QStringLiteral("，"));
+    if (const std::optional<core::NextRepricing> next = core::nextRepricing(plan, today)) {
+        out.nextRepricing =
+            QStringLiteral("%1 起 %2%").arg(QString::fromStdString(core::dateText(next->day)), percent(next->rate));
+        out.repricedPayment =
+            QStringLiteral("%1 %2").arg(QString::fromStdString(core::dateText(next->due)), yuanText(next->payment));
+    }
+    return out;
 }
 
 ChartPlan chartPlanOf(const core::DatedResult &dated)

@@ -41,6 +41,14 @@ std::vector<EntryText> datedEntries(const DatedSnapshot &plan);
 // "2024-01-01 加点调整为 -30个基点 本期已出账（商业贷款）".
 QString describeDated(const core::DatedAdjustment &adjustment);
 
+// What the dated plan says of `today`: 当前执行利率 ("商业 4.30%，公积金 3.10%"),
+// 下次重定价 ("2026-01-01 起 4.00%") and the first instalment after it
+// ("2026-01-27 5,012.34元"); empty where there is none.
+struct DatedOutlook {
+    QString currentRate, nextRepricing, repricedPayment;
+};
+DatedOutlook datedOutlook(const core::DatedResult &plan, core::Date today);
+
 // The plan as the periodic chart draws it: a bar per instalment (its month),
 // each prepayment with the instalment before it (or the first), a pay-off's
 // interest too; each repricing, spread change, rate change and fund-table

@@ -6,6 +6,10 @@
 // window; exportTable() is the table of today's plan columns.
 
 #include "core/repaymentplan.h"
+// Qt 6.4's moc cannot parse <compare>'s concepts; it needs none of the types.
+#ifndef Q_MOC_RUN
+#include "core/calendar.h"
+#endif
 
 #include <QDate>
 #include <QFont>
@@ -19,7 +23,13 @@
 
 class QPainter;
 
+namespace core {
+struct DatedResult;
+}
+
 namespace ui {
+
+struct DatedSnapshot;
 
 struct MoneyCell {
     core::Fen fen = 0;
@@ -60,17 +70,23 @@ struct PlanExport {
 // The columns of core::planTable: 期数, 还款年月, the money columns and 合计.
 // Empty for a plan with an error.
 ExportTable exportTable(const core::PlanResult &plan);
+// The columns of core::datedTable: 期数 (empty in a prepayment's row), 还款日期
+// as dates, the money columns, the rates as the table writes them, and 合计.
+ExportTable exportTable(const core::DatedResult &plan);
 
 // A whole description from the plan's inputs and result: the loan as typed,
 // each adjustment in words with its outcome, the window's summaries, the
 // table and the plan's chart.
 PlanExport planExport(const QString &name, const core::PlanInput &input,
                       std::shared_ptr<const core::PlanResult> plan);
+// The same of the dated plan (按日期计算), its summaries as the window shows
+// them on `today`.
+PlanExport planExport(const QString &name, const DatedSnapshot &plan, core::Date today);
 
 // The chart of `plan` drawn on paper: ui::PlanChart in a light palette,
-// scaled into the rectangle.
+// scaled into the rectangle, the rate changes among `adjustments` marked.
 std::function<void(QPainter &, const QRectF &)> chartDrawer(
-    std::shared_ptr<const core::PlanResult> plan);
+    std::shared_ptr<const core::PlanResult> plan, std::vector<core::Adjustment> adjustments = {});
 
 // Latin text and digits in DejaVu Sans, Chinese in AR PL UMing: fonts the
 // package depends on, so that what is embedded is the same on every machine.

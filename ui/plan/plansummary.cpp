@@ -107,29 +107,12 @@ void PlanSummary::showDated(const DatedSnapshot &snapshot, const PlanFacts &fact
     ui.commercialEnd->setText(end(facts.commercialEnd));
     ui.fundEnd->setText(end(facts.fundEnd));
 
-    QStringList rates;
-    if (shows) {
-        const core::RatesOn now = core::ratesOn(plan, today);
-        if (now.commercial)
-            rates << (plan.combined ? QStringLiteral("商业 %1%") : QStringLiteral("%1%"))
-                         .arg(QString::fromStdString(core::percentText(*now.commercial)));
-        if (now.fund)
-            rates << (plan.combined ? QStringLiteral("公积金 %1%") : QStringLiteral("%1%"))
-                         .arg(QString::fromStdString(core::percentText(*now.fund)));
-    }
-    ui.currentRate->setText(rates.join(QStringLiteral("，")));
+    const DatedOutlook outlook = shows ? datedOutlook(plan, today) : DatedOutlook{};
+    ui.currentRate->setText(outlook.currentRate);
     ui.currentRate->setToolTip(QStringLiteral("%1适用的年利率")
                                    .arg(QString::fromStdString(core::dateText(today))));
-    const std::optional<core::NextRepricing> next =
-        shows ? core::nextRepricing(plan, today) : std::nullopt;
-    ui.nextRepricing->setText(next ? QStringLiteral("%1 起 %2%")
-                                         .arg(QString::fromStdString(core::dateText(next->day)),
-                                              QString::fromStdString(core::percentText(next->rate)))
-                                   : QString());
-    ui.repricedPayment->setText(next ? QStringLiteral("%1 %2")
-                                           .arg(QString::fromStdString(core::dateText(next->due)),
-                                                yuanText(next->payment))
-                                     : QString());
+    ui.nextRepricing->setText(outlook.nextRepricing);
+    ui.repricedPayment->setText(outlook.repricedPayment);
     ui.otherBox->setTitle({});
 }
 

@@ -74,7 +74,7 @@ void PlanWindow::showDated(core::DatedInput input, core::DatedResult result)
     const PlanFacts facts = datedFacts(*dated);
     const core::DatedResult &plan = dated->result;
     ui.table->showDated(dated);
-    ui.actions->setExportable(false); // the exports know the periodic plan only
+    ui.actions->setExportable(facts.shows);
     const ChartPlan chart = chartPlanOf(plan);
     ui.chart->setPlan(chart.plan, chart.rateChanges);
     ui.dated->showRates(plan);

@@ -190,10 +190,14 @@ bool PlanWindow::savePlanFile(const QString &path)
 
 bool PlanWindow::exportPlan(const QString &path)
 {
-    if (ui.dated->dated() || !planShows(current->result))
-        return false; // the exports know the periodic plan only
-    const PlanExport description = planExport(
-        planName(), current->input, std::shared_ptr<const core::PlanResult>(current, &current->result));
+    const bool datedShown = ui.dated->dated();
+    if (datedShown ? !datedFacts(*dated).shows : !planShows(current->result))
+        return false;
+    const QDate day = QDate::currentDate();
+    const PlanExport description =
+        datedShown ? planExport(planName(), *dated, core::Date{day.year(), day.month(), day.day()})
+                   : planExport(planName(), current->input,
+                                std::shared_ptr<const core::PlanResult>(current, &current->result));
     const QString error = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
                               ? writePlanPdf(description, path)
                               : writePlanXlsx(description, path);
