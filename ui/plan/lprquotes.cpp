@@ -1,5 +1,7 @@
 #include "ui/plan/lprquotes.h"
 
+#include "ui/plan/keptsetting.h"
+
 #include "core/repaymentplan.h"
 
 #include <QCoreApplication>
@@ -110,9 +112,25 @@ std::optional<std::vector<core::LprQuote>> readEntries(const QVariant &value)
 
 const char *const LprQuotes::settingsKey = "lpr/assumedQuotes";
 
-LprQuotes::LprQuotes(QObject *parent) : QObject(parent) {}
+namespace {
 
-LprQuotes::LprQuotes(const QString &file, QObject *parent) : QObject(parent), iniFile(file) {}
+KeptSetting::Texts keptTexts()
+{
+    return {QStringLiteral("设置文件无法读取，已保存的假设报价未能使用，现仅使用已公布的报价"),
+            QStringLiteral("已保存的假设报价无法读取，现仅使用已公布的报价"),
+            QStringLiteral("设置文件无法读取，假设报价只用于本次运行，没有保存，以免其中的其他设置丢失"),
+            QStringLiteral("假设报价未能保存到设置文件，只用于本次运行"),
+            QStringLiteral("已保存但无法读取的假设报价已由现在的假设报价替换")};
+}
+
+} // namespace
+
+LprQuotes::LprQuotes(QObject *parent) : LprQuotes(QString(), parent) {}
+
+LprQuotes::LprQuotes(const QString &file, QObject *parent)
+    : QObject(parent), kept(settingsKey, file, keptTexts())
+{
+}
 
 LprQuotes &LprQuotes::instance()
 {
@@ -124,63 +142,24 @@ LprQuotes &LprQuotes::instance()
 
 bool LprQuotes::instanceMade() { return !theInstance().isNull(); }
 
-std::unique_ptr<QSettings> LprQuotes::openSettings() const
-{
-    if (iniFile.isEmpty())
-        return std::make_unique<QSettings>();
-    return std::make_unique<QSettings>(iniFile, QSettings::IniFormat);
-}
-
 void LprQuotes::load()
 {
-    if (loaded)
-        return;
-    loaded = true;
-    const std::unique_ptr<QSettings> settings = openSettings();
-    if (settings->status() != QSettings::NoError) {
-        saved = Saved::badFile;
-        notice = QStringLiteral("设置文件无法读取，已保存的假设报价未能使用，现仅使用已公布的报价");
-        return;
-    }
-    const QVariant value = settings->value(QString::fromLatin1(settingsKey));
-    if (!value.isValid())
-        return;
-    if (auto quotes = readEntries(value)) {
-        assumedQuotes = std::move(*quotes);
-    } else {
-        saved = Saved::badValue;
-        notice = QStringLiteral("已保存的假设报价无法读取，现仅使用已公布的报价");
-    }
+    kept.load([this](const QVariant &value) {
+        std::optional<std::vector<core::LprQuote>> quotes = readEntries(value);
+        if (quotes)
+            assumedQuotes = std::move(*quotes);
+        return quotes.has_value();
+    });
 }
 
 QString LprQuotes::save()
 {
-    static const QString unsaved =
-        QStringLiteral("设置文件无法读取，假设报价只用于本次运行，没有保存，以免其中的其他设置丢失");
-    if (saved == Saved::badFile)
-        return unsaved;
-    const std::unique_ptr<QSettings> settings = openSettings();
-    if (settings->status() != QSettings::NoError) {
-        saved = Saved::badFile; // it stopped reading since it was loaded
-        return unsaved;
-    }
-    const QString key = QString::fromLatin1(settingsKey);
-    if (assumedQuotes.empty()) {
-        settings->remove(key);
-    } else {
-        QStringList entries;
-        for (const core::LprQuote &quote : assumedQuotes)
-            entries << entryText(quote);
-        settings->setValue(key, entries);
-    }
-    settings->sync();
-    if (settings->status() != QSettings::NoError)
-        return QStringLiteral("假设报价未能保存到设置文件，只用于本次运行");
-    if (saved == Saved::badValue) {
-        saved = Saved::readable;
-        return QStringLiteral("已保存但无法读取的假设报价已由现在的假设报价替换");
-    }
-    return {};
+    if (assumedQuotes.empty())
+        return kept.save({});
+    QStringList entries;
+    for (const core::LprQuote &quote : assumedQuotes)
+        entries << entryText(quote);
+    return kept.save(entries);
 }
 
 std::vector<core::LprQuote> LprQuotes::assumed()
@@ -239,7 +218,7 @@ LprQuotes::Change LprQuotes::remove(core::Date date)
 QString LprQuotes::takeNotice()
 {
     load();
-    return std::exchange(notice, QString());
+    return kept.takeNotice();
 }
 
 QString quoteRateText(std::int64_t microPercent)

@@ -14,13 +14,12 @@
 #include "core/ratedata.h"
 #endif
 
+#include "ui/plan/keptsetting.h"
+
 #include <QObject>
 #include <QString>
 #include <cstdint>
-#include <memory>
 #include <vector>
-
-class QSettings;
 
 namespace ui {
 
@@ -62,15 +61,10 @@ signals:
     void changed();
 
 private:
-    enum class Saved { readable, badValue, badFile };
-    std::unique_ptr<QSettings> openSettings() const;
     void load();
     QString save();
 
-    QString iniFile; // empty: the program's settings
-    bool loaded = false;
-    Saved saved = Saved::readable;
-    QString notice;
+    KeptSetting kept;
     std::vector<core::LprQuote> assumedQuotes; // in date order
 };
 

@@ -52,9 +52,25 @@ std::optional<std::vector<planfile::Document>> readList(const QVariant &value)
 
 const char *const ScenarioStore::settingsKey = "comparison/scenarios";
 
-ScenarioStore::ScenarioStore(QObject *parent) : QObject(parent) {}
+namespace {
 
-ScenarioStore::ScenarioStore(const QString &file, QObject *parent) : QObject(parent), iniFile(file) {}
+KeptSetting::Texts keptTexts()
+{
+    return {QStringLiteral("设置文件无法读取，已保存的对比方案未能载入"),
+            QStringLiteral("已保存的对比方案无法读取，对比列表现为空"),
+            QStringLiteral("设置文件无法读取，对比方案只用于本次运行，没有保存，以免其中的其他设置丢失"),
+            QStringLiteral("对比方案未能保存到设置文件，只用于本次运行"),
+            QStringLiteral("已保存但无法读取的对比方案已由现在的列表替换")};
+}
+
+} // namespace
+
+ScenarioStore::ScenarioStore(QObject *parent) : ScenarioStore(QString(), parent) {}
+
+ScenarioStore::ScenarioStore(const QString &file, QObject *parent)
+    : QObject(parent), kept(settingsKey, file, keptTexts())
+{
+}
 
 ScenarioStore &ScenarioStore::instance()
 {
@@ -66,63 +82,24 @@ ScenarioStore &ScenarioStore::instance()
 
 bool ScenarioStore::instanceMade() { return !theInstance().isNull(); }
 
-std::unique_ptr<QSettings> ScenarioStore::openSettings() const
-{
-    if (iniFile.isEmpty())
-        return std::make_unique<QSettings>();
-    return std::make_unique<QSettings>(iniFile, QSettings::IniFormat);
-}
-
 void ScenarioStore::load()
 {
-    if (loaded)
-        return;
-    loaded = true;
-    const std::unique_ptr<QSettings> settings = openSettings();
-    if (settings->status() != QSettings::NoError) {
-        saved = Saved::badFile;
-        notice = QStringLiteral("设置文件无法读取，已保存的对比方案未能载入");
-        return;
-    }
-    const QVariant value = settings->value(QString::fromLatin1(settingsKey));
-    if (!value.isValid())
-        return;
-    if (auto list = readList(value)) {
-        scenarios = std::move(*list);
-    } else {
-        saved = Saved::badValue;
-        notice = QStringLiteral("已保存的对比方案无法读取，对比列表现为空");
-    }
+    kept.load([this](const QVariant &value) {
+        std::optional<std::vector<planfile::Document>> list = readList(value);
+        if (list)
+            scenarios = std::move(*list);
+        return list.has_value();
+    });
 }
 
 QString ScenarioStore::save()
 {
-    static const QString unsaved =
-        QStringLiteral("设置文件无法读取，对比方案只用于本次运行，没有保存，以免其中的其他设置丢失");
-    if (saved == Saved::badFile)
-        return unsaved;
-    const std::unique_ptr<QSettings> settings = openSettings();
-    if (settings->status() != QSettings::NoError) {
-        saved = Saved::badFile; // it stopped reading since it was loaded
-        return unsaved;
-    }
-    const QString key = QString::fromLatin1(settingsKey);
-    if (scenarios.empty()) {
-        settings->remove(key);
-    } else {
-        QJsonArray list;
-        for (const planfile::Document &d : scenarios)
-            list.append(QJsonDocument::fromJson(planfile::write(d)).object());
-        settings->setValue(key, QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
-    }
-    settings->sync();
-    if (settings->status() != QSettings::NoError)
-        return QStringLiteral("对比方案未能保存到设置文件，只用于本次运行");
-    if (saved == Saved::badValue) {
-        saved = Saved::readable;
-        return QStringLiteral("已保存但无法读取的对比方案已由现在的列表替换");
-    }
-    return {};
+    if (scenarios.empty())
+        return kept.save({});
+    QJsonArray list;
+    for (const planfile::Document &d : scenarios)
+        list.append(QJsonDocument::fromJson(planfile::write(d)).object());
+    return kept.save(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
 }
 
 std::vector<planfile::Document> ScenarioStore::all()
@@ -157,7 +134,7 @@ ScenarioStore::Change ScenarioStore::remove(int index)
 QString ScenarioStore::takeNotice()
 {
     load();
-    return std::exchange(notice, QString());
+    return kept.takeNotice();
 }
 
 } // namespace ui

@@ -10,14 +10,12 @@
 // none of its other settings is lost. A seventh is refused with the reason:
 // nothing kept goes without the user's word.
 
+#include "ui/plan/keptsetting.h"
 #include "ui/plan/planfile.h"
 
 #include <QObject>
 #include <QString>
-#include <memory>
 #include <vector>
-
-class QSettings;
 
 namespace ui {
 
@@ -59,15 +57,10 @@ signals:
     void changed();
 
 private:
-    enum class Saved { readable, badValue, badFile };
-    std::unique_ptr<QSettings> openSettings() const;
     void load();
     QString save();
 
-    QString iniFile; // empty: the program's settings
-    bool loaded = false;
-    Saved saved = Saved::readable;
-    QString notice;
+    KeptSetting kept;
     std::vector<planfile::Document> scenarios;
 };
 
