@@ -199,7 +199,9 @@ private slots:
               QStringLiteral("第36期 提前还款 100,000.00元 减少月供（商业贷款）（已生效）"),
               QStringLiteral("未生效"), QStringLiteral("首月月供"),
               ui::yuanText(plan->rows.front().payment), QStringLiteral("利息总额"),
-              ui::yuanText(plan->totals.interest), QStringLiteral("节省利息")})
+              ui::yuanText(plan->totals.interest), QStringLiteral("节省利息"),
+              // each part of a combined loan ends on its own
+              QStringLiteral("商业贷款最后还款年月"), QStringLiteral("公积金贷款最后还款年月")})
             QVERIFY2(first.contains(expected), qPrintable(expected + "\n" + first));
         QCOMPARE(foot(first), QStringLiteral("第1页/共%1页").arg(pages));
         // The table starts on a page of its own.

@@ -166,7 +166,10 @@ PlanExport planExport(const QString &name, const core::PlanInput &input,
 
     for (std::size_t i = 0; i < input.adjustments.size(); ++i) {
         ExportAdjustment line;
-        line.text = QString::fromStdString(core::describeAdjustment(input.adjustments[i]));
+        // What was applied, as the window lists it: an over-large prepayment by what it took.
+        line.text = QString::fromStdString(i < plan->adjustments.size()
+                                               ? core::describeOutcome(plan->adjustments[i])
+                                               : core::describeAdjustment(input.adjustments[i]));
         if (i < plan->adjustments.size()) {
             line.applied = plan->adjustments[i].applied;
             line.reason = QString::fromStdString(plan->adjustments[i].reason);
@@ -179,6 +182,12 @@ PlanExport planExport(const QString &name, const core::PlanInput &input,
             {QStringLiteral("还款总额"), yuanText(plan->totals.payment + plan->totals.prepaid)},
             {QStringLiteral("利息总额"), yuanText(plan->totals.interest)},
             {QStringLiteral("最后还款年月"), planMonthText(plan->lastYear, plan->lastMonth)}};
+        if (plan->commercial.present && plan->fund.present) {
+            out.summaries.push_back({QStringLiteral("商业贷款最后还款年月"),
+                                     planMonthText(plan->commercial.lastYear, plan->commercial.lastMonth)});
+            out.summaries.push_back({QStringLiteral("公积金贷款最后还款年月"),
+                                     planMonthText(plan->fund.lastYear, plan->fund.lastMonth)});
+        }
         if (std::any_of(plan->adjustments.begin(), plan->adjustments.end(),
                         [](const core::AdjustmentOutcome &o) { return o.applied; }))
             out.summaries.push_back(
@@ -186,7 +195,7 @@ PlanExport planExport(const QString &name, const core::PlanInput &input,
                  yuanText(plan->interestWithoutAdjustments - plan->totals.interest)});
     }
     out.table = exportTable(*plan);
-    out.drawChart = chartDrawer(std::move(plan));
+    out.drawChart = chartDrawer(std::move(plan), input.adjustments);
     return out;
 }
 
