@@ -264,6 +264,39 @@ private slots:
         QCOMPARE(text("commercialAmount"), QString("500000"));
     }
 
+    // Adjustments of a file that no list can take are said in 提示 and saved
+    // back as they came, not dropped.
+    void unreadAdjustmentsAreKept()
+    {
+        QFile file(dir->filePath("坏.ygplan"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"format": "yuegong-plan", "version": 1,
+            "loan": {"commercialAmount": "1000000", "commercialRate": "4.9", "years": "30"},
+            "adjustments": [
+              {"kind": "prepayment", "part": "commercial", "period": "abc", "amount": "1000"},
+              {"kind": "prepayment", "part": "commercial", "amount": "2000"},
+              {"kind": "prepayment", "part": "commercial", "period": "12", "amount": "3000"}]})");
+        file.close();
+        open("坏.ygplan");
+        QCOMPARE(child<QListWidget>(window.get(), "adjustmentList")->count(), 1);
+        const QString typed = QString::fromStdString(
+            core::readPrepayment("abc", "1000", core::PrepayStrategy::shortenTerm, core::LoanPart::commercial)
+                .error.text);
+        QCOMPARE(child<QLabel>(window.get(), "message")->text(),
+                 typed + QStringLiteral("；方案文件中另有1项调整无法读取，保存时原样保留"));
+
+        save("回.ygplan");
+        const std::optional<ui::planfile::Document> back =
+            ui::planfile::readFile(dir->filePath("回.ygplan")).document;
+        QVERIFY(back);
+        QCOMPARE(back->adjustments.size(), std::size_t(3));
+        QStringList amounts;
+        for (const ui::planfile::Adjustment &a : back->adjustments)
+            amounts << a.amount.value_or(QString());
+        QVERIFY(amounts.contains("1000") && amounts.contains("2000"));
+        QCOMPARE(back->adjustments.back().period, std::optional<QString>());
+    }
+
     // The buttons write what the export tests read; a failure leaves no file.
     void exports()
     {

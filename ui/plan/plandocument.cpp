@@ -49,13 +49,20 @@ planfile::Adjustment entryOf(const A &a, bool rateChange)
     return out;
 }
 
+void leave(const planfile::Adjustment &entry, std::string why, Unread &unread)
+{
+    if (unread.entries.empty())
+        unread.first = std::move(why);
+    unread.entries.push_back(entry);
+}
+
 template <typename Read>
-void keep(Read read, auto &out, std::string &firstError)
+void keep(Read read, auto &out, const planfile::Adjustment &entry, Unread &unread)
 {
     if (read.adjustment)
         out.push_back(*read.adjustment);
-    else if (firstError.empty())
-        firstError = read.error.text;
+    else
+        leave(entry, read.error.text, unread);
 }
 
 } // namespace
@@ -114,7 +121,7 @@ void addDatedLoan(planfile::Document &document, bool dated, const core::DatedInp
     }
 }
 
-core::PlanInput periodicOf(const planfile::Document &document, std::string &firstError)
+core::PlanInput periodicOf(const planfile::Document &document, Unread &unread)
 {
     const planfile::Loan &loan = document.loan;
     const QDate next = QDate::currentDate().addMonths(1);
@@ -132,19 +139,25 @@ core::PlanInput periodicOf(const planfile::Document &document, std::string &firs
     in.method = loan.method == planfile::Method::equalPrincipal ? core::PlanMethod::equalPrincipal
                                                                 : core::PlanMethod::equalInstalment;
     for (const planfile::Adjustment &a : document.adjustments) {
+        if (!a.date && (!a.period || a.kind == planfile::Kind::spreadChange)) {
+            leave(a, a.kind == planfile::Kind::spreadChange ? "加点调整须有利率调整日期"
+                                                             : "方案文件中的调整缺少期数或日期",
+                  unread);
+            continue;
+        }
         if (!a.period || a.kind == planfile::Kind::spreadChange)
             continue; // dated adjustments go with a dated loan
         const std::string period = a.period->toStdString();
         const QString amount = a.amount.value_or(QString());
         if (a.kind == planfile::Kind::rateChange)
             keep(core::readRateChange(period, a.rate.value_or(QString()).toStdString(), partOf(a.part)),
-                 in.adjustments, firstError);
+                 in.adjustments, a, unread);
         else if (amount == payoffAmount())
-            keep(core::readPayoff(period, partOf(a.part)), in.adjustments, firstError);
+            keep(core::readPayoff(period, partOf(a.part)), in.adjustments, a, unread);
         else
             keep(core::readPrepayment(period, amount.toStdString(), strategyOf(a), partOf(a.part),
                                       shorteningOf(a)),
-                 in.adjustments, firstError);
+                 in.adjustments, a, unread);
     }
     std::stable_sort(in.adjustments.begin(), in.adjustments.end(),
                      [](const core::Adjustment &x, const core::Adjustment &y) { return x.period < y.period; });
@@ -152,7 +165,7 @@ core::PlanInput periodicOf(const planfile::Document &document, std::string &firs
 }
 
 core::DatedInput datedOf(const planfile::Document &document, const core::PlanInput &shared,
-                         std::string &firstError)
+                         Unread &unread)
 {
     const planfile::Loan &loan = document.loan;
     core::DatedInput in;
@@ -183,26 +196,35 @@ core::DatedInput datedOf(const planfile::Document &document, const core::PlanInp
         switch (a.kind) {
         case planfile::Kind::spreadChange:
             keep(core::readSpreadChange(date, a.spreadBp.value_or(QString()).toStdString(), billed),
-                 in.adjustments, firstError);
+                 in.adjustments, a, unread);
             break;
         case planfile::Kind::rateChange:
             keep(core::readDatedRateChange(date, a.rate.value_or(QString()).toStdString(), partOf(a.part),
                                            billed),
-                 in.adjustments, firstError);
+                 in.adjustments, a, unread);
             break;
         case planfile::Kind::prepayment:
             if (amount == payoffAmount())
-                keep(core::readDatedPayoff(date, partOf(a.part)), in.adjustments, firstError);
+                keep(core::readDatedPayoff(date, partOf(a.part)), in.adjustments, a, unread);
             else
                 keep(core::readDatedPrepayment(date, amount.toStdString(), strategyOf(a), shorteningOf(a),
                                                partOf(a.part)),
-                     in.adjustments, firstError);
+                     in.adjustments, a, unread);
             break;
         }
     }
     std::stable_sort(in.adjustments.begin(), in.adjustments.end(),
                      [](const core::DatedAdjustment &x, const core::DatedAdjustment &y) { return x.date < y.date; });
     return in;
+}
+
+QString unreadText(const Unread &unread)
+{
+    const QString first = QString::fromStdString(unread.first);
+    const auto more = qsizetype(unread.entries.size()) - 1;
+    if (more <= 0)
+        return first;
+    return QStringLiteral("%1；方案文件中另有%2项调整无法读取，保存时原样保留").arg(first).arg(more);
 }
 
 } // namespace ui

@@ -104,6 +104,7 @@ void PlanWindow::connectControls()
     connect(panel, &AdjustmentPanel::removeRequested, this, &PlanWindow::removeAdjustment);
     connect(panel, &AdjustmentPanel::clearRequested, this, [this] {
         edited = true;
+        unreadAdjustments.clear();
         if (ui.dated->dated())
             recomputeDated({});
         else
@@ -269,6 +270,7 @@ bool PlanWindow::fill(const PlanRequest &request)
     edited = false;
     ui.actions->setName({}); // another loan: no longer the plan of a file
     setPlanPath({});
+    unreadAdjustments.clear();
     note = request.note;
     // Periods are the periodic plan's: it shows them.
     if (ui.dated->dated() && (!adjustments.empty() || !request.refusal.isEmpty())) {

@@ -20,6 +20,7 @@
 
 #include "ui/plan/datedfacts.h"
 #include "ui/plan/planfacts.h"
+#include "ui/plan/planfile.h"
 #include "ui/plan/planstate.h"
 
 #include <QString>
@@ -36,10 +37,6 @@ class QLineEdit;
 class QRadioButton;
 
 namespace ui {
-
-namespace planfile {
-struct Document;
-}
 
 class AdjustmentPanel;
 class PlanActions;
@@ -184,6 +181,8 @@ private:
     QString refusal;       // why the last adjustment was not added, until the next edit
     QString note;          // the asking window's, shown in 提示 until the plan is edited
     bool edited = false;   // by the user since the window was made or filled
+    // Adjustments of the file opened that no list could take, saved back as they came.
+    std::vector<planfile::Adjustment> unreadAdjustments;
     QString saveDirectory; // where the last save went, else the documents folder
     QString planPath;      // the plan's file, absolute; empty for none
 };

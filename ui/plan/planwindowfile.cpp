@@ -131,6 +131,8 @@ planfile::Document PlanWindow::document() const
     const PlanState now = state();
     planfile::Document out = periodicDocument(planName(), periodicInput(now));
     addDatedLoan(out, now.dated, now.input);
+    // What the file held but no list could take goes back as it came.
+    out.adjustments.insert(out.adjustments.end(), unreadAdjustments.begin(), unreadAdjustments.end());
     return out;
 }
 
@@ -161,7 +163,7 @@ bool PlanWindow::bringBack(const planfile::Document &document)
 {
     if (edited && !askReplace(this))
         return false;
-    std::string unread;
+    Unread unread;
     PlanState next;
     next.dated = document.loan.dated.value_or(false);
     const core::PlanInput shared = periodicOf(document, unread);
@@ -171,8 +173,9 @@ bool PlanWindow::bringBack(const planfile::Document &document)
     note.clear();
     setState(next);
     edited = false;
-    if (!unread.empty())
-        refuse(QString::fromStdString(unread));
+    unreadAdjustments = std::move(unread.entries);
+    if (!unreadAdjustments.empty())
+        refuse(unreadText({unread.first, unreadAdjustments}));
     return true;
 }
 
