@@ -297,6 +297,22 @@ private slots:
         QCOMPARE(back->adjustments.back().period, std::optional<QString>());
     }
 
+    // A dated file that leaves out 首次还款 and 还款日 takes them from 放款日期.
+    void datedDefaultsFollowTheDisbursement()
+    {
+        QFile file(dir->filePath("日.ygplan"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"format": "yuegong-plan", "version": 1,
+            "loan": {"commercialAmount": "1000000", "commercialRate": "4.9", "years": "30",
+                     "dated": true, "disbursed": "2020-06-15"}})");
+        file.close();
+        open("日.ygplan");
+        QCOMPARE(text("firstYear"), QString("2020"));
+        QCOMPARE(text("firstMonth"), QString("7"));
+        QCOMPARE(text("dueDay"), QString("15"));
+        QVERIFY2(window->datedSnapshot()->result.error.empty(), qPrintable(hint()));
+    }
+
     // The buttons write what the export tests read; a failure leaves no file.
     void exports()
     {

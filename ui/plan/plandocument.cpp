@@ -49,6 +49,15 @@ planfile::Adjustment entryOf(const A &a, bool rateChange)
     return out;
 }
 
+// 放款日期 when it reads as a date, else today.
+QDate paidOutOn(const planfile::Loan &loan)
+{
+    if (loan.disbursed)
+        if (const auto date = core::readDate(loan.disbursed->toStdString(), "放款日期").date)
+            return QDate(date->year, date->month, date->day);
+    return QDate::currentDate();
+}
+
 void leave(const planfile::Adjustment &entry, std::string why, Unread &unread)
 {
     if (unread.entries.empty())
@@ -124,7 +133,8 @@ void addDatedLoan(planfile::Document &document, bool dated, const core::DatedInp
 core::PlanInput periodicOf(const planfile::Document &document, Unread &unread)
 {
     const planfile::Loan &loan = document.loan;
-    const QDate next = QDate::currentDate().addMonths(1);
+    // A dated plan's first payment is the month after 放款日期, as the window prefills it.
+    const QDate next = (loan.dated.value_or(false) ? paidOutOn(loan) : QDate::currentDate()).addMonths(1);
     const auto typed = [](const planfile::Text &t, const QString &otherwise = {}) {
         return t.value_or(otherwise).toStdString();
     };
@@ -177,8 +187,12 @@ core::DatedInput datedOf(const planfile::Document &document, const core::PlanInp
     in.firstYear = shared.firstYear;
     in.firstMonth = shared.firstMonth;
     in.method = shared.method;
-    in.disbursed = loan.disbursed.value_or(QString()).toStdString();
-    in.dueDay = loan.dueDay.value_or(QString()).toStdString();
+    // Missing, they are what a new window shows: today, and 放款日期's day.
+    const QDate today = QDate::currentDate();
+    in.disbursed = loan.disbursed
+                       .value_or(QString::fromStdString(core::dateText({today.year(), today.month(), today.day()})))
+                       .toStdString();
+    in.dueDay = loan.dueDay.value_or(QString::number(paidOutOn(loan).day())).toStdString();
     in.commercialKind = loan.commercialRateKind == planfile::RateKind::lpr ? core::RateKind::lpr
                                                                             : core::RateKind::fixed;
     in.spreadBp = loan.spreadBp.value_or(QString()).toStdString();
