@@ -4,6 +4,7 @@
 #include "programtest.h"
 
 #include "core/datedplan.h"
+#include "ui/plan/datedfacts.h"
 #include "ui/plan/lprquotes.h"
 #include "ui/plan/planchart.h"
 #include "ui/plan/planwindow.h"
@@ -118,6 +119,29 @@ class TestDatedPlan : public ProgramTest
     }
 
 private slots:
+    // An over-large prepayment is listed by what it took: it cleared the part.
+    void overLargePrepaymentSaysWhatItTook()
+    {
+        core::DatedInput in;
+        in.commercialAmount = "100000";
+        in.commercialRate = "4.9";
+        in.years = "10";
+        in.disbursed = "2024-01-15";
+        in.dueDay = "15";
+        in.firstYear = "2024";
+        in.firstMonth = "2";
+        in.adjustments.push_back(*core::readDatedPrepayment("2024-06-01", "500000", core::PrepayStrategy::shortenTerm,
+                                                            core::Shortening::keepPayment, core::LoanPart::commercial)
+                                      .adjustment);
+        const ui::DatedSnapshot snapshot{in, core::makeDatedPlan(in)};
+        const std::vector<ui::EntryText> entries = ui::datedEntries(snapshot);
+        QCOMPARE(entries.size(), std::size_t(1));
+        QVERIFY(entries[0].applied);
+        const QString taken = QString::fromStdString(core::fenText(snapshot.result.adjustments[0].prepaid, true));
+        QCOMPARE(entries[0].description, QStringLiteral("2024-06-01 提前还款 %1元 已还清（商业贷款）").arg(taken));
+        QVERIFY(snapshot.result.adjustments[0].prepaid < 100000'00);
+    }
+
 
     // Each dated control shows by its name in 按日期计算 only; the fields of
     // periods give way to those of dates.

@@ -52,8 +52,16 @@ std::vector<EntryText> datedEntries(const DatedSnapshot &plan)
     for (std::size_t k = 0; k < adjustments.size(); ++k) {
         EntryText entry{describeDated(adjustments[k]), true, {}};
         if (shows && k < plan.result.adjustments.size()) {
-            entry.applied = plan.result.adjustments[k].applied;
-            entry.reason = QString::fromStdString(plan.result.adjustments[k].reason);
+            const core::DatedOutcome &outcome = plan.result.adjustments[k];
+            const core::DatedAdjustment &a = adjustments[k];
+            entry.applied = outcome.applied;
+            entry.reason = QString::fromStdString(outcome.reason);
+            // An over-large prepayment by what it took: it cleared the part.
+            if (outcome.applied && a.kind == core::DatedKind::prepayment && !a.wholeBalance &&
+                outcome.prepaid < a.amount)
+                entry.description = QString::fromStdString(core::dateText(a.date) + " 提前还款 " +
+                                                    core::fenText(outcome.prepaid, true) + "元 已还清（" +
+                                                    core::partName(a.part) + "）");
         }
         entries.push_back(std::move(entry));
     }
