@@ -57,14 +57,19 @@ core::DatedAdjustmentRead dated(const planfile::Adjustment &a)
     return core::readDatedPrepayment(date, text(a.amount), strategyOf(a), shorteningOf(a), partOf(a));
 }
 
-// Adds what reads to `out`; the first error of the mode in force is kept.
+// Adds what reads to `out`; the first error of the mode in force is kept,
+// and every entry that does not read.
 template <typename Read, typename T>
-void take(const Read &read, std::vector<T> &out, bool inForce, std::string &unread)
+void take(const Read &read, std::vector<T> &out, bool inForce, const planfile::Adjustment &entry,
+          PlanInputs &inputs)
 {
-    if (read.adjustment)
+    if (read.adjustment) {
         out.push_back(*read.adjustment);
-    else if (inForce && unread.empty())
-        unread = read.error.text;
+        return;
+    }
+    if (inForce && inputs.unread.empty())
+        inputs.unread = read.error.text;
+    inputs.unreadEntries.push_back(entry);
 }
 
 } // namespace
@@ -121,15 +126,29 @@ PlanInputs planInputs(const planfile::Document &document, QDate today)
         const bool neither = !a.period && !a.date;
         const bool spread = a.kind == planfile::Kind::spreadChange;
         if (!spread && (a.period || (neither && !out.dated)))
-            take(periodic(a), p.adjustments, !out.dated, out.unread);
+            take(periodic(a), p.adjustments, !out.dated, a, out);
         if (spread || a.date || (neither && out.dated))
-            take(dated(a), d.adjustments, out.dated, out.unread);
+            take(dated(a), d.adjustments, out.dated, a, out);
     }
     std::stable_sort(p.adjustments.begin(), p.adjustments.end(),
                      [](const core::Adjustment &x, const core::Adjustment &y) { return x.period < y.period; });
     std::stable_sort(d.adjustments.begin(), d.adjustments.end(),
                      [](const core::DatedAdjustment &x, const core::DatedAdjustment &y) { return x.date < y.date; });
     return out;
+}
+
+QString unreadText(const PlanInputs &inputs)
+{
+    const auto count = qsizetype(inputs.unreadEntries.size());
+    if (count == 0)
+        return {};
+    const QString kept = QStringLiteral("保存时原样保留");
+    if (inputs.unread.empty()) // those of the other mode only
+        return QStringLiteral("方案文件中有%1项调整无法读取，%2").arg(count).arg(kept);
+    const QString first = QString::fromStdString(inputs.unread);
+    if (count == 1)
+        return first;
+    return QStringLiteral("%1；方案文件中另有%2项调整无法读取，%3").arg(first).arg(count - 1).arg(kept);
 }
 
 } // namespace ui

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QString>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -34,7 +35,14 @@ struct PlanInputs {
     // The first adjustment of the mode in force that does not read, in the
     // words the window shows; empty when all read.
     std::string unread;
+    // Every adjustment that joined no list, as it stands in the document, so
+    // that a save can write it back.
+    std::vector<planfile::Adjustment> unreadEntries;
 };
 PlanInputs planInputs(const planfile::Document &document, QDate today);
+
+// What 提示 says of the adjustments that do not read: the first error as
+// typed, and how many more there are; empty when all read.
+QString unreadText(const PlanInputs &inputs);
 
 } // namespace ui

@@ -163,19 +163,24 @@ bool PlanWindow::bringBack(const planfile::Document &document)
 {
     if (edited && !askReplace(this))
         return false;
-    Unread unread;
+    PlanInputs in = planInputs(document, QDate::currentDate());
     PlanState next;
-    next.dated = document.loan.dated.value_or(false);
-    const core::PlanInput shared = periodicOf(document, unread);
-    next.input = datedOf(document, shared, unread);
-    next.periodicAdjustments = shared.adjustments;
+    next.dated = in.dated;
+    next.input = std::move(in.datedInput);
+    // One 首次还款 pair serves both modes: the defaults of the mode shown.
+    if (!next.dated) {
+        next.input.firstYear = in.periodic.firstYear;
+        next.input.firstMonth = in.periodic.firstMonth;
+    }
+    next.periodicAdjustments = std::move(in.periodic.adjustments);
     ui.actions->setName(document.name.value_or(QString()));
     note.clear();
     setState(next);
     edited = false;
-    unreadAdjustments = std::move(unread.entries);
-    if (!unreadAdjustments.empty())
-        refuse(unreadText({unread.first, unreadAdjustments}));
+    const QString unread = unreadText(in);
+    unreadAdjustments = std::move(in.unreadEntries);
+    if (!unread.isEmpty())
+        refuse(unread);
     return true;
 }
 
