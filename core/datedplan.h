@@ -183,4 +183,24 @@ std::string cellText(const DatedColumn &column, const DatedRow &row, bool totals
 // with an error.
 std::string datedTable(const DatedResult &plan, char separator = '\t');
 
+// The loan fields both plans share, from one input to the other; the
+// adjustments and the dated fields stay as they are.
+inline void copySharedFields(const PlanInput &from, DatedInput &to)
+{
+    to.commercialAmount = from.commercialAmount;
+    to.commercialRate = from.commercialRate;
+    to.fundAmount = from.fundAmount;
+    to.fundRate = from.fundRate;
+    to.years = from.years;
+    to.firstYear = from.firstYear;
+    to.firstMonth = from.firstMonth;
+    to.method = from.method;
+}
+inline PlanInput sharedFields(const DatedInput &from)
+{
+    return {from.commercialAmount, from.commercialRate, from.fundAmount, from.fundRate,
+            from.years,            from.firstYear,      from.firstMonth, from.method,
+            {}};
+}
+
 } // namespace core

@@ -165,13 +165,8 @@ private slots:
         const core::PlanInput shared{"800,000", "4.9", "30万", "3.1", "20", "2026", "3",
                                      core::PlanMethod::equalPrincipal, {}};
         core::DatedInput in;
-        in.commercialAmount = shared.commercialAmount;
-        in.fundAmount = shared.fundAmount;
-        in.fundRate = shared.fundRate;
-        in.years = shared.years;
-        in.firstYear = shared.firstYear;
-        in.firstMonth = shared.firstMonth;
-        in.method = shared.method;
+        core::copySharedFields(shared, in);
+        in.commercialRate.clear(); // an LPR part: the rate is 基准LPR + 加点
         in.disbursed = "2026年2月10日";
         in.dueDay = "10";
         in.commercialKind = core::RateKind::lpr;

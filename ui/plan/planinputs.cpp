@@ -102,14 +102,9 @@ PlanInputs planInputs(const planfile::Document &document, QDate today)
     const std::optional<core::Date> paidOut = core::readDate(d.disbursed, "放款日期").date;
     const QDate from = paidOut ? QDate(paidOut->year, paidOut->month, paidOut->day) : today;
     const QDate first = from.addMonths(1);
-    d.commercialAmount = p.commercialAmount;
-    d.commercialRate = p.commercialRate;
-    d.fundAmount = p.fundAmount;
-    d.fundRate = p.fundRate;
-    d.years = p.years;
+    core::copySharedFields(p, d);
     d.firstYear = text(loan.firstYear, QString::number(first.year()));
     d.firstMonth = text(loan.firstMonth, QString::number(first.month()));
-    d.method = p.method;
     d.dueDay = text(loan.dueDay, QString::number(from.day()));
     d.commercialKind = loan.commercialRateKind == planfile::RateKind::lpr ? core::RateKind::lpr
                                                                           : core::RateKind::fixed;

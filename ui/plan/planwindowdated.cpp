@@ -39,16 +39,8 @@ core::Date today()
 // assumed quotes.
 core::DatedInput PlanWindow::datedInput(std::vector<core::DatedAdjustment> adjustments) const
 {
-    const core::PlanInput shared = input({});
     core::DatedInput in;
-    in.commercialAmount = shared.commercialAmount;
-    in.commercialRate = shared.commercialRate;
-    in.fundAmount = shared.fundAmount;
-    in.fundRate = shared.fundRate;
-    in.years = shared.years;
-    in.firstYear = shared.firstYear;
-    in.firstMonth = shared.firstMonth;
-    in.method = shared.method;
+    core::copySharedFields(input({}), in);
     ui.dated->read(in);
     in.assumedQuotes = LprQuotes::instance().assumed();
     in.adjustments = std::move(adjustments);
@@ -178,16 +170,7 @@ void PlanWindow::setState(const PlanState &state)
 
 core::PlanInput periodicInput(const PlanState &state)
 {
-    const core::DatedInput &in = state.input;
-    core::PlanInput input;
-    input.commercialAmount = in.commercialAmount;
-    input.commercialRate = in.commercialRate;
-    input.fundAmount = in.fundAmount;
-    input.fundRate = in.fundRate;
-    input.years = in.years;
-    input.firstYear = in.firstYear;
-    input.firstMonth = in.firstMonth;
-    input.method = in.method;
+    core::PlanInput input = core::sharedFields(state.input);
     input.adjustments = state.periodicAdjustments;
     return input;
 }
