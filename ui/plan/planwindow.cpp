@@ -239,18 +239,22 @@ void PlanWindow::placeOnScreen()
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, area));
 }
 
+std::array<QSignalBlocker, 9> PlanWindow::quietLoanFields()
+{
+    return {QSignalBlocker(ui.commercialAmount), QSignalBlocker(ui.commercialRate),
+            QSignalBlocker(ui.fundAmount),       QSignalBlocker(ui.fundRate),
+            QSignalBlocker(ui.years),            QSignalBlocker(ui.firstYear),
+            QSignalBlocker(ui.firstMonth),       QSignalBlocker(ui.equalPrincipal),
+            QSignalBlocker(ui.equalInstalment)};
+}
+
 bool PlanWindow::fill(const PlanRequest &request)
 {
     if (edited && !askReplace(this))
         return false;
     {
         // One recomputation for all of it, below.
-        const QSignalBlocker blockers[] = {
-            QSignalBlocker(ui.commercialAmount), QSignalBlocker(ui.commercialRate),
-            QSignalBlocker(ui.fundAmount),       QSignalBlocker(ui.fundRate),
-            QSignalBlocker(ui.years),            QSignalBlocker(ui.firstYear),
-            QSignalBlocker(ui.firstMonth),       QSignalBlocker(ui.equalPrincipal),
-            QSignalBlocker(ui.equalInstalment)};
+        const auto quiet = quietLoanFields();
         ui.commercialAmount->setText(request.commercialAmount);
         ui.commercialRate->setEditText(request.commercialRate);
         ui.fundAmount->clear();

@@ -23,8 +23,10 @@
 #include "ui/plan/planfile.h"
 #include "ui/plan/planstate.h"
 
+#include <QSignalBlocker>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -137,6 +139,8 @@ private:
     QWidget *createInputs();
     void connectControls();
     void placeOnScreen();
+    // The loan fields kept quiet while several are set, for one recomputation after.
+    std::array<QSignalBlocker, 9> quietLoanFields();
     core::PlanInput input(std::vector<core::Adjustment> adjustments) const;
     void userEdited();
     void fillFromHousePrice(const QString &commercialAmount, const QString &fundAmount);

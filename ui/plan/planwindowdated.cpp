@@ -134,12 +134,7 @@ void PlanWindow::setState(const PlanState &state)
 {
     const core::DatedInput &in = state.input;
     {
-        const QSignalBlocker blockers[] = {
-            QSignalBlocker(ui.commercialAmount), QSignalBlocker(ui.commercialRate),
-            QSignalBlocker(ui.fundAmount),       QSignalBlocker(ui.fundRate),
-            QSignalBlocker(ui.years),            QSignalBlocker(ui.firstYear),
-            QSignalBlocker(ui.firstMonth),       QSignalBlocker(ui.equalPrincipal),
-            QSignalBlocker(ui.equalInstalment)};
+        const auto quiet = quietLoanFields();
         ui.commercialAmount->setText(QString::fromStdString(in.commercialAmount));
         ui.commercialRate->setEditText(QString::fromStdString(in.commercialRate));
         ui.fundAmount->setText(QString::fromStdString(in.fundAmount));
