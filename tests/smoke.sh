@@ -32,7 +32,8 @@ managed() {
     for listed in $(wmctrl -l | cut -d ' ' -f 1); do [ $((listed)) -eq $((id)) ] && return 0; done
     return 1
 }
-for _ in $(seq 100); do managed && break; sleep 0.1; done
+# A loaded machine (tests side by side) can take the window manager seconds.
+for _ in $(seq 300); do managed && break; sleep 0.1; done
 managed || fail "the window manager did not take the window"
 wmctrl -i -c "$id" || fail "could not close the window"
 for _ in $(seq 100); do
