@@ -4,9 +4,7 @@
 #include "ui/common/look.h"
 #include "ui/plan/plantext.h"
 
-#include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -63,13 +61,12 @@ QString chartDescription(const ScenarioColumns &columns)
 
 } // namespace
 
-BalanceChart::BalanceChart(QWidget *parent) : QWidget(parent)
+BalanceChart::BalanceChart(QWidget *parent) : HoverChart(parent)
 {
     setObjectName("balanceChart");
     setAccessibleName(QStringLiteral("剩余本金对比图"));
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
-    setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setColumns(nullptr);
 }
@@ -260,26 +257,6 @@ void BalanceChart::paintLegend(QPainter &p) const
         p.drawText(QRect(xx + 2 * line + 6, yy, width(), line), Qt::AlignLeft | Qt::AlignVCenter, name);
         xx += wide;
     }
-}
-
-void BalanceChart::mouseMoveEvent(QMouseEvent *event)
-{
-    const int period = periodAt(event->position().toPoint());
-    if (period != hovered) {
-        hovered = period;
-        update();
-    }
-    if (period < 0)
-        QToolTip::hideText();
-    else
-        QToolTip::showText(event->globalPosition().toPoint(), periodText(period), this);
-}
-
-void BalanceChart::leaveEvent(QEvent *)
-{
-    hovered = -1;
-    QToolTip::hideText();
-    update();
 }
 
 } // namespace ui

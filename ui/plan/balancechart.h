@@ -7,7 +7,8 @@
 #include "core/comparison.h"
 #endif
 
-#include <QWidget>
+#include "ui/plan/hoverchart.h"
+
 #include <memory>
 #include <vector>
 
@@ -17,7 +18,7 @@ using ScenarioColumns = std::vector<core::ScenarioColumn>;
 
 // Every scenario's balance month by month, one line each, by period; hovering
 // names each scenario's month and balance at that period.
-class BalanceChart : public QWidget
+class BalanceChart : public HoverChart
 {
     Q_OBJECT
 public:
@@ -34,8 +35,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    int itemAt(QPointF pos) const override { return periodAt(pos.toPoint()); }
+    QString itemText(int item) const override { return periodText(item); }
 
 private:
     QRect plotArea() const;
@@ -49,7 +50,6 @@ private:
     int periods = 0;     // the longest scenario's rows
     core::Fen top = 0;   // the axis' top, in fen
     core::Fen step = 0;  // between its labels
-    int hovered = -1;
 };
 
 } // namespace ui

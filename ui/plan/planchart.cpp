@@ -4,10 +4,8 @@
 #include "ui/plan/plantext.h"
 #include "ui/plan/plantablemodel.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -55,13 +53,12 @@ constexpr int markReach = 4;
 
 } // namespace
 
-PlanChart::PlanChart(QWidget *parent) : QWidget(parent)
+PlanChart::PlanChart(QWidget *parent) : HoverChart(parent)
 {
     setObjectName("planChart");
     setAccessibleName(QStringLiteral("还款构成图"));
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
-    setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setPlan(nullptr);
 }
@@ -357,26 +354,6 @@ void PlanChart::paintLegend(QPainter &p) const
         p.drawText(QRect(x, y, width(), line), Qt::AlignLeft | Qt::AlignVCenter, item.name);
         x += fm.horizontalAdvance(item.name) + 16;
     }
-}
-
-void PlanChart::mouseMoveEvent(QMouseEvent *event)
-{
-    const int row = rowAt(event->position());
-    if (row != hovered) {
-        hovered = row;
-        update();
-    }
-    if (row < 0)
-        QToolTip::hideText();
-    else
-        QToolTip::showText(event->globalPosition().toPoint(), rowText(row), this);
-}
-
-void PlanChart::leaveEvent(QEvent *)
-{
-    hovered = -1;
-    QToolTip::hideText();
-    update();
 }
 
 } // namespace ui
