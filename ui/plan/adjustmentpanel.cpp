@@ -221,34 +221,33 @@ QWidget *AdjustmentPanel::createList()
     return box;
 }
 
+bool AdjustmentPanel::mayAdd(const core::FieldError &error, bool read, QLineEdit *at,
+                               QLineEdit *value)
+{
+    if (!valid)
+        return false; // 提示 says what is wrong with the loan
+    markError(error);
+    if (!read) {
+        emit unreadable(QString::fromStdString(error.text));
+        return false;
+    }
+    askedPeriod = at;
+    askedValue = value;
+    return true;
+}
+
 void AdjustmentPanel::request(const core::AdjustmentRead &read, QLineEdit *period,
                               QLineEdit *value)
 {
-    if (!valid)
-        return; // 提示 says what is wrong with the loan
-    markError(read.error);
-    if (!read.adjustment) {
-        emit unreadable(QString::fromStdString(read.error.text));
-        return;
-    }
-    askedPeriod = period;
-    askedValue = value;
-    emit addRequested(*read.adjustment);
+    if (mayAdd(read.error, read.adjustment.has_value(), period, value))
+        emit addRequested(*read.adjustment);
 }
 
 void AdjustmentPanel::requestDated(const core::DatedAdjustmentRead &read, QLineEdit *date,
                                    QLineEdit *value)
 {
-    if (!valid)
-        return; // 提示 says what is wrong with the loan
-    markError(read.error);
-    if (!read.adjustment) {
-        emit unreadable(QString::fromStdString(read.error.text));
-        return;
-    }
-    askedPeriod = date;
-    askedValue = value;
-    emit datedAddRequested(*read.adjustment);
+    if (mayAdd(read.error, read.adjustment.has_value(), date, value))
+        emit datedAddRequested(*read.adjustment);
 }
 
 void AdjustmentPanel::requestSpreadChange()

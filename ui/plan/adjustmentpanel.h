@@ -56,6 +56,9 @@ protected:
 private:
     QWidget *createInputs();
     QWidget *createList();
+    // Whether a read adjustment goes on to be added: the loan valid, the
+    // fields read; keeps the fields asked, to be cleared once it is added.
+    bool mayAdd(const core::FieldError &error, bool read, QLineEdit *at, QLineEdit *value);
     void request(const core::AdjustmentRead &read, QLineEdit *period, QLineEdit *value);
     void requestDated(const core::DatedAdjustmentRead &read, QLineEdit *date, QLineEdit *value);
     void markError(const core::FieldError &error);

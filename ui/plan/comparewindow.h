@@ -9,6 +9,7 @@
 #ifndef Q_MOC_RUN
 #include "core/comparison.h"
 #endif
+#include "ui/plan/balancechart.h"
 #include "ui/plan/planfile.h"
 
 #include <QDate>
@@ -34,45 +35,6 @@ class CompareTableModel;
 // defaults a missing key takes.
 core::Scenario scenarioOf(const planfile::Document &document, QDate today,
                           const std::vector<core::LprQuote> &assumedQuotes);
-
-using ScenarioColumns = std::vector<core::ScenarioColumn>;
-
-// Every scenario's balance month by month, one line each, by period; hovering
-// names each scenario's month and balance at that period.
-class BalanceChart : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit BalanceChart(QWidget *parent = nullptr);
-
-    void setColumns(std::shared_ptr<const ScenarioColumns> columns);
-    // What hovering at `period` shows: the period, then a line a scenario.
-    QString periodText(int period) const;
-    // The line colour of the scenario at `index`, on this widget's palette.
-    QColor lineColour(int index) const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-
-private:
-    QRect plotArea() const;
-    int periodAt(QPoint pos) const;
-    double x(QRect plot, int period) const;
-    double y(QRect plot, core::Fen balance) const;
-    void paintAxes(QPainter &p, QRect plot) const;
-    void paintLegend(QPainter &p) const;
-
-    std::shared_ptr<const ScenarioColumns> columns;
-    int periods = 0;     // the longest scenario's rows
-    core::Fen top = 0;   // the axis' top, in fen
-    core::Fen step = 0;  // between its labels
-    int hovered = -1;
-};
 
 class CompareWindow : public QWidget
 {

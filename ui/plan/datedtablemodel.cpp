@@ -1,8 +1,7 @@
 #include "ui/plan/datedtablemodel.h"
 
+#include "ui/plan/plantablemodel.h"
 #include "ui/plan/plantext.h"
-
-#include <QFont>
 
 namespace ui {
 
@@ -56,11 +55,8 @@ QVariant DatedTableModel::data(const QModelIndex &index, int role) const
                                                            ? Qt::AlignHCenter
                                                            : Qt::AlignRight));
     case Qt::FontRole:
-        if (index.row() == int(plan->result.rows.size())) {
-            QFont bold;
-            bold.setBold(true);
-            return bold;
-        }
+        if (index.row() == int(plan->result.rows.size()))
+            return totalRowFont();
         break;
     default:
         break;
@@ -72,12 +68,7 @@ QVariant DatedTableModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
-    if (role == Qt::DisplayRole)
-        return QString::fromUtf8(columns[std::size_t(section)].title.data(),
-                                 qsizetype(columns[std::size_t(section)].title.size()));
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignCenter);
-    return {};
+    return columnHeader(columns[std::size_t(section)].title, role);
 }
 
 } // namespace ui

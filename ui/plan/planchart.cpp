@@ -1,27 +1,17 @@
 #include "ui/plan/planchart.h"
+#include "ui/plan/planchartaxis.h"
 
 #include "ui/plan/plantext.h"
 #include "ui/plan/plantablemodel.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
 namespace ui {
 
 namespace {
-
-// The row at which principal first exceeds interest, if any.
-const core::PlanRow *principalOvertakes(const core::PlanResult &plan)
-{
-    for (const core::PlanRow &row : plan.rows)
-        if (row.principal > row.interest)
-            return &row;
-    return nullptr;
-}
 
 bool drawable(const std::shared_ptr<const core::PlanResult> &plan)
 {
@@ -61,136 +51,14 @@ QPolygonF diamond(QPointF tip, double size)
 // How near the pointer must be to a mark to show that month.
 constexpr int markReach = 4;
 
-// The right axis: a tick out of the axis line, then a gap before the label,
-// so that a tick is not read as a minus sign.
-constexpr int tickLength = 4, labelGap = 6;
-
-QString partText(core::LoanPart part)
-{
-    return part == core::LoanPart::commercial ? QStringLiteral("商业贷款")
-                                              : QStringLiteral("公积金贷款");
-}
-
-// An annual rate without trailing zeros: "4.2%", "3%".
-QString percentText(core::MicroPercent rate) { return rateText(rate) + QLatin1Char('%'); }
-
-// The rate changes the plan applied, in period order (the input lists them
-// as the user added them).
-std::vector<core::Adjustment> appliedRateChanges(const core::PlanResult &plan,
-                                                const std::vector<core::Adjustment> &adjustments)
-{
-    std::vector<core::Adjustment> marks;
-    if (adjustments.size() != plan.adjustments.size())
-        return marks; // not this plan's input
-    for (std::size_t k = 0; k < adjustments.size(); ++k) {
-        const core::Adjustment &a = adjustments[k];
-        if (a.kind == core::AdjustmentKind::rateChange && plan.adjustments[k].applied &&
-            a.period >= 1 && a.period <= int(plan.rows.size()))
-            marks.push_back(a);
-    }
-    std::stable_sort(marks.begin(), marks.end(),
-                     [](const core::Adjustment &a, const core::Adjustment &b) {
-                         return a.period < b.period;
-                     });
-    return marks;
-}
-
 } // namespace
 
-QString planChartDescription(const core::PlanResult &plan,
-                             const std::vector<core::Adjustment> &adjustments)
-{
-    if (!planShows(plan))
-        return QStringLiteral("还款构成图：没有可显示的还款计划。");
-    const core::PlanRow &first = plan.rows.front();
-    // Per mille, rounded half up; amounts are never negative.
-    const core::Fen share = first.payment > 0
-                                ? (first.interest * 2000 + first.payment) / (2 * first.payment)
-                                : 0;
-    QString text = QStringLiteral("还款构成图：共%1期，每期本金与利息堆叠，折线为剩余本金。"
-                                  "首月月供%2，其中利息占%3.%4%；利息总额%5；")
-                       .arg(plan.rows.size())
-                       .arg(yuanText(first.payment))
-                       .arg(share / 10)
-                       .arg(share % 10)
-                       .arg(yuanText(plan.totals.interest));
-    if (plan.hasPrepayment) {
-        QStringList periods;
-        for (const core::PlanRow &row : plan.rows)
-            if (row.prepaid > 0)
-                periods << QString::number(row.period);
-        text += QStringLiteral("提前还款%1次（第%2期，图上以▼标出），共%3；")
-                    .arg(periods.size())
-                    .arg(periods.join(QStringLiteral("、")), yuanText(plan.totals.prepaid));
-    }
-    if (const auto rates = appliedRateChanges(plan, adjustments); !rates.empty()) {
-        QStringList changes;
-        for (const core::Adjustment &change : rates)
-            changes << QStringLiteral("第%1期起%2%3")
-                           .arg(change.period)
-                           .arg(plan.combined ? partText(change.part) : QString(),
-                                percentText(change.rate));
-        text += QStringLiteral("利率调整%1次（%2，图上以◆标出）；")
-                    .arg(changes.size())
-                    .arg(changes.join(QStringLiteral("、")));
-    }
-    if (const core::PlanRow *row = principalOvertakes(plan))
-        text += QStringLiteral("本金在第%1期（%2）首次超过利息。")
-                    .arg(row->period)
-                    .arg(planMonthText(row->year, row->month));
-    else
-        text += QStringLiteral("本金始终未超过利息。");
-    return text;
-}
-
-// A value axis in whole steps of 1, 2, 2.5 or 5 times a power of ten, labelled
-// in 元, or in 万元 once amounts reach six figures.
-struct PlanChart::Axis {
-    core::Fen unit = 100; // fen per label unit
-    double step = 1;      // in label units
-    int ticks = 1;
-    QString title;
-
-    Axis(core::Fen max, const QString &name)
-    {
-        unit = max >= 10'000'000 ? 1'000'000 : 100;
-        const double span = std::max(double(max) / double(unit), 0.01);
-        const double raw = span / 4;
-        const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-        for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
-            if (m * magnitude >= raw * (1 - 1e-9)) {
-                step = std::max(m * magnitude, 0.01);
-                break;
-            }
-        ticks = std::max(1, int(std::ceil(span / step - 1e-9)));
-        title = name + (unit == 100 ? QStringLiteral("（元）") : QStringLiteral("（万元）"));
-    }
-    double top() const { return ticks * step * double(unit); } // in fen
-    double y(QRect plot, core::Fen value) const
-    {
-        return plot.bottom() + 1 - double(value) / top() * plot.height();
-    }
-    QString label(int k) const
-    {
-        return withoutZeroFraction(
-            QString::fromStdString(core::fenText(std::llround(k * step * 100), true)), true);
-    }
-    int labelWidth(const QFontMetrics &fm) const
-    {
-        int width = 0;
-        for (int k = 0; k <= ticks; ++k)
-            width = std::max(width, fm.horizontalAdvance(label(k)));
-        return width;
-    }
-};
-
-PlanChart::PlanChart(QWidget *parent) : QWidget(parent)
+PlanChart::PlanChart(QWidget *parent) : HoverChart(parent)
 {
     setObjectName("planChart");
     setAccessibleName(QStringLiteral("还款构成图"));
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
-    setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setPlan(nullptr);
 }
@@ -214,43 +82,8 @@ void PlanChart::setPlan(std::shared_ptr<const core::PlanResult> next,
     update();
 }
 
-QString PlanChart::rowText(int index) const
-{
-    if (!plan || index < 0 || index >= int(plan->rows.size()))
-        return {};
-    const core::PlanRow &row = plan->rows[std::size_t(index)];
-    QString text =
-        QStringLiteral("第%1期 %2").arg(row.period).arg(planMonthText(row.year, row.month));
-    for (const core::Adjustment &change : rateChanges)
-        if (change.period == index + 1)
-            text += QStringLiteral("\n利率调整为 %1").arg(percentText(change.rate)) +
-                    (plan->combined ? QStringLiteral("（%1）").arg(partText(change.part)) : QString());
-    text += QStringLiteral("\n月供 %1\n本金 %2\n利息 %3")
-                .arg(yuanText(row.payment), yuanText(row.principal), yuanText(row.interest));
-    if (row.prepaid > 0)
-        text += QStringLiteral("\n提前还款 %1").arg(yuanText(row.prepaid));
-    return text + QStringLiteral("\n剩余本金 %1").arg(yuanText(row.balance));
-}
-
 QSize PlanChart::sizeHint() const { return {640, 280}; }
 QSize PlanChart::minimumSizeHint() const { return {320, 8 * fontMetrics().height()}; }
-
-PlanChart::Axis PlanChart::paymentAxis() const { return Axis(highestPayment, QStringLiteral("金额")); }
-
-PlanChart::Axis PlanChart::balanceAxis() const
-{
-    return Axis(startBalance, QStringLiteral("剩余本金"));
-}
-
-QRect PlanChart::plotArea(const Axis &left, const Axis &right) const
-{
-    const QFontMetrics fm = fontMetrics();
-    const int line = fm.height();
-    // Above the plot: the legend, the axes' titles, then the marks' own band.
-    return rect().adjusted(left.labelWidth(fm) + 12, 2 * line + 10 + markSize(),
-                           -(right.labelWidth(fm) + 1 + tickLength + labelGap + 4),
-                           -(2 * line + 10));
-}
 
 int PlanChart::markSize() const { return fontMetrics().height() / 2 + 2; }
 
@@ -328,59 +161,6 @@ void PlanChart::paintEvent(QPaintEvent *)
     paintBalance(p, plot, right);
     paintMarks(p, plot, left);
     paintLegend(p);
-}
-
-void PlanChart::paintAxes(QPainter &p, QRect plot, const Axis &left, const Axis &right) const
-{
-    const QPalette &pal = palette();
-    const QColor text = pal.color(QPalette::Text);
-    const QColor grid = mixed(text, pal.color(QPalette::Base), 0.85);
-    const QColor axis = mixed(text, pal.color(QPalette::Base), 0.5);
-    const QFontMetrics fm = fontMetrics();
-    const int line = fm.height();
-
-    for (int k = 0; k <= left.ticks; ++k) {
-        const int y = plot.bottom() + 1 - k * plot.height() / left.ticks;
-        p.setPen(k == 0 ? axis : grid);
-        p.drawLine(plot.left(), y, plot.right(), y);
-        p.setPen(text);
-        p.drawText(QRect(0, y - line / 2, plot.left() - 6, line), Qt::AlignRight | Qt::AlignVCenter,
-                   left.label(k));
-    }
-    const int axisX = plot.right() + 1;
-    p.setPen(axis);
-    p.drawLine(axisX, plot.top(), axisX, plot.bottom() + 1);
-    for (int k = 0; k <= right.ticks; ++k) {
-        const int y = plot.bottom() + 1 - k * plot.height() / right.ticks;
-        p.setPen(axis);
-        p.drawLine(axisX, y, axisX + tickLength, y);
-        p.setPen(text);
-        p.drawText(QRect(axisX + tickLength + labelGap, y - line / 2, width(), line),
-                   Qt::AlignLeft | Qt::AlignVCenter, right.label(k));
-    }
-    p.setPen(text);
-    p.drawText(QRect(4, line + 6, width(), line), Qt::AlignLeft | Qt::AlignVCenter, left.title);
-    p.drawText(QRect(0, line + 6, width() - 4, line), Qt::AlignRight | Qt::AlignVCenter,
-               right.title);
-
-    // Period labels at a step of whole months, years or decades that leaves them room.
-    const int n = int(plan->rows.size());
-    const int room = fm.horizontalAdvance(QString::number(n)) + 16;
-    int step = n;
-    for (int s : {1, 2, 3, 6, 12, 24, 36, 60, 120, 240, 360, 600})
-        if (double(s) * plot.width() / n >= room) {
-            step = s;
-            break;
-        }
-    const int labelTop = plot.bottom() + 4;
-    for (int period = step; period <= n; period += step) {
-        const int x = plot.left() + int((period - 0.5) * plot.width() / n);
-        p.drawLine(x, plot.bottom() + 1, x, plot.bottom() + 3);
-        p.drawText(QRect(x - room / 2, labelTop, room, line), Qt::AlignCenter,
-                   QString::number(period));
-    }
-    p.drawText(QRect(plot.left(), labelTop + line, plot.width(), line), Qt::AlignCenter,
-               QStringLiteral("期数"));
 }
 
 namespace {
@@ -574,26 +354,6 @@ void PlanChart::paintLegend(QPainter &p) const
         p.drawText(QRect(x, y, width(), line), Qt::AlignLeft | Qt::AlignVCenter, item.name);
         x += fm.horizontalAdvance(item.name) + 16;
     }
-}
-
-void PlanChart::mouseMoveEvent(QMouseEvent *event)
-{
-    const int row = rowAt(event->position());
-    if (row != hovered) {
-        hovered = row;
-        update();
-    }
-    if (row < 0)
-        QToolTip::hideText();
-    else
-        QToolTip::showText(event->globalPosition().toPoint(), rowText(row), this);
-}
-
-void PlanChart::leaveEvent(QEvent *)
-{
-    hovered = -1;
-    QToolTip::hideText();
-    update();
 }
 
 } // namespace ui

@@ -8,8 +8,8 @@
 
 #include "core/repaymentplan.h"
 #include "ui/common/look.h" // the palette's colours, mutedText among them
+#include "ui/plan/hoverchart.h"
 
-#include <QWidget>
 #include <memory>
 #include <vector>
 
@@ -22,7 +22,7 @@ namespace ui {
 QString planChartDescription(const core::PlanResult &plan,
                              const std::vector<core::Adjustment> &adjustments = {});
 
-class PlanChart : public QWidget
+class PlanChart : public HoverChart
 {
     Q_OBJECT
 public:
@@ -41,8 +41,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    int itemAt(QPointF pos) const override { return rowAt(pos); }
+    QString itemText(int item) const override { return rowText(item); }
 
 private:
     struct Axis;
@@ -64,7 +64,6 @@ private:
     std::vector<core::Adjustment> rateChanges; // those applied, in period order
     // The tops of the two axes, found once for each plan: the pointer asks at every move.
     core::Fen highestPayment = 0, startBalance = 0;
-    int hovered = -1;
 };
 
 } // namespace ui

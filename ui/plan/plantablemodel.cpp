@@ -60,11 +60,8 @@ QVariant PlanTableModel::data(const QModelIndex &index, int role) const
                                    (c.kind != core::ColumnKind::money ? Qt::AlignHCenter
                                                                              : Qt::AlignRight));
     case Qt::FontRole:
-        if (index.row() == int(plan->rows.size())) {
-            QFont bold;
-            bold.setBold(true);
-            return bold;
-        }
+        if (index.row() == int(plan->rows.size()))
+            return totalRowFont();
         break;
     default:
         break;
@@ -76,11 +73,23 @@ QVariant PlanTableModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
+    return columnHeader(column(section).title, role);
+}
+
+QVariant columnHeader(std::string_view title, int role)
+{
     if (role == Qt::DisplayRole)
-        return QString::fromUtf8(column(section).title.data(), qsizetype(column(section).title.size()));
+        return QString::fromUtf8(title.data(), qsizetype(title.size()));
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignCenter);
     return {};
+}
+
+QVariant totalRowFont()
+{
+    QFont bold;
+    bold.setBold(true);
+    return bold;
 }
 
 } // namespace ui

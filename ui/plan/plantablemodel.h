@@ -10,9 +10,15 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace ui {
+
+// What both plan tables' models answer alike: a column's header, centred, and
+// the bold 合计 row.
+QVariant columnHeader(std::string_view title, int role);
+QVariant totalRowFont();
 
 class PlanTableModel : public QAbstractTableModel
 {
