@@ -29,8 +29,6 @@ QString percentText(core::MicroPercent rate) { return rateText(rate) + QLatin1Ch
 
 } // namespace
 
-// The rate changes the plan applied, in period order (the input lists them
-// as the user added them).
 std::vector<core::Adjustment> appliedRateChanges(const core::PlanResult &plan,
                                                 const std::vector<core::Adjustment> &adjustments)
 {
