@@ -1,6 +1,6 @@
 #include "datedplan.h"
 
-#include "datedexact.h"
+#include "datedsetup.h"
 
 #include <algorithm>
 #include <utility>
@@ -11,40 +11,7 @@ namespace {
 
 using namespace dated;
 
-constexpr MicroPercent basisPoint = 10'000;
-constexpr MicroPercent maxRate = 100'000'000;
-
 // ---- one part ------------------------------------------------------------------
-
-enum class EventKind { repricing, fundTable, rateChange, spreadChange, prepayment };
-
-struct Event {
-    Date date;
-    EventKind kind = EventKind::rateChange;
-    MicroPercent rate = 0; // fund table: the new rate
-    const DatedAdjustment *adjustment = nullptr;
-    std::size_t index = 0; // in the input
-};
-
-struct PartSetup {
-    LoanPart part = LoanPart::commercial;
-    Fen amount = 0;
-    MicroPercent rate = 0;
-    bool lpr = false;
-    MicroPercent base = 0;
-    int spreadBp = 0;
-    std::vector<Event> events; // automatic and typed, in the order they apply
-};
-
-struct Shared {
-    const std::vector<Date> *due = nullptr; // the due dates of periods 1..n
-    Date disbursed;
-    int months = 0;
-    PlanMethod method = PlanMethod::equalInstalment;
-    Rounding rounding = Rounding::carry;
-    const std::vector<LprQuote> *quotes = nullptr;
-    Factors *factors = nullptr;
-};
 
 // A line of one part: an instalment (period > 0) or a prepayment.
 struct Entry {
@@ -291,151 +258,6 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
     return run;
 }
 
-// The due dates of periods 1..months: the due day, or a shorter month's last day.
-std::vector<Date> dueDates(int firstYear, int firstMonth, int dueDay, int months)
-{
-    std::vector<Date> due(static_cast<std::size_t>(months));
-    int y = firstYear, m = firstMonth;
-    for (auto &d : due) {
-        d = {y, m, std::min(dueDay, daysInMonth(y, m))};
-        if (++m > 12) {
-            m = 1;
-            ++y;
-        }
-    }
-    return due;
-}
-
-// The LPR part's repricing days after `from` up to `until`.
-std::vector<Date> repricingDays(Date from, Date until, Repricing repricing)
-{
-    std::vector<Date> days;
-    for (int y = from.year + 1; y <= until.year + 1; ++y) {
-        const Date d = repricing == Repricing::january
-                           ? Date{y, 1, 1}
-                           : Date{y, from.month, std::min(from.day, daysInMonth(y, from.month))};
-        if (d > until)
-            break;
-        days.push_back(d);
-    }
-    return days;
-}
-
-struct Setup {
-    DatedResult result; // error, or the flags
-    Shared shared;
-    std::vector<Date> due;
-    std::vector<LprQuote> quotes;
-    std::optional<PartSetup> parts[2];
-    Factors factors;
-};
-
-// Reads the fields in order; the first error is the plan's.
-bool readInput(const DatedInput &in, Setup &s)
-{
-    DatedResult &r = s.result;
-    auto fail = [&r](FieldError error) {
-        r.error = std::move(error);
-        return false;
-    };
-    const bool lpr = in.commercialKind == RateKind::lpr;
-    const LoanRead loan = readLoan(LoanTexts{
-        .commercialAmount = in.commercialAmount,
-        .commercialRate = lpr ? std::nullopt : std::optional<std::string_view>(in.commercialRate),
-        .lpr = lpr ? std::optional(LprTexts{in.spreadBp, in.baseLpr}) : std::nullopt,
-        .fundAmount = in.fundAmount,
-        .fundRate = in.fundFollowsTable ? std::nullopt : std::optional<std::string_view>(in.fundRate),
-        .years = in.years,
-        .firstYear = in.firstYear,
-        .firstMonth = in.firstMonth});
-    if (!loan.error.empty())
-        return fail(loan.error);
-    const DateFieldRead disbursed = readDateField(in.disbursed, PlanField::disbursed);
-    if (!disbursed.date)
-        return fail(disbursed.error);
-    const auto dueDay = readField(in.dueDay, PlanField::dueDay);
-    if (!dueDay.error.empty())
-        return fail(dueDay.error);
-
-    const int n = loan.months;
-    s.due = dueDates(loan.firstYear, loan.firstMonth, static_cast<int>(dueDay.value), n);
-    const int first = days30E360(*disbursed.date, s.due[0]);
-    if (first < 1 || first > 60)
-        return fail({PlanField::firstMonth, PlanFault::firstPeriod,
-                     "首期须为1至60天（放款日期至首次还款日" + dateText(s.due[0]) + "为" + std::to_string(first) + "天）"});
-    s.quotes = lprQuotes(in.assumedQuotes);
-    s.shared = {&s.due, *disbursed.date, n, in.method, in.rounding, &s.quotes, &s.factors};
-    r.disbursed = *disbursed.date;
-
-    if (loan.commercial > 0) {
-        PartSetup p{LoanPart::commercial, loan.commercial, loan.commercialRate, lpr, 0, 0, {}};
-        if (lpr) {
-            const auto quote = loan.baseLpr ? loan.baseLpr : quoteOn(s.quotes, *disbursed.date, n);
-            if (!quote)
-                return fail({PlanField::baseLpr, PlanFault::empty, "请填写基准LPR（放款日期早于已知的LPR报价）"});
-            p.base = *quote;
-            p.spreadBp = loan.spreadBp;
-            p.rate = p.base + p.spreadBp * basisPoint;
-            if (p.rate < 0 || p.rate > maxRate)
-                return fail({PlanField::spread, PlanFault::outOfRange, "基准LPR加点后的年利率须在0至100%之间"});
-            for (Date d : repricingDays(*disbursed.date, s.due.back(), in.repricing)) {
-                p.events.push_back({d, EventKind::repricing});
-                r.repricingDays.push_back(d);
-            }
-        }
-        s.parts[0] = std::move(p);
-    }
-    if (loan.fund > 0) {
-        PartSetup p{LoanPart::fund, loan.fund, loan.fundRate, false, 0, 0, {}};
-        if (in.fundFollowsTable) {
-            const auto rate = fundRateOn(*disbursed.date, n);
-            if (!rate)
-                return fail({PlanField::disbursed, PlanFault::beforeTable,
-                             "放款日期早于公积金利率表的第一行（" + dateText(fundRates().front().date) +
-                                 "），请取消“随公积金利率表调整”并填写公积金贷款年利率"});
-            p.rate = *rate;
-            for (int y = disbursed.date->year + 1; y <= s.due.back().year; ++y)
-                p.events.push_back({{y, 1, 1}, EventKind::fundTable, *fundRateOn({y - 1, 12, 31}, n)});
-        }
-        s.parts[1] = std::move(p);
-    }
-    r.hasCommercial = s.parts[0].has_value();
-    r.hasFund = s.parts[1].has_value();
-    r.combined = r.hasCommercial && r.hasFund;
-    r.commercialLpr = r.hasCommercial && lpr;
-    return true;
-}
-
-// Why an adjustment cannot enter its part at all, or empty.
-std::string refusal(const DatedAdjustment &a, const Setup &s)
-{
-    const auto &part = s.parts[a.part == LoanPart::commercial ? 0 : 1];
-    if (!part)
-        return partName(a.part) + "已不存在";
-    if (!isValidDate(a.date))
-        return "日期无效";
-    if (a.date <= s.shared.disbursed)
-        return "日期须晚于放款日期" + dateText(s.shared.disbursed);
-    switch (a.kind) {
-    case DatedKind::prepayment:
-        if (!a.wholeBalance && a.amount <= 0)
-            return "提前还款金额须大于0";
-        break;
-    case DatedKind::rateChange:
-        if (part->lpr)
-            return "商业贷款为LPR浮动利率，请调整加点";
-        if (a.rate < 0 || a.rate > maxRate)
-            return "调整后年利率须在0至100%之间";
-        break;
-    case DatedKind::spreadChange:
-        if (!part->lpr)
-            return partName(a.part) + "不是LPR浮动利率";
-        if (a.spreadBp < -500 || a.spreadBp > 500)
-            return "调整后加点须为-500至500之间的整数（基点）";
-        break;
-    }
-    return {};
-}
 
 // Automatic changes before typed ones on a day, rate changes before prepayments.
 int rank(const Event &e)
