@@ -15,33 +15,12 @@ namespace core::dated {
 
 using bignum::gmp;
 
-__extension__ typedef __int128 Wide;
-__extension__ typedef unsigned __int128 UWide;
+using bignum::Big;
+using bignum::UWide;
+using bignum::Wide;
 
 // Accrued interest is fen x millionths of a percent x days over this: fen.
 constexpr std::int64_t accrualDivisor = 36'000'000'000; // 360 days x 100% x 10^6
-
-class Big {
-public:
-    Big() { gmp().init(v); }
-    explicit Big(Wide w) : Big() { set(w); }
-    Big(const Big &) = delete;
-    Big &operator=(const Big &) = delete;
-    ~Big() { gmp().clear(v); }
-    void set(Wide w)
-    {
-        const bool negative = w < 0;
-        const UWide m = negative ? 0 - static_cast<UWide>(w) : static_cast<UWide>(w);
-        gmp().set_ui(v, static_cast<unsigned long>(m >> 64));
-        gmp().mul_2exp(v, v, 64);
-        gmp().add_ui(v, v, static_cast<unsigned long>(m));
-        if (negative)
-            gmp().neg(v, v);
-    }
-    mpz_t v;
-};
-
-static_assert(sizeof(unsigned long) == 8, "64-bit limbs");
 
 // The exact factors 1 + a(r, m) a plan has needed: the 按整月重算 search
 // asks for the same ones again, and so does the plan without adjustments.
