@@ -1,5 +1,6 @@
 #include "datedsetup.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace core {
