@@ -30,4 +30,30 @@ struct Calls {
 // nothing can be decided exactly: the program says so and ends.
 const Calls &gmp();
 
+__extension__ typedef __int128 Wide;
+__extension__ typedef unsigned __int128 UWide;
+
+static_assert(sizeof(unsigned long) == 8, "64-bit limbs");
+
+// An exact integer, set from up to 128 bits.
+class Big {
+public:
+    Big() { gmp().init(v); }
+    explicit Big(Wide w) : Big() { set(w); }
+    Big(const Big &) = delete;
+    Big &operator=(const Big &) = delete;
+    ~Big() { gmp().clear(v); }
+    void set(Wide w)
+    {
+        const bool negative = w < 0;
+        const UWide m = negative ? 0 - static_cast<UWide>(w) : static_cast<UWide>(w);
+        gmp().set_ui(v, static_cast<unsigned long>(m >> 64));
+        gmp().mul_2exp(v, v, 64);
+        gmp().add_ui(v, v, static_cast<unsigned long>(m));
+        if (negative)
+            gmp().neg(v, v);
+    }
+    mpz_t v;
+};
+
 } // namespace core::bignum

@@ -1,12 +1,10 @@
 #include "planengine.h"
 
-#include "bignum.h"
+#include "planmath.h"
 #include "planfields.h"
 #include "plantext.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -14,132 +12,9 @@ namespace core {
 
 namespace {
 
-using bignum::gmp;
+using namespace planmath;
 
-__extension__ typedef __int128 Wide;
-
-constexpr MicroPercent maxRate = 100'000'000;       // 100%
-constexpr std::int64_t rateDivisor = 1'200'000'000; // 12 months x 100% x 10^6
-
-// ---- arithmetic --------------------------------------------------------------
-
-// round(n / d), half away from zero, for n >= 0 and d > 0.
-std::int64_t roundedDivision(std::int64_t n, std::int64_t d) { return (2 * n + d) / (2 * d); }
-
-// round(balance x rate / 1'200'000'000), in 64 bits while the product fits.
-Fen interestOf(Fen balance, MicroPercent rate)
-{
-    if (rate == 0)
-        return 0;
-    constexpr std::int64_t fits = (std::numeric_limits<std::int64_t>::max() - rateDivisor) / maxRate;
-    if (balance <= fits)
-        return (balance * rate + rateDivisor / 2) / rateDivisor;
-    return static_cast<Fen>((Wide(balance) * rate + rateDivisor / 2) / rateDivisor);
-}
-
-// Exact integers for the few decisions double cannot make.
-struct Big {
-    mpz_t v;
-    Big() { gmp().init(v); }
-    ~Big() { gmp().clear(v); }
-    Big(const Big &) = delete;
-    Big &operator=(const Big &) = delete;
-};
-
-// base^exponent for base = D + R or D, D = 1'200'000'000: with r = R / D,
-// (1 + r)^n = (D + R)^n / D^n.
-void power(Big &out, std::int64_t base, int exponent)
-{
-    gmp().ui_pow_ui(out.v, static_cast<unsigned long>(base), static_cast<unsigned long>(exponent));
-}
-
-// M = B R G^n / (D (G^n - D^n)), G = D + R, rounded half up, exactly.
-Fen exactAnnuity(Fen balance, MicroPercent rate, int rows)
-{
-    Big grown, base, numerator, denominator;
-    power(grown, rateDivisor + rate, rows);
-    power(base, rateDivisor, rows);
-    gmp().sub(denominator.v, grown.v, base.v);
-    gmp().mul_ui(denominator.v, denominator.v, static_cast<unsigned long>(rateDivisor));
-    gmp().mul_ui(numerator.v, grown.v, static_cast<unsigned long>(rate));
-    gmp().mul_ui(numerator.v, numerator.v, static_cast<unsigned long>(balance));
-    // floor((2 N + Q) / (2 Q)): half away from zero for N, Q > 0.
-    gmp().mul_2exp(numerator.v, numerator.v, 1);
-    gmp().add(numerator.v, numerator.v, denominator.v);
-    gmp().mul_2exp(denominator.v, denominator.v, 1);
-    gmp().fdiv_q(numerator.v, numerator.v, denominator.v);
-    return static_cast<Fen>(gmp().get_si(numerator.v));
-}
-
-// 等额本息 over `rows` months: M = B r g / (g - 1), g = (1 + r)^rows, with
-// g - 1 from expm1 and log1p so that tiny rates keep their digits; at r = 0,
-// round(B / rows). The double result is within 1e-15 of M relatively: an
-// error e y in y = rows log1p(r) moves g / (g - 1) by e y / (exp(y) - 1) <= e,
-// a few ulp. Where it lies within 1e-11 of a half fen, ten thousand times
-// that, the exact rationals decide, so no double rounds M.
-Fen annuity(Fen balance, MicroPercent rate, int rows)
-{
-    if (rate == 0)
-        return roundedDivision(balance, rows);
-    const double r = static_cast<double>(rate) / static_cast<double>(rateDivisor);
-    const double grown = std::expm1(rows * std::log1p(r)); // g - 1
-    const double m = static_cast<double>(balance) * r * (grown + 1) / grown;
-    if (std::abs(m - std::floor(m) - 0.5) <= m * 1e-11 + 1e-6)
-        return exactAnnuity(balance, rate, rows);
-    return std::llround(m);
-}
-
-// M for 等额本息, a for 等额本金.
-Fen instalmentOf(PlanMethod method, Fen balance, MicroPercent rate, int rows)
-{
-    return method == PlanMethod::equalInstalment ? annuity(balance, rate, rows)
-                                                 : roundedDivision(balance, rows);
-}
-
-// M a(r, q) <= B, a(r, q) = (1 - (1 + r)^-q) / r; with r = R / D and
-// G = D + R, exactly (M D - B R) G^q <= M D^(q + 1).
-bool annuityCovers(Fen m, Fen balance, MicroPercent rate, int q)
-{
-    if (rate == 0)
-        return Wide(m) * q <= balance;
-    const Wide lead = Wide(m) * rateDivisor - Wide(balance) * rate;
-    if (lead <= 0)
-        return true;
-    Big left, right;
-    power(left, rateDivisor + rate, q);
-    power(right, rateDivisor, q + 1);
-    // lead < 2^127; split it into two 64-bit halves for GMP.
-    Big factor;
-    gmp().set_ui(factor.v, static_cast<unsigned long>(static_cast<std::uint64_t>(lead >> 64)));
-    gmp().mul_2exp(factor.v, factor.v, 64);
-    gmp().add_ui(factor.v, factor.v, static_cast<unsigned long>(static_cast<std::uint64_t>(lead)));
-    gmp().mul(left.v, left.v, factor.v);
-    gmp().mul_ui(right.v, right.v, static_cast<unsigned long>(m));
-    return gmp().cmp(left.v, right.v) <= 0;
-}
-
-// 按整月重算 of 等额本息: the largest q in [1, most] with M a(r, q) <= B,
-// found from the double estimate -log(1 - B r / M) / log(1 + r) and decided
-// exactly at its edge.
-int wholeMonthsOf(Fen m, Fen balance, MicroPercent rate, int most)
-{
-    int q = most;
-    if (rate == 0) {
-        q = m == 0 ? most : static_cast<int>(std::min<std::int64_t>(most, balance / m));
-    } else {
-        const double r = static_cast<double>(rate) / static_cast<double>(rateDivisor);
-        const double share = static_cast<double>(balance) * r / static_cast<double>(m);
-        if (share < 1) {
-            const double estimate = -std::log1p(-share) / std::log1p(r);
-            q = static_cast<int>(std::clamp(std::floor(estimate), 1.0, static_cast<double>(most)));
-        }
-        while (q < most && annuityCovers(m, balance, rate, q + 1))
-            ++q;
-        while (q > 1 && !annuityCovers(m, balance, rate, q))
-            --q;
-    }
-    return std::max(q, 1);
-}
+constexpr MicroPercent maxRate = 100'000'000; // 100%
 
 // ---- one part month by month -------------------------------------------------
 

@@ -1,0 +1,55 @@
+#pragma once
+
+// The dated plan's exact arithmetic: the instalments and the test of 按整月重算
+// decided on integers, where a double could fall either side of a half fen.
+// Internal to core.
+
+#include "bignum.h"
+#include "datedplan.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace core::dated {
+
+using bignum::gmp;
+
+using bignum::Big;
+using bignum::UWide;
+using bignum::Wide;
+
+// Accrued interest is fen x millionths of a percent x days over this: fen.
+constexpr std::int64_t accrualDivisor = 36'000'000'000; // 360 days x 100% x 10^6
+
+// The exact factors 1 + a(r, m) a plan has needed: the 按整月重算 search
+// asks for the same ones again, and so does the plan without adjustments.
+class Factors {
+public:
+    const Big &num(MicroPercent rate, int m) { return find(rate, m).num; }
+    const Big &den(MicroPercent rate, int m) { return find(rate, m).den; }
+
+private:
+    struct Item {
+        MicroPercent rate;
+        int m;
+        Big num, den;
+    };
+    Item &find(MicroPercent rate, int m);
+    std::vector<std::unique_ptr<Item>> items;
+};
+
+// X / (1 + a(r, m)) for X = xn / xd >= 0, rounded.
+Fen instalmentOf(Factors &f, Wide xn, Wide xd, MicroPercent rate, int m, Rounding rounding);
+// M (1 + a(r, m)) <= X, X = xn / xd.
+bool covers(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int periods);
+// The plan over m periods from balance B: X = B (1 + r) over m - 1.
+Fen annuityOf(Factors &f, Fen balance, MicroPercent rate, int m, Rounding rounding);
+
+inline std::int64_t roundedDivision(std::int64_t n, std::int64_t d) { return (2 * n + d) / (2 * d); }
+inline Fen roundedInterest(Wide accrued)
+{
+    return static_cast<Fen>((2 * accrued + accrualDivisor) / (2 * accrualDivisor));
+}
+
+} // namespace core::dated
