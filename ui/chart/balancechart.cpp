@@ -1,8 +1,8 @@
-#include "ui/plan/balancechart.h"
+#include "ui/chart/balancechart.h"
 
 #include "core/plantext.h"
 #include "ui/common/look.h"
-#include "ui/plan/plantext.h"
+#include "ui/view/plantext.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "core/comparison.h"
 #endif
 
-#include "ui/plan/hoverchart.h"
+#include "ui/chart/hoverchart.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "ui/plan/hoverchart.h"
+#include "ui/chart/hoverchart.h"
 
 #include <QMouseEvent>
 #include <QToolTip>

@@ -1,8 +1,8 @@
-#include "ui/plan/planchart.h"
-#include "ui/plan/planchartaxis.h"
+#include "ui/chart/planchart.h"
+#include "ui/chart/planchartaxis.h"
 
-#include "ui/plan/plantext.h"
-#include "ui/plan/plantablemodel.h"
+#include "ui/view/plantext.h"
+#include "ui/view/plantablemodel.h"
 
 #include <QPainter>
 #include <QPainterPath>

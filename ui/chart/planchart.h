@@ -8,7 +8,7 @@
 
 #include "core/repaymentplan.h"
 #include "ui/common/look.h" // the palette's colours, mutedText among them
-#include "ui/plan/hoverchart.h"
+#include "ui/chart/hoverchart.h"
 
 #include <memory>
 #include <vector>

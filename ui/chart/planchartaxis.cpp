@@ -1,4 +1,4 @@
-#include "ui/plan/planchartaxis.h"
+#include "ui/chart/planchartaxis.h"
 
 #include <QPainter>
 

@@ -3,9 +3,9 @@
 // What the plan chart's sources share: the value axis both its scales are
 // drawn with, and the rate changes it marks.
 
-#include "ui/plan/planchart.h"
+#include "ui/chart/planchart.h"
 #include "core/plantext.h"
-#include "ui/plan/plantext.h"
+#include "ui/view/plantext.h"
 
 #include <QFontMetrics>
 #include <QRect>

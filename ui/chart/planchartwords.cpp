@@ -1,7 +1,7 @@
-#include "ui/plan/planchartaxis.h"
+#include "ui/chart/planchartaxis.h"
 
-#include "ui/plan/plantablemodel.h"
-#include "ui/plan/plantext.h"
+#include "ui/view/plantablemodel.h"
+#include "ui/view/plantext.h"
 
 #include <algorithm>
 

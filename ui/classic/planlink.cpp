@@ -1,4 +1,4 @@
-#include "ui/common/planlink.h"
+#include "ui/classic/planlink.h"
 
 #include <QAction>
 #include <QComboBox>

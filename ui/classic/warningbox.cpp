@@ -1,4 +1,4 @@
-#include "ui/common/warningbox.h"
+#include "ui/classic/warningbox.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "ui/common/windowsetup.h"
+#include "ui/classic/windowsetup.h"
 
 #include "ui/common/look.h"
 

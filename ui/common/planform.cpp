@@ -1,4 +1,4 @@
-#include "ui/plan/planform.h"
+#include "ui/common/planform.h"
 
 #include "ui/common/controls.h"
 

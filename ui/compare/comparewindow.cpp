@@ -1,12 +1,12 @@
-#include "ui/plan/comparewindow.h"
+#include "ui/compare/comparewindow.h"
 
-#include "ui/plan/plantext.h"
+#include "ui/view/plantext.h"
 #include "core/plantext.h"
-#include "ui/plan/lprquotes.h"
-#include "ui/plan/planchart.h"
-#include "ui/plan/planinputs.h"
-#include "ui/plan/plantablemodel.h"
-#include "ui/plan/scenarios.h"
+#include "ui/store/lprquotes.h"
+#include "ui/chart/planchart.h"
+#include "ui/document/planinputs.h"
+#include "ui/view/plantablemodel.h"
+#include "ui/store/scenarios.h"
 
 #include <QAbstractTableModel>
 #include <QClipboard>

@@ -9,8 +9,8 @@
 #ifndef Q_MOC_RUN
 #include "core/comparison.h"
 #endif
-#include "ui/plan/balancechart.h"
-#include "ui/plan/planfile.h"
+#include "ui/chart/balancechart.h"
+#include "ui/document/planfile.h"
 
 #include <QDate>
 #include <QMetaType>

@@ -1,4 +1,4 @@
-#include "ui/plan/plandocument.h"
+#include "ui/document/plandocument.h"
 
 
 namespace ui {

@@ -2,15 +2,15 @@
 
 // The plan window's input as a plan file's document: the texts as typed.
 // The way back, a document to the window's input, is planInputs
-// (ui/plan/planinputs.h), which the comparison shares.
+// (ui/document/planinputs.h), which the comparison shares.
 
 // Qt 6.4's moc cannot parse <span>'s concepts; it needs none of the types.
 #ifndef Q_MOC_RUN
 #include "core/datedplan.h"
 #endif
 #include "core/repaymentplan.h"
-#include "ui/plan/planfile.h"
-#include "ui/plan/planinputs.h"
+#include "ui/document/planfile.h"
+#include "ui/document/planinputs.h"
 
 #include <string>
 #include <vector>

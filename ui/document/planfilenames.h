@@ -2,7 +2,7 @@
 
 // The words a plan file is written in, shared by its reading and its writing.
 
-#include "ui/plan/planfile.h"
+#include "ui/document/planfile.h"
 
 #include <array>
 #include <utility>

@@ -1,5 +1,5 @@
-#include "ui/plan/planfile.h"
-#include "ui/plan/planfilenames.h"
+#include "ui/document/planfile.h"
+#include "ui/document/planfilenames.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "ui/plan/planinputs.h"
+#include "ui/document/planinputs.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 
 #include "core/datedplan.h"
 #include "core/repaymentplan.h"
-#include "ui/plan/planfile.h"
+#include "ui/document/planfile.h"
 
 #include <QDate>
 #include <QString>

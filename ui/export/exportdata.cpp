@@ -1,9 +1,9 @@
-#include "ui/plan/exportdata.h"
+#include "ui/export/exportdata.h"
 
 #include "core/datedplan.h"
-#include "ui/plan/datedfacts.h"
-#include "ui/plan/planchart.h"
-#include "ui/plan/plantablemodel.h"
+#include "ui/view/datedfacts.h"
+#include "ui/chart/planchart.h"
+#include "ui/view/plantablemodel.h"
 
 #include <QPainter>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "ui/plan/planexport.h"
+#include "ui/export/planexport.h"
 
 #include <QClipboard>
 #include <QDir>

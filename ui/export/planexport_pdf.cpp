@@ -1,4 +1,4 @@
-#include "ui/plan/planexport_pdf.h"
+#include "ui/export/planexport_pdf.h"
 
 #include <QDir>
 #include <QFontMetricsF>

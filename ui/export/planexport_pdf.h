@@ -5,7 +5,7 @@
 // number at the foot. The fonts are embedded, so the Chinese shows on
 // machines without them.
 
-#include "ui/plan/exportdata.h"
+#include "ui/export/exportdata.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ui/plan/planexport_xlsx.h"
+#include "ui/export/planexport_xlsx.h"
 
 #include <xlsxwriter.h>
 

@@ -5,7 +5,7 @@
 // the loan, the adjustments and the summaries. The library that writes it is
 // loaded on the first export, so that start-up does not pay for it.
 
-#include "ui/plan/exportdata.h"
+#include "ui/export/exportdata.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "ui/plan/adjustmentpanel.h"
 
 #include "ui/common/look.h"
-#include "ui/plan/planchart.h"
-#include "ui/plan/planform.h"
+#include "ui/chart/planchart.h"
+#include "ui/common/planform.h"
 
 #include <QAction>
 #include <QCheckBox>

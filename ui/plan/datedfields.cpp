@@ -2,8 +2,8 @@
 
 #include "core/planfields.h"
 #include "ui/common/controls.h"
-#include "ui/plan/lprquotes.h"
-#include "ui/plan/plantext.h"
+#include "ui/store/lprquotes.h"
+#include "ui/view/plantext.h"
 
 #include <QCheckBox>
 #include <QDate>

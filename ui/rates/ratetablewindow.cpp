@@ -1,9 +1,9 @@
-#include "ui/plan/ratetablewindow.h"
+#include "ui/rates/ratetablewindow.h"
 
 #include "core/ratedata.h"
 #include "ui/common/controls.h"
 #include "ui/common/look.h"
-#include "ui/plan/lprquotes.h"
+#include "ui/store/lprquotes.h"
 
 #include <QAbstractTableModel>
 #include <QAction>

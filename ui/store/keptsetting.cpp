@@ -1,4 +1,4 @@
-#include "ui/plan/keptsetting.h"
+#include "ui/store/keptsetting.h"
 
 #include <QSettings>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "ui/plan/lprquotes.h"
+#include "ui/store/lprquotes.h"
 
-#include "ui/plan/keptsetting.h"
+#include "ui/store/keptsetting.h"
 
 #include "core/repaymentplan.h"
 

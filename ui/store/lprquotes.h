@@ -14,7 +14,7 @@
 #include "core/ratedata.h"
 #endif
 
-#include "ui/plan/keptsetting.h"
+#include "ui/store/keptsetting.h"
 
 #include <QObject>
 #include <QString>

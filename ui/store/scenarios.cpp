@@ -1,4 +1,4 @@
-#include "ui/plan/scenarios.h"
+#include "ui/store/scenarios.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -10,8 +10,8 @@
 // none of its other settings is lost. A seventh is refused with the reason:
 // nothing kept goes without the user's word.
 
-#include "ui/plan/keptsetting.h"
-#include "ui/plan/planfile.h"
+#include "ui/store/keptsetting.h"
+#include "ui/document/planfile.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "ui/plan/datedfacts.h"
+#include "ui/view/datedfacts.h"
 
 #include "core/planfields.h"
 #include "core/plantext.h"
-#include "ui/plan/plantext.h"
+#include "ui/view/plantext.h"
 
 #include <QStringList>
 #include <algorithm>

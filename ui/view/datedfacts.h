@@ -7,7 +7,7 @@
 #ifndef Q_MOC_RUN
 #include "core/datedplan.h"
 #endif
-#include "ui/plan/planfacts.h"
+#include "ui/view/planfacts.h"
 
 #include <QString>
 #include <memory>

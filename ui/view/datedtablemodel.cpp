@@ -1,7 +1,7 @@
-#include "ui/plan/datedtablemodel.h"
+#include "ui/view/datedtablemodel.h"
 
-#include "ui/plan/plantablemodel.h"
-#include "ui/plan/plantext.h"
+#include "ui/view/plantablemodel.h"
+#include "ui/view/plantext.h"
 
 namespace ui {
 

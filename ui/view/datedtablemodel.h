@@ -5,7 +5,7 @@
 // the clipboard and the CSV have them but for the thousands commas. A new
 // plan resets the model once.
 
-#include "ui/plan/datedfacts.h"
+#include "ui/view/datedfacts.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "ui/plan/planfacts.h"
+#include "ui/view/planfacts.h"
 
 #include "core/loancalc.h"
-#include "ui/plan/plantext.h"
+#include "ui/view/plantext.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "ui/plan/plantablemodel.h"
+#include "ui/view/plantablemodel.h"
 
 #include <QFont>
 

@@ -4,7 +4,7 @@
 // the core's rows and columns (core::planColumns); money is shown grouped. A new plan resets the model once.
 
 #include "core/repaymentplan.h"
-#include "ui/plan/plantext.h"
+#include "ui/view/plantext.h"
 
 #include <QAbstractTableModel>
 #include <QString>

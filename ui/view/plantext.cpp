@@ -1,4 +1,4 @@
-#include "ui/plan/plantext.h"
+#include "ui/view/plantext.h"
 
 namespace ui {
 
