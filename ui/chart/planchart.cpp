@@ -2,7 +2,6 @@
 #include "ui/chart/planchartaxis.h"
 
 #include "ui/view/plantext.h"
-#include "ui/view/plantablemodel.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,5 @@
 #include "ui/chart/planchartaxis.h"
 
-#include "ui/view/plantablemodel.h"
 #include "ui/view/plantext.h"
 
 #include <algorithm>

@@ -196,6 +196,7 @@ QPushButton *pushButton(const QString &text, const char *name)
 {
     auto *button = new QPushButton(text);
     button->setObjectName(QString::fromUtf8(name));
+    button->setAccessibleName(text);
     button->setAutoDefault(true);
     return button;
 }

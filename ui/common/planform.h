@@ -58,7 +58,7 @@ struct FieldWidget {
 };
 void markFieldErrors(std::initializer_list<FieldWidget> fields, const core::FieldError &error);
 
-// A push button that Return presses too.
+// A push button that Return presses too, named by its text for screen readers.
 QPushButton *pushButton(const QString &text, const char *name);
 // A key that presses the button anywhere in its window, named in its tooltip.
 void giveKey(QPushButton *button, const QKeySequence &key, const QString &tip);

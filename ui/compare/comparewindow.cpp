@@ -3,9 +3,8 @@
 #include "ui/view/plantext.h"
 #include "core/plantext.h"
 #include "ui/store/lprquotes.h"
-#include "ui/chart/planchart.h"
+#include "ui/common/planform.h"
 #include "ui/document/planinputs.h"
-#include "ui/view/plantablemodel.h"
 #include "ui/store/scenarios.h"
 
 #include <QAbstractTableModel>
@@ -101,19 +100,6 @@ private:
 };
 
 // ---- the window -----------------------------------------------------------------
-
-namespace {
-
-QPushButton *pushButton(const QString &text, const char *name)
-{
-    auto *button = new QPushButton(text);
-    button->setObjectName(QString::fromUtf8(name));
-    button->setAccessibleName(text);
-    button->setAutoDefault(true);
-    return button;
-}
-
-} // namespace
 
 core::Scenario scenarioOf(const planfile::Document &document, QDate today,
                           const std::vector<core::LprQuote> &assumedQuotes)

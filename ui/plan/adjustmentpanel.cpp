@@ -1,7 +1,6 @@
 #include "ui/plan/adjustmentpanel.h"
 
 #include "ui/common/look.h"
-#include "ui/chart/planchart.h"
 #include "ui/common/planform.h"
 
 #include <QAction>

@@ -1,7 +1,6 @@
 #include "ui/plan/datedfields.h"
 
 #include "core/planfields.h"
-#include "ui/common/controls.h"
 #include "ui/store/lprquotes.h"
 #include "ui/view/plantext.h"
 

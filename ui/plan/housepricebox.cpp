@@ -4,7 +4,6 @@
 #include "core/comparison.h"
 #include "core/plantext.h"
 #include "ui/common/controls.h"
-#include "ui/view/plantablemodel.h"
 
 #include <QGridLayout>
 #include <QLabel>

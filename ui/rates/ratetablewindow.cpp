@@ -3,6 +3,7 @@
 #include "core/ratedata.h"
 #include "ui/common/controls.h"
 #include "ui/common/look.h"
+#include "ui/common/planform.h"
 #include "ui/store/lprquotes.h"
 
 #include <QAbstractTableModel>
@@ -102,26 +103,6 @@ QLineEdit *field(const char *name, const QString &accessibleName, const QString 
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("2026年12月31日")) +
                           16);
     return edit;
-}
-
-void addRow(QGridLayout *grid, const QString &label, QWidget *field, const QString &unit)
-{
-    const int row = grid->rowCount();
-    auto *name = new QLabel(label);
-    name->setBuddy(field);
-    grid->addWidget(name, row, 0);
-    grid->addWidget(field, row, 1);
-    if (!unit.isEmpty())
-        grid->addWidget(new QLabel(unit), row, 2);
-}
-
-QPushButton *pushButton(const QString &text, const char *name)
-{
-    auto *button = new QPushButton(text);
-    button->setObjectName(QString::fromUtf8(name));
-    button->setAccessibleName(text);
-    button->setAutoDefault(true);
-    return button;
 }
 
 QTableView *tableView(const char *name, const QString &accessibleName, RateRowsModel *model)
@@ -242,9 +223,9 @@ QWidget *RateTableWindow::createAssumedInputs()
     ui.date = field("quoteDate", QStringLiteral("报价日期"), QStringLiteral("如 2026-09-21"));
     ui.oneYear = field("oneYearLpr", QStringLiteral("1年期LPR"), QStringLiteral("如 3.00"));
     ui.fiveYear = field("fiveYearLpr", QStringLiteral("5年期以上LPR"), QStringLiteral("如 3.50"));
-    addRow(grid, QStringLiteral("报价日期"), ui.date, {});
-    addRow(grid, QStringLiteral("1年期LPR"), ui.oneYear, QStringLiteral("%"));
-    addRow(grid, QStringLiteral("5年期以上LPR"), ui.fiveYear, QStringLiteral("%"));
+    addFormRow(grid, QStringLiteral("报价日期"), ui.date, {});
+    addFormRow(grid, QStringLiteral("1年期LPR"), ui.oneYear, QStringLiteral("%"));
+    addFormRow(grid, QStringLiteral("5年期以上LPR"), ui.fiveYear, QStringLiteral("%"));
     ui.add = pushButton(QStringLiteral("添加假设报价"), "addQuote");
     grid->addWidget(ui.add, grid->rowCount(), 1, Qt::AlignRight);
 
