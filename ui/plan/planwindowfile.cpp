@@ -198,14 +198,13 @@ bool PlanWindow::savePlanFile(const QString &path)
 
 bool PlanWindow::exportPlan(const QString &path)
 {
-    const bool datedShown = ui.dated->dated();
-    if (datedShown ? !datedFacts(*dated).shows : !planShows(current->result))
+    if (!shown || !shown->shows)
         return false;
+    // 当前执行利率 and 下次重定价 as of the day of export.
     const QDate day = QDate::currentDate();
-    const PlanExport description =
-        datedShown ? planExport(planName(), *dated, core::Date{day.year(), day.month(), day.day()})
-                   : planExport(planName(), current->input,
-                                std::shared_ptr<const core::PlanResult>(current, &current->result));
+    const SharedView view =
+        shown->dated ? datedView(dated, core::Date{day.year(), day.month(), day.day()}) : shown;
+    const PlanExport description = planExport(planName(), *view);
     const QString error = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
                               ? writePlanPdf(description, path)
                               : writePlanXlsx(description, path);
