@@ -98,9 +98,9 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
     const auto &events = setup.events;
     std::size_t next = 0;
     std::vector<Step> steps;
-    auto settle = [&](const Event &e, bool applied, std::string reason, Fen taken = 0) {
+    auto settle = [&](const Event &e, bool applied, std::string reason, Fen taken = 0, Fen interest = 0) {
         if (outcomes && e.adjustment)
-            (*outcomes)[e.index] = {applied, std::move(reason), taken};
+            (*outcomes)[e.index] = {applied, std::move(reason), taken, interest};
     };
     // A change that leaves the rate as it is changes nothing.
     auto changeRate = [&](const Event &e, MicroPercent to, RateMarkKind kind, MicroPercent before) {
@@ -174,7 +174,7 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
                 const Fen taken = a.wholeBalance ? balance : std::min(a.amount - interest, balance);
                 balance -= taken;
                 prepaid = true;
-                settle(e, true, {}, taken);
+                settle(e, true, {}, taken, interest);
                 Entry row{0, e.date, 0, interest, taken, balance, rate};
                 run.interest += interest;
                 if (balance == 0) {

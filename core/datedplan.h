@@ -121,6 +121,7 @@ struct DatedOutcome {
     bool applied = false;
     std::string reason; // when not applied: why, in words
     Fen prepaid = 0;    // what a prepayment took off
+    Fen interest = 0;   // and the interest it settled out of its amount first
 };
 
 // A rate that changed, for the chart's marks.
