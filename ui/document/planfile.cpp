@@ -116,7 +116,9 @@ struct Reader {
                text(o, at, "spreadBp", l.spreadBp) && text(o, at, "baseLpr", l.baseLpr) &&
                choice(o, at, "repricing", repricingNames, l.repricing) &&
                flag(o, at, "fundFollowsTable", l.fundFollowsTable) &&
-               choice(o, at, "rounding", roundingNames, l.rounding);
+               choice(o, at, "rounding", roundingNames, l.rounding) &&
+               flag(o, at, "settleInterestOnPrepayment", l.settleInterestOnPrepayment) &&
+               choice(o, at, "dayCount", dayCountNames, l.dayCount);
     }
 
     bool adjustment(const QJsonValue &value, int index, Adjustment &a)

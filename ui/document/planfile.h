@@ -25,6 +25,7 @@ enum class Method { equalInstalment, equalPrincipal };
 enum class RateKind { fixed, lpr };
 enum class Repricing { january, anniversary };
 enum class Rounding { carry, half };
+enum class DayCount { thirty360, actual360, actual365 };
 enum class Kind { prepayment, rateChange, spreadChange };
 enum class Part { commercial, fund };
 enum class Strategy { shortenTerm, lowerPayment };
@@ -43,6 +44,8 @@ struct Loan {
     std::optional<Repricing> repricing;
     std::optional<bool> fundFollowsTable;
     std::optional<Rounding> rounding;
+    std::optional<bool> settleInterestOnPrepayment;
+    std::optional<DayCount> dayCount;
     bool operator==(const Loan &) const = default;
 };
 

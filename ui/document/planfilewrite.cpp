@@ -111,6 +111,8 @@ void writeLoan(QByteArray &out, const Loan &l)
     w.choice("repricing", repricingNames, l.repricing);
     w.flag("fundFollowsTable", l.fundFollowsTable);
     w.choice("rounding", roundingNames, l.rounding);
+    w.flag("settleInterestOnPrepayment", l.settleInterestOnPrepayment);
+    w.choice("dayCount", dayCountNames, l.dayCount);
     w.end();
 }
 

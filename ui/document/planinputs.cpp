@@ -114,6 +114,10 @@ PlanInputs planInputs(const planfile::Document &document, QDate today)
                                                                      : core::Repricing::january;
     d.fundFollowsTable = loan.fundFollowsTable.value_or(true);
     d.rounding = loan.rounding == planfile::Rounding::half ? core::Rounding::half : core::Rounding::carry;
+    d.settleInterestOnPrepayment = loan.settleInterestOnPrepayment.value_or(false);
+    d.dayCount = loan.dayCount == planfile::DayCount::actual360   ? core::DayCount::actual360
+                 : loan.dayCount == planfile::DayCount::actual365 ? core::DayCount::actual365
+                                                                  : core::DayCount::thirty360;
 
     for (const planfile::Adjustment &a : document.adjustments) {
         // One with neither key is the mode in force's, whose reader names what is missing.

@@ -244,6 +244,11 @@ PlanExport planExport(const QString &name, const DatedSnapshot &snapshot, core::
     loan.push_back({QStringLiteral("还款日"), QString::fromStdString(input.dueDay).trimmed() + QStringLiteral("日")});
     loan.push_back({QStringLiteral("利息取整"), input.rounding == core::Rounding::carry ? QStringLiteral("截位结转")
                                                                                       : QStringLiteral("四舍五入")});
+    loan.push_back({QStringLiteral("计息天数"), input.dayCount == core::DayCount::actual360   ? QStringLiteral("实际天数/360")
+                                                : input.dayCount == core::DayCount::actual365 ? QStringLiteral("实际天数/365")
+                                                                                               : QStringLiteral("30/360")});
+    loan.push_back({QStringLiteral("提前还款时结清利息"),
+                    input.settleInterestOnPrepayment ? QStringLiteral("是") : QStringLiteral("否")});
 
     for (EntryText &entry : datedEntries(snapshot))
         out.adjustments.push_back({std::move(entry.description), entry.applied, std::move(entry.reason)});

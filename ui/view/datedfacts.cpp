@@ -58,7 +58,7 @@ std::vector<EntryText> datedEntries(const DatedSnapshot &plan)
             entry.reason = QString::fromStdString(outcome.reason);
             // An over-large prepayment by what it took: it cleared the part.
             if (outcome.applied && a.kind == core::DatedKind::prepayment && !a.wholeBalance &&
-                outcome.prepaid < a.amount)
+                outcome.prepaid + outcome.interest < a.amount)
                 entry.description = QString::fromStdString(core::dateText(a.date) + " 提前还款 " +
                                                     core::fenText(outcome.prepaid, true) + "元 已还清（" +
                                                     core::partName(a.part) + "）");
