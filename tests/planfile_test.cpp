@@ -1,4 +1,4 @@
-#include "ui/plan/planfile.h"
+#include "ui/document/planfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // document leaves out, the texts as typed, the adjustments as the add
 // buttons read them.
 
-#include "ui/plan/planinputs.h"
+#include "ui/document/planinputs.h"
 
 #include <gtest/gtest.h>
 

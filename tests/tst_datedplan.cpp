@@ -4,11 +4,11 @@
 #include "programtest.h"
 
 #include "core/datedplan.h"
-#include "ui/plan/datedfacts.h"
-#include "ui/plan/lprquotes.h"
-#include "ui/plan/planchart.h"
+#include "ui/view/datedfacts.h"
+#include "ui/store/lprquotes.h"
+#include "ui/chart/planchart.h"
 #include "ui/plan/planwindow.h"
-#include "ui/plan/ratetablewindow.h"
+#include "ui/rates/ratetablewindow.h"
 
 #include <QAccessible>
 #include <QCheckBox>

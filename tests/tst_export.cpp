@@ -5,11 +5,11 @@
 #ifndef Q_MOC_RUN
 #include "core/datedplan.h"
 #endif
-#include "ui/plan/datedfacts.h"
-#include "ui/plan/exportdata.h"
-#include "ui/plan/planexport_pdf.h"
-#include "ui/plan/planexport_xlsx.h"
-#include "ui/plan/plantablemodel.h"
+#include "ui/view/datedfacts.h"
+#include "ui/export/exportdata.h"
+#include "ui/export/planexport_pdf.h"
+#include "ui/export/planexport_xlsx.h"
+#include "ui/view/plantablemodel.h"
 
 #include <QDir>
 #include <QFile>

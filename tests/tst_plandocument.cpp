@@ -2,9 +2,9 @@
 
 #include "core/repaymentplan.h"
 #include "ui/common/look.h"
-#include "ui/plan/planfile.h"
+#include "ui/document/planfile.h"
 #include "ui/plan/planwindow.h"
-#include "ui/plan/scenarios.h"
+#include "ui/store/scenarios.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,8 @@
 #include "ui/plan/datedfields.h"
 
 #include "core/planfields.h"
-#include "ui/common/controls.h"
-#include "ui/plan/lprquotes.h"
-#include "ui/plan/plantext.h"
+#include "ui/store/lprquotes.h"
+#include "ui/view/plantext.h"
 
 #include <QCheckBox>
 #include <QDate>

@@ -11,7 +11,7 @@
 #ifndef Q_MOC_RUN
 #include "core/datedplan.h"
 #endif
-#include "ui/plan/planform.h"
+#include "ui/common/planform.h"
 
 #include <QObject>
 
