@@ -345,6 +345,29 @@ TEST(DatedPlan, RateInForceAndNextRepricing)
     EXPECT_FALSE(nextRepricing(r, {2050, 1, 1}));
 }
 
+// Repriced on the anniversary, the repricing day is a due date: that
+// instalment accrued at the old rate, the next one is the first at the new
+// (the reference's "LPR repriced on the anniversary", rows 35 and 36).
+TEST(DatedPlan, NextRepricingOnADueDate)
+{
+    DatedInput in = fixedLoan();
+    in.commercialKind = RateKind::lpr;
+    in.spreadBp = "-30";
+    in.disbursed = "2020-06-10";
+    in.dueDay = "10";
+    in.firstYear = "2020";
+    in.firstMonth = "7";
+    in.repricing = Repricing::anniversary;
+    const DatedResult r = makeDatedPlan(in);
+    ASSERT_EQ(r.error.text, "");
+    const auto next = nextRepricing(r, {2023, 5, 1});
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->day, (Date{2023, 6, 10}));
+    EXPECT_EQ(next->rate, 4000000);
+    EXPECT_EQ(next->due, (Date{2023, 7, 10}));
+    EXPECT_EQ(next->payment, 478672);
+}
+
 TEST(DatedPlan, TableText)
 {
     DatedInput in = fixedLoan();
@@ -433,6 +456,8 @@ TEST(DatedPlan, RatesFromTheTables)
     EXPECT_EQ(fundRateOn({2015, 8, 25}, 360), std::nullopt);
     EXPECT_EQ(fundRateOn({2022, 10, 1}, 60), 2600000);
     EXPECT_EQ(fundRateOn({2024, 5, 17}, 61), 3100000);
+    EXPECT_EQ(fundRateOn({2024, 5, 18}, 61), 2850000); // its 生效日期
+    EXPECT_EQ(fundRateOn({2024, 5, 18}, 60), 2350000);
     EXPECT_EQ(fundRateOn({2025, 5, 8}, 360), 2600000);
 }
 
@@ -472,6 +497,7 @@ TEST(DatedPlan, AdjustmentReaders)
         {readSpreadChange("2025-01-01", "5-", false), F::newSpread, X::notNumber, "调整后加点不是有效的数字"},
         {readSpreadChange("2025-01-01", "--5", false), F::newSpread, X::notNumber, "调整后加点不是有效的数字"},
         {readSpreadChange("2025-01-01", "", false), F::newSpread, X::empty, "请填写调整后加点"},
+        {readSpreadChange("2025-02-30", "-30", false), F::rateChangeDate, X::notDate, "利率调整日期不是有效的日期"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.error);

@@ -364,6 +364,8 @@ CASES = [
     like("等额本金 缩短期限 按整月重算", method=EP, adj=[whole_months_prepay(36, "100000")], rows=[36, 37]),
     like("按整月重算 of one fen ends by the planned last row", adj=[whole_months_prepay(100, "0.01")],
          rows=[100, 101]),
+    like("rate 0 按整月重算 of a balance that is no whole number of payments", c=("100000", "0"), years="10",
+         adj=[whole_months_prepay(12, "20000")], rows=[12, 13]),
     like("按整月重算 compared with 减少月供", c=("1500000", "3.05"), first=(2027, 2),
          adj=[whole_months_prepay(36, "200000"), prepay(120, "100000", "lower")], rows=[36, 37, 120, 121]),
     like("an over-large prepayment takes the balance and clears the part", c=("1500000", "3.05"),
@@ -779,6 +781,14 @@ DATED_CASES = [
           adj=[{"kind": "prepay", "part": "fund", "date": (2024, 2, 10), "fen": 5000000, "strategy": "lower"},
                {"kind": "prepay", "part": "commercial", "date": (2024, 2, 10), "fen": 5000000, "strategy": "keep"}],
           rows=[0, 1, 2, 3, 4]),
+    dated("a fund loan from the day a table rate takes effect, repriced in its last calendar year", commercial="",
+          fund="100000", months=24, disbursed=(2024, 5, 18), dueDay=18, first=(2024, 6), rows=[0, 18, 19, 20, -1]),
+    dated("a prepayment and a rate change after day 30 of a 40-day first period", disbursed=(2024, 1, 5),
+          adj=[{"kind": "prepay", "part": "commercial", "date": (2024, 2, 10), "fen": 10000000, "strategy": "lower"},
+               {"kind": "rate", "part": "commercial", "date": (2024, 2, 13), "rate": "4.2"}],
+          rows=[0, 1, 2, -1]),
+    lpr_loan("a typed 基准LPR other than the quote on 放款日期", disbursed=(2019, 10, 15), dueDay=15, first=(2019, 11),
+             spread=60, base="4.80", rows=[0, 1, 2, 3, -1]),
 ]
 
 

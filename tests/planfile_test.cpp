@@ -26,6 +26,10 @@ const BadFile badFiles[] = {
     {"not JSON", "商业贷款 100 万", "内容不是有效的 JSON（第 1 行第 1 个字符附近）。"},
     {"broken on line 3", "{\n  \"format\": \"yuegong-plan\",\n  \"version\": 1,,\n}",
      "内容不是有效的 JSON（第 3 行第 16 个字符附近）。"},
+    // The byte-order mark some editors write is no character of the file's.
+    {"a byte-order mark alone", "\xEF\xBB\xBF", "文件是空的。"},
+    {"broken after a byte-order mark", "\xEF\xBB\xBF{\"format\": ,}", "内容不是有效的 JSON（第 1 行第 12 个字符附近）。"},
+    {"broken without one", "{\"format\": ,}", "内容不是有效的 JSON（第 1 行第 12 个字符附近）。"},
     {"an array", R"([{"format": "yuegong-plan"}])", "内容不是 JSON 对象（应以 { 开始）。"},
     {"no format", R"({"version": 1})", "这不是月供宝盒的方案文件（没有键 format）。"},
     {"another format", R"({"format": "spreadsheet", "version": 1})",

@@ -394,6 +394,13 @@ private slots:
         click("添加提前还款");
         QVERIFY2(hint().contains("提前还款日期"), qPrintable(hint()));
         QVERIFY(entries().isEmpty());
+        QVERIFY(field("提前还款日期")->property("fieldError").toBool());
+        // A spread change's date is 利率调整日期, and only that field is marked.
+        addSpreadChange("2020-13-01", "10");
+        QVERIFY2(hint().contains("利率调整日期"), qPrintable(hint()));
+        QVERIFY(field("利率调整日期")->property("fieldError").toBool());
+        QVERIFY(!field("提前还款日期")->property("fieldError").toBool());
+        QVERIFY(entries().isEmpty());
     }
 
     // The rates in force today and at the next 1 January: since 2026 the

@@ -95,6 +95,15 @@ QString foot(const QString &page)
     return page.trimmed().split('\n').last().remove(QRegularExpression("\\s"));
 }
 
+// The first page's summary, a "label|value" a line.
+QStringList summaryLines(const ui::PlanExport &description)
+{
+    QStringList lines;
+    for (const ui::ExportLine &line : description.summaries)
+        lines << line.label + '|' + line.value;
+    return lines;
+}
+
 QStringList entries(const QDir &dir)
 {
     return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -366,6 +375,50 @@ private slots:
                                     QStringLiteral("下次重定价|2025-01-01 起 %1%").arg(QString::fromStdString(
                                         core::percentText(core::nextRepricing(dated.result, {2024, 5, 1})->rate)))})
             QVERIFY2(information.contains(line), qPrintable(information.join('\n')));
+    }
+
+    // 还款总额 counts the prepayments; 节省利息 is the interest without the
+    // adjustments less that with them (tests/plan_reference.py, exact
+    // fractions); each part's end shows only for a loan of two parts.
+    void summaries_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("periodic, a prepayment")
+            << summaryLines(description) << QStringList{"还款总额|2,613,485.38元", "节省利息|80,501.67元"}
+            << QStringList{};
+        QTest::newRow("dated, a prepayment")
+            << summaryLines(datedDescription)
+            << QStringList{"还款总额|2,037,670.51元", "节省利息|186,190.29元", "商业贷款还至|2045年04月",
+                           "公积金贷款还至|2050年06月"}
+            << QStringList{};
+
+        core::PlanInput single = combinedLoan();
+        single.fundAmount.clear();
+        single.adjustments.resize(1);
+        const auto singlePlan = std::make_shared<const core::PlanResult>(core::makePlan(single));
+        QTest::newRow("periodic, one part")
+            << summaryLines(ui::planExport(QStringLiteral("商业"), single, singlePlan))
+            << QStringList{"最后还款年月|2055年02月"} << QStringList{"商业贷款最后还款年月", "公积金贷款最后还款年月"};
+        core::DatedInput fund = datedLoan();
+        fund.commercialAmount.clear();
+        fund.adjustments.clear();
+        const ui::DatedSnapshot fundOnly{fund, core::makeDatedPlan(fund)};
+        QTest::newRow("dated, one part")
+            << summaryLines(ui::planExport(QStringLiteral("公积金"), fundOnly, {2024, 5, 1}))
+            << QStringList{"最后还款日期|2050-06-15"} << QStringList{"商业贷款还至", "公积金贷款还至"};
+    }
+    void summaries()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        for (const QString &line : present)
+            QVERIFY2(lines.contains(line), qPrintable(line + "\n" + lines.join('\n')));
+        for (const QString &label : absent)
+            QVERIFY2(lines.filter(QRegularExpression('^' + label + "\\|")).isEmpty(),
+                     qPrintable(label + "\n" + lines.join('\n')));
     }
 
     // A folder that cannot be written, and a name that is a folder: an
