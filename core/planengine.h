@@ -26,6 +26,11 @@ namespace core {
 
 PlanResult makePlan(const PlanInput &input);
 
+// The same plan computed by the dated engine on whole months: due on the 15th,
+// 放款日期 a month before the first, 四舍五入; a prepayment after row k on due
+// date k, a rate change from row j on due date j - 1.
+PlanResult makePlanOnDates(const PlanInput &input);
+
 // The plan of `input`, kept with it.
 std::shared_ptr<const PlanSnapshot> makeSnapshot(PlanInput input);
 

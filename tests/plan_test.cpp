@@ -12,6 +12,10 @@
 
 using namespace core;
 
+#ifdef YUEGONG_PLAN_ON_DATES
+#define makePlan makePlanOnDates
+#endif
+
 namespace {
 
 Adjustment prepay(int period, Fen amount, PrepayStrategy strategy, LoanPart part,
