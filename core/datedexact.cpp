@@ -138,6 +138,25 @@ bool covers(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int periods)
     return gmp().cmp(left.v, right.v) <= 0;
 }
 
+int coveredPeriods(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int most)
+{
+    int lo = 1, hi = most;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (covers(f, m, xn, xd, rate, mid - 1))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+int coveredPeriodsFrom(Factors &f, Fen m, Fen balance, MicroPercent rate, int most)
+{
+    const MonthlyRate r = monthly(rate);
+    return coveredPeriods(f, m, Wide(balance) * (r.den + r.num), r.den, rate, most);
+}
+
 // The plan over m periods from balance B: X = B (1 + r) over m - 1.
 Fen annuityOf(Factors &f, Fen balance, MicroPercent rate, int m, Rounding rounding)
 {

@@ -46,6 +46,13 @@ bool covers(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int periods)
 // The plan over m periods from balance B: X = B (1 + r) over m - 1.
 Fen annuityOf(Factors &f, Fen balance, MicroPercent rate, int m, Rounding rounding);
 
+// The largest q in [1, most] with M (1 + a(r, q - 1)) <= X, X = xn / xd: the
+// periods that M still fills (按整月重算).
+int coveredPeriods(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int most);
+// The same from balance B at the start of a period: X = B (1 + r), that is
+// the largest q with M a(r, q) <= B.
+int coveredPeriodsFrom(Factors &f, Fen m, Fen balance, MicroPercent rate, int most);
+
 inline std::int64_t roundedDivision(std::int64_t n, std::int64_t d) { return (2 * n + d) / (2 * d); }
 inline Fen roundedInterest(Wide accrued)
 {

@@ -1,8 +1,231 @@
 #include "planengine.h"
 
+#include "datedsetup.h"
+#include "planfields.h"
+#include "plantext.h"
+
+#include <algorithm>
+#include <tuple>
+
 namespace core {
 
-// Not computed yet: every case of the guard fails until the adapter is built.
-PlanResult makePlanOnDates(const PlanInput &) { return {}; }
+namespace {
+
+using namespace dated;
+
+// Row `row`'s due date: the 15th, from the first payment's month; row 0 is
+// 放款日期, a month before.
+Date dueOf(const LoanRead &loan, long long row)
+{
+    const long long offset = loan.firstMonth - 1 + row - 1 + 12;
+    return {static_cast<int>(loan.firstYear - 1 + offset / 12), static_cast<int>(offset % 12) + 1, 15};
+}
+
+// Why an adjustment can never apply to this plan, or empty.
+std::string refusal(const Adjustment &a, bool present)
+{
+    if (!present)
+        return partName(a.part) + "已不存在";
+    if (a.period < 1)
+        return periodText(a.period) + "不存在";
+    if (a.kind == AdjustmentKind::prepayment && !a.wholeBalance && a.amount <= 0)
+        return "提前还款金额须大于0";
+    if (a.kind == AdjustmentKind::rateChange && (a.rate < 0 || a.rate > maxRate))
+        return "调整后年利率须在0至100%之间";
+    return {};
+}
+
+// The loan on whole months: fixed rates, 四舍五入, due on the 15th.
+void setUp(const LoanRead &loan, PlanMethod method, Setup &s)
+{
+    s.due.resize(static_cast<std::size_t>(loan.months));
+    for (int k = 0; k < loan.months; ++k)
+        s.due[static_cast<std::size_t>(k)] = dueOf(loan, k + 1);
+    s.shared = {&s.due, dueOf(loan, 0), loan.months, method, Rounding::half, &s.quotes, &s.factors, true};
+    if (loan.commercial > 0)
+        s.parts[0] = PartSetup{LoanPart::commercial, loan.commercial, loan.commercialRate, false, 0, 0, {}};
+    if (loan.fund > 0)
+        s.parts[1] = PartSetup{LoanPart::fund, loan.fund, loan.fundRate, false, 0, 0, {}};
+}
+
+// Each adjustment on its part's days, or its outcome says why it never applies.
+void place(const LoanRead &loan, const std::vector<Adjustment> &adjustments, std::vector<DatedAdjustment> &dated,
+           Setup &s, PlanResult &result)
+{
+    result.adjustments.resize(adjustments.size());
+    dated.reserve(adjustments.size());
+    for (std::size_t k = 0; k < adjustments.size(); ++k) {
+        const Adjustment &a = adjustments[k];
+        result.adjustments[k].adjustment = a;
+        auto &part = s.parts[a.part == LoanPart::commercial ? 0 : 1];
+        std::string reason = refusal(a, part.has_value());
+        if (!reason.empty()) {
+            result.adjustments[k].reason = std::move(reason);
+            continue;
+        }
+        const bool prepayment = a.kind == AdjustmentKind::prepayment;
+        // Past the term it never applies; any later day will do.
+        const long long row = std::min<long long>(prepayment ? a.period : a.period - 1, loan.months + 1);
+        dated.push_back({.kind = prepayment ? DatedKind::prepayment : DatedKind::rateChange,
+                         .date = dueOf(loan, row),
+                         .part = a.part,
+                         .amount = a.amount,
+                         .wholeBalance = a.wholeBalance,
+                         .strategy = a.strategy,
+                         .shortening = a.shortening,
+                         .rate = a.rate,
+                         .period = a.period});
+        part->events.push_back(
+            {dated.back().date, prepayment ? EventKind::prepayment : EventKind::rateChange, 0, &dated.back(), k});
+    }
+    for (auto &part : s.parts)
+        if (part)
+            sortEvents(part->events, true);
+}
+
+// A part's lines as the plan's rows: a prepayment goes into the row it follows.
+void addRows(const PartRun &run, PartRow PlanRow::*slot, std::vector<PlanRow> &rows)
+{
+    if (rows.size() < static_cast<std::size_t>(run.periods))
+        rows.resize(static_cast<std::size_t>(run.periods));
+    PartRow *row = nullptr;
+    for (const Entry &e : run.entries) {
+        if (e.period > 0) {
+            row = &(rows[static_cast<std::size_t>(e.period) - 1].*slot);
+            *row = {e.principal, e.interest, 0, e.balance};
+        } else {
+            row->prepaid += e.prepaid;
+            row->interest += e.interest;
+            row->balance = e.balance;
+        }
+    }
+}
+
+// The calendar month of row `row`, counted from the first payment.
+std::pair<int, int> monthOf(const LoanRead &loan, int row)
+{
+    const int offset = loan.firstMonth - 1 + row - 1;
+    return {loan.firstYear + offset / 12, offset % 12 + 1};
+}
+
+// Dates, the rows' own sums and the totals.
+void sumRows(const LoanRead &loan, PlanResult &result)
+{
+    int year = loan.firstYear, month = loan.firstMonth;
+    PlanRow &t = result.totals;
+    for (std::size_t k = 0; k < result.rows.size(); ++k) {
+        PlanRow &row = result.rows[k];
+        row.period = static_cast<int>(k) + 1;
+        row.year = year;
+        row.month = month;
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+        const PartRow &c = row.commercial, &f = row.fund;
+        row.principal = c.principal + f.principal;
+        row.interest = c.interest + f.interest;
+        row.prepaid = c.prepaid + f.prepaid;
+        row.balance = c.balance + f.balance;
+        row.payment = row.principal + row.interest;
+        t.payment += row.payment;
+        t.principal += row.principal;
+        t.interest += row.interest;
+        t.prepaid += row.prepaid;
+        for (auto [sum, part] : {std::pair{&t.commercial, &c}, std::pair{&t.fund, &f}}) {
+            sum->principal += part->principal;
+            sum->interest += part->interest;
+            sum->prepaid += part->prepaid;
+        }
+    }
+    result.lastYear = result.rows.back().year;
+    result.lastMonth = result.rows.back().month;
+    result.hasPrepayment = t.prepaid > 0;
+    result.anyApplied = std::any_of(result.adjustments.begin(), result.adjustments.end(),
+                                    [](const AdjustmentOutcome &o) { return o.applied; });
+}
+
+// The strategy the applied prepayments do not use; a pay-off uses none.
+Comparison comparisonOf(const PlanResult &result)
+{
+    bool shorten = false, lower = false;
+    for (const AdjustmentOutcome &o : result.adjustments) {
+        const Adjustment &a = o.adjustment;
+        if (a.kind == AdjustmentKind::prepayment && !a.wholeBalance && o.applied)
+            (a.strategy == PrepayStrategy::shortenTerm ? shorten : lower) = true;
+    }
+    if (!result.hasPrepayment)
+        return Comparison::none;
+    return shorten && !lower ? Comparison::allLowerPayment
+           : lower && !shorten ? Comparison::allShortenTerm
+                               : Comparison::eachSwapped;
+}
+
+} // namespace
+
+PlanResult makePlanOnDates(const PlanInput &input)
+{
+    PlanResult result;
+    const LoanRead loan = readLoan(input);
+    if (!loan.error.empty()) {
+        result.error = loan.error;
+        return result;
+    }
+    Setup s;
+    setUp(loan, input.method, s);
+    result.combined = s.parts[0] && s.parts[1];
+    result.amount = loan.commercial + loan.fund;
+    result.months = loan.months;
+    result.years = loan.years;
+    std::vector<DatedAdjustment> dated;
+    place(loan, input.adjustments, dated, s, result);
+
+    std::vector<DatedOutcome> outcomes(input.adjustments.size());
+    result.rows.reserve(static_cast<std::size_t>(loan.months));
+    PartRow PlanRow::*slots[2] = {&PlanRow::commercial, &PlanRow::fund};
+    PartFacts *facts[2] = {&result.commercial, &result.fund};
+    for (int p = 0; p < 2; ++p) {
+        if (!s.parts[p])
+            continue;
+        const PartRun run = runPart(*s.parts[p], s.shared, &outcomes);
+        addRows(run, slots[p], result.rows);
+        *facts[p] = {true, s.parts[p]->amount, s.parts[p]->rate, run.periods, 0, 0};
+        std::tie(facts[p]->lastYear, facts[p]->lastMonth) = monthOf(loan, run.periods);
+    }
+    for (std::size_t k = 0; k < outcomes.size(); ++k) {
+        AdjustmentOutcome &o = result.adjustments[k];
+        if (!o.reason.empty())
+            continue;
+        o.applied = outcomes[k].applied;
+        o.reason = std::move(outcomes[k].reason);
+        o.prepaid = outcomes[k].prepaid;
+        o.cleared = outcomes[k].cleared;
+    }
+    sumRows(loan, result);
+
+    // The plan without adjustments, and with every prepayment's other strategy.
+    result.interestWithoutAdjustments = result.totals.interest;
+    if (result.anyApplied) {
+        result.interestWithoutAdjustments = 0;
+        for (const auto &part : s.parts)
+            if (part)
+                result.interestWithoutAdjustments +=
+                    runPart({part->part, part->amount, part->rate, false, 0, 0, {}}, s.shared, nullptr).interest;
+    }
+    result.comparison = comparisonOf(result);
+    if (result.hasPrepayment) {
+        StrategyOutcome other;
+        int periods = 0;
+        for (const auto &part : s.parts)
+            if (part) {
+                const PartRun run = runPart(*part, s.shared, nullptr, true);
+                other.interest += run.interest;
+                periods = std::max(periods, run.periods);
+            }
+        std::tie(other.lastYear, other.lastMonth) = monthOf(loan, periods);
+        result.otherStrategy = other;
+    }
+    return result;
+}
 
 } // namespace core
