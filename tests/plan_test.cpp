@@ -12,10 +12,6 @@
 
 using namespace core;
 
-#ifdef YUEGONG_PLAN_ON_DATES
-#define makePlan makePlanOnDates
-#endif
-
 namespace {
 
 Adjustment prepay(int period, Fen amount, PrepayStrategy strategy, LoanPart part,
