@@ -1,5 +1,7 @@
 #include "datedexact.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace core::dated {
@@ -82,11 +84,12 @@ void roundQuotient(Big &n, Big &d, Rounding rounding)
 
 Factors::Item &Factors::find(MicroPercent rate, int m)
 {
-    for (auto &item : items)
-        if (item->rate == rate && item->m == m)
-            return *item;
-    auto &item = items.emplace_back(new Item{rate, m, {}, {}});
-    onePlusAnnuityFactor(monthly(rate), m, item->num, item->den);
+    // rate <= 10^8 < 2^27 and 0 <= m < 2^31.
+    auto &item = items[static_cast<std::uint64_t>(rate) << 32 | static_cast<std::uint32_t>(m)];
+    if (!item) {
+        item.reset(new Item{rate, m, {}, {}});
+        onePlusAnnuityFactor(monthly(rate), m, item->num, item->den);
+    }
     return *item;
 }
 
@@ -138,17 +141,24 @@ bool covers(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int periods)
     return gmp().cmp(left.v, right.v) <= 0;
 }
 
+// From the double estimate q - 1 = -log(1 - r (X / M - 1)) / log(1 + r),
+// then decided exactly at its edge: covers falls with q.
 int coveredPeriods(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int most)
 {
-    int lo = 1, hi = most;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo + 1) / 2;
-        if (covers(f, m, xn, xd, rate, mid - 1))
-            lo = mid;
-        else
-            hi = mid - 1;
+    int q = most;
+    if (m > 0) {
+        const double r = static_cast<double>(rate) / monthDivisor;
+        const double x = static_cast<double>(xn) / static_cast<double>(xd) / static_cast<double>(m);
+        const double left = r == 0 ? 0 : 1 - r * (x - 1);
+        const double estimate = r == 0 ? x : left > 0 ? 1 - std::log(left) / std::log1p(r) : most;
+        if (estimate < most)
+            q = static_cast<int>(std::clamp(std::floor(estimate), 1.0, static_cast<double>(most)));
     }
-    return lo;
+    while (q < most && covers(f, m, xn, xd, rate, q))
+        ++q;
+    while (q > 1 && !covers(f, m, xn, xd, rate, q - 1))
+        --q;
+    return q;
 }
 
 int coveredPeriodsFrom(Factors &f, Fen m, Fen balance, MicroPercent rate, int most)

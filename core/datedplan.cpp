@@ -34,6 +34,11 @@ Fen settleInterest(Wide accrued, Wide &carry, Rounding rounding)
     if (rounding == Rounding::half)
         return roundedInterest(accrued);
     const Wide total = accrued + carry;
+    if (narrow(total)) {
+        const auto t = static_cast<std::int64_t>(total);
+        carry = t % accrualDivisor;
+        return t / accrualDivisor;
+    }
     carry = total % accrualDivisor;
     return static_cast<Fen>(total / accrualDivisor);
 }
@@ -71,6 +76,7 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
     bool prepaid = false;
     run.rates.push_back({s.disbursed, rate});
     const auto &events = setup.events;
+    run.entries.reserve(static_cast<std::size_t>(last) + events.size());
     std::size_t next = 0;
     std::vector<Step> steps;
     auto settle = [&](const Event &e, bool applied, std::string reason, Fen taken = 0, bool cleared = false) {

@@ -39,9 +39,11 @@ std::string refusal(const Adjustment &a, bool present)
 // The loan on whole months: fixed rates, 四舍五入, due on the 15th.
 void setUp(const LoanRead &loan, PlanMethod method, Setup &s)
 {
-    s.due.resize(static_cast<std::size_t>(loan.months));
-    for (int k = 0; k < loan.months; ++k)
-        s.due[static_cast<std::size_t>(k)] = dueOf(loan, k + 1);
+    s.due.reserve(static_cast<std::size_t>(loan.months));
+    for (Date d = dueOf(loan, 1); s.due.size() < static_cast<std::size_t>(loan.months);) {
+        s.due.push_back(d);
+        d = d.month == 12 ? Date{d.year + 1, 1, 15} : Date{d.year, d.month + 1, 15};
+    }
     s.shared = {&s.due, dueOf(loan, 0), loan.months, method, Rounding::half, &s.quotes, &s.factors, true};
     if (loan.commercial > 0)
         s.parts[0] = PartSetup{LoanPart::commercial, loan.commercial, loan.commercialRate, false, 0, 0, {}};
@@ -113,7 +115,8 @@ std::pair<int, int> monthOf(const LoanRead &loan, int row)
 void sumRows(const LoanRead &loan, PlanResult &result)
 {
     int year = loan.firstYear, month = loan.firstMonth;
-    PlanRow &t = result.totals;
+    Fen payment = 0, principal = 0, interest = 0, prepaid = 0;
+    PartRow c{}, f{}; // the parts' sums
     for (std::size_t k = 0; k < result.rows.size(); ++k) {
         PlanRow &row = result.rows[k];
         row.period = static_cast<int>(k) + 1;
@@ -123,22 +126,29 @@ void sumRows(const LoanRead &loan, PlanResult &result)
             month = 1;
             ++year;
         }
-        const PartRow &c = row.commercial, &f = row.fund;
-        row.principal = c.principal + f.principal;
-        row.interest = c.interest + f.interest;
-        row.prepaid = c.prepaid + f.prepaid;
-        row.balance = c.balance + f.balance;
+        row.principal = row.commercial.principal + row.fund.principal;
+        row.interest = row.commercial.interest + row.fund.interest;
+        row.prepaid = row.commercial.prepaid + row.fund.prepaid;
+        row.balance = row.commercial.balance + row.fund.balance;
         row.payment = row.principal + row.interest;
-        t.payment += row.payment;
-        t.principal += row.principal;
-        t.interest += row.interest;
-        t.prepaid += row.prepaid;
-        for (auto [sum, part] : {std::pair{&t.commercial, &c}, std::pair{&t.fund, &f}}) {
-            sum->principal += part->principal;
-            sum->interest += part->interest;
-            sum->prepaid += part->prepaid;
-        }
+        payment += row.payment;
+        principal += row.principal;
+        interest += row.interest;
+        prepaid += row.prepaid;
+        c.principal += row.commercial.principal;
+        c.interest += row.commercial.interest;
+        c.prepaid += row.commercial.prepaid;
+        f.principal += row.fund.principal;
+        f.interest += row.fund.interest;
+        f.prepaid += row.fund.prepaid;
     }
+    PlanRow &t = result.totals;
+    t.payment = payment;
+    t.principal = principal;
+    t.interest = interest;
+    t.prepaid = prepaid;
+    t.commercial = c;
+    t.fund = f;
     result.lastYear = result.rows.back().year;
     result.lastMonth = result.rows.back().month;
     result.hasPrepayment = t.prepaid > 0;
