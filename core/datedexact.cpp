@@ -100,6 +100,22 @@ Factors::Item &Factors::find(MicroPercent rate, int m)
 // (1 + r)^m computed in full.
 Fen instalmentOf(Factors &f, Wide xn, Wide xd, MicroPercent rate, int m, Rounding rounding)
 {
+    // First in double: 1 + a(r, m) from expm1 and log1p is within about
+    // 1e-14 of itself relatively (an error e y in y = m log1p(r) moves it by
+    // at most e y), so a result more than 1e-11 of itself from a rounding
+    // edge rounds as the exact one does.
+    {
+        const double r = static_cast<double>(rate) / static_cast<double>(monthDivisor);
+        const double factor = rate == 0 ? m + 1.0 : 1 - std::expm1(-m * std::log1p(r)) / r;
+        const double v = static_cast<double>(xn) / static_cast<double>(xd) / factor;
+        const double margin = v * 1e-11 + 1e-6, below = v - std::floor(v);
+        if (v < 1e15) {
+            if (rounding == Rounding::half && std::abs(below - 0.5) > margin)
+                return static_cast<Fen>(std::floor(v)) + (below > 0.5);
+            if (rounding == Rounding::carry && below > margin && below < 1 - margin)
+                return static_cast<Fen>(std::floor(v)) + 1;
+        }
+    }
     thread_local Big n, d, n2;
     const MonthlyRate r = monthly(rate);
     if (r.num > 0) {
