@@ -2,7 +2,7 @@
 
 #include "windows.h"
 
-#include "ui/plan/planfile.h"
+#include "ui/document/planfile.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>

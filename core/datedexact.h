@@ -56,13 +56,13 @@ int coveredPeriods(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int m
 int coveredPeriodsFrom(Factors &f, Fen m, Fen balance, MicroPercent rate, int most);
 
 inline std::int64_t roundedDivision(std::int64_t n, std::int64_t d) { return (2 * n + d) / (2 * d); }
-// Whether an accrual fits 64 bits, where dividing costs a tenth of 128.
+// Whether an accrual fits 64 bits, where dividing costs a fraction of 128.
 inline bool narrow(Wide accrued) { return accrued >= 0 && accrued < (Wide(1) << 61); }
-inline Fen roundedInterest(Wide accrued)
+inline Fen roundedInterest(Wide accrued, std::int64_t divisor = accrualDivisor)
 {
     if (narrow(accrued))
-        return (2 * static_cast<std::int64_t>(accrued) + accrualDivisor) / (2 * accrualDivisor);
-    return static_cast<Fen>((2 * accrued + accrualDivisor) / (2 * accrualDivisor));
+        return (2 * static_cast<std::int64_t>(accrued) + divisor) / (2 * divisor);
+    return static_cast<Fen>((2 * accrued + divisor) / (2 * divisor));
 }
 
 } // namespace core::dated

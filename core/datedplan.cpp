@@ -29,27 +29,40 @@ struct Step {
 };
 
 // Interest that becomes fen at a due date (or a pay-off).
-Fen settleInterest(Wide accrued, Wide &carry, Rounding rounding)
+Fen settleInterest(Wide accrued, Wide &carry, const Shared &s)
 {
-    if (rounding == Rounding::half)
-        return roundedInterest(accrued);
+    if (s.rounding == Rounding::half)
+        return roundedInterest(accrued, s.divisor);
     const Wide total = accrued + carry;
     if (narrow(total)) {
         const auto t = static_cast<std::int64_t>(total);
-        carry = t % accrualDivisor;
-        return t / accrualDivisor;
+        carry = t % s.divisor;
+        return t / s.divisor;
     }
-    carry = total % accrualDivisor;
-    return static_cast<Fen>(total / accrualDivisor);
+    carry = total % s.divisor;
+    return static_cast<Fen>(total / s.divisor);
+}
+
+// The days of period k counted from its start to `day` (its due date, or an
+// event in it): under 30/360 a whole period after the first is 30 days, and
+// a segment's end no later than that, so that none is negative.
+int daysInto(const Shared &s, int k, Date start, Date day, bool whole)
+{
+    if (s.dayCount != DayCount::thirty360 || k == 1)
+        return countedDays(s.dayCount, start, day);
+    return whole ? 30 : std::min(days30E360(start, day), 30);
 }
 
 // The period at which 等额本息 with payment m clears `balance` left after
-// period k, each later period 30 days at `rate`; `last` when it does not
+// period k, each later period its days at `rate`; `last` when it does not
 // before.
-int clearingPeriod(Fen balance, MicroPercent rate, Fen m, Wide carry, Rounding rounding, int k, int last)
+int clearingPeriod(Fen balance, MicroPercent rate, Fen m, Wide carry, const Shared &s, int k, int last)
 {
+    const auto &due = *s.due;
     for (int period = k + 1; period < last; ++period) {
-        const Fen principal = m - settleInterest(Wide(balance) * rate * 30, carry, rounding);
+        const std::size_t at = static_cast<std::size_t>(period - 1);
+        const int days = daysInto(s, period, due[at - 1], due[at], true);
+        const Fen principal = m - settleInterest(Wide(balance) * rate * days, carry, s);
         if (principal <= 0)
             return last;
         if (principal >= balance)
@@ -79,9 +92,10 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
     run.entries.reserve(static_cast<std::size_t>(last) + events.size());
     std::size_t next = 0;
     std::vector<Step> steps;
-    auto settle = [&](const Event &e, bool applied, std::string reason, Fen taken = 0, bool cleared = false) {
+    auto settle = [&](const Event &e, bool applied, std::string reason, Fen taken = 0, Fen interest = 0,
+                      bool cleared = false) {
         if (outcomes && e.adjustment)
-            (*outcomes)[e.index] = {applied, std::move(reason), taken, cleared};
+            (*outcomes)[e.index] = {applied, std::move(reason), taken, interest, cleared};
     };
     const auto shortens = [&](const DatedAdjustment &a) {
         return (a.strategy == PrepayStrategy::shortenTerm) != swapStrategies;
@@ -103,7 +117,7 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
             last = after + q;
             payment = instalment(balance, q);
         } else if (annuity) {
-            last = clearingPeriod(balance, rate, payment, 0, s.rounding, after, last);
+            last = clearingPeriod(balance, rate, payment, 0, s, after, last);
         } else if (payment > 0) {
             last = static_cast<int>(std::min<Fen>(last, after + (balance + payment - 1) / payment));
         }
@@ -135,8 +149,7 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
         steps.clear();
         for (; next < events.size() && events[next].date < end && !paidOff; ++next) {
             const Event &e = events[next];
-            const int days = days30E360(start, e.date);
-            const int p = std::max(k == 1 ? days : std::min(days, 30), at);
+            const int p = std::max(daysInto(s, k, start, e.date, false), at);
             accrued += Wide(balance) * rate * (p - at);
             at = p;
             const MicroPercent before = rate;
@@ -173,15 +186,29 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
                 break;
             case EventKind::prepayment: {
                 const DatedAdjustment &a = *e.adjustment;
-                const Fen taken = a.wholeBalance ? balance : std::min(a.amount, balance);
+                Fen interest = 0; // settled out of the amount
+                if (s.settleOnPrepayment) {
+                    Wide left = carry;
+                    interest = settleInterest(accrued, left, s);
+                    if (!a.wholeBalance && a.amount <= interest) {
+                        settle(e, false, "提前还款金额须大于应结利息" + fenText(interest) + "元");
+                        break;
+                    }
+                    carry = left;
+                    accrued = 0;
+                }
+                const Fen taken = a.wholeBalance ? balance : std::min(a.amount - interest, balance);
                 balance -= taken;
                 prepaid = true;
-                settle(e, true, {}, taken, balance == 0);
-                Entry row{0, e.date, 0, 0, taken, balance, rate};
+                settle(e, true, {}, taken, interest, balance == 0);
+                Entry row{0, e.date, 0, interest, taken, balance, rate};
+                run.interest += interest;
                 if (balance == 0) {
                     // A pay-off: the interest accrued until today, and the part ends.
-                    row.interest = settleInterest(accrued, carry, s.rounding);
-                    run.interest += row.interest;
+                    if (!s.settleOnPrepayment) {
+                        row.interest = settleInterest(accrued, carry, s);
+                        run.interest += row.interest;
+                    }
                     paidOff = true;
                     endedOn = e.date;
                 } else if (s.byPeriod) {
@@ -199,14 +226,14 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
         if (paidOff)
             break;
 
-        const int length = k == 1 ? days30E360(start, end) : 30;
+        const int length = daysInto(s, k, start, end, true);
         accrued += Wide(balance) * rate * (length - at);
-        const Fen interest = settleInterest(accrued, carry, s.rounding);
+        const Fen interest = settleInterest(accrued, carry, s);
 
         // The steps in order: the last one decides the period's M (or a).
         std::optional<Fen> following; // billed: M from the next period on
         bool keep = false;
-        const Wide owed = Wide(balance) * accrualDivisor + accrued; // B + I, over accrualDivisor
+        const Wide owed = Wide(balance) * s.divisor + accrued; // B + I, over s.divisor
         for (const Step &step : steps) {
             following.reset();
             keep = false;
@@ -218,17 +245,17 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
                 break;
             case Recompute::fromEnd:
                 if (annuity)
-                    payment = instalmentOf(*s.factors, owed, accrualDivisor, rate, after, s.rounding);
+                    payment = instalmentOf(*s.factors, owed, s.divisor, rate, after, s.rounding);
                 break;
             case Recompute::lower:
-                payment = annuity ? instalmentOf(*s.factors, owed, accrualDivisor, rate, after, s.rounding)
+                payment = annuity ? instalmentOf(*s.factors, owed, s.divisor, rate, after, s.rounding)
                                   : roundedDivision(balance, after + 1);
                 break;
             case Recompute::billed:
                 if (annuity && after > 0) {
                     const Wide whole = Wide(opening) * step.oldRate * length;
-                    const Fen billedInterest = s.rounding == Rounding::carry ? static_cast<Fen>(whole / accrualDivisor)
-                                                                             : roundedInterest(whole);
+                    const Fen billedInterest = s.rounding == Rounding::carry ? static_cast<Fen>(whole / s.divisor)
+                                                                             : roundedInterest(whole, s.divisor);
                     const Fen planned = std::max<Fen>(0, opening + billedInterest - payment);
                     following = annuityOf(*s.factors, planned, rate, after, s.rounding);
                 }
@@ -238,9 +265,9 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
                 break;
             case Recompute::wholeMonths:
                 if (annuity) {
-                    const int lo = coveredPeriods(*s.factors, payment, owed, accrualDivisor, rate, after + 1);
+                    const int lo = coveredPeriods(*s.factors, payment, owed, s.divisor, rate, after + 1);
                     last = k - 1 + lo;
-                    payment = instalmentOf(*s.factors, owed, accrualDivisor, rate, lo - 1, s.rounding);
+                    payment = instalmentOf(*s.factors, owed, s.divisor, rate, lo - 1, s.rounding);
                 } else {
                     const int q = static_cast<int>(std::clamp<Fen>(payment > 0 ? balance / payment : 1, 1, after + 1));
                     last = k - 1 + q;
@@ -264,7 +291,7 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
         }
         if (keep) {
             if (annuity)
-                last = clearingPeriod(balance, rate, payment, carry, s.rounding, k, last);
+                last = clearingPeriod(balance, rate, payment, carry, s, k, last);
             else if (payment > 0)
                 last = static_cast<int>(std::min<Fen>(last, k + (balance + payment - 1) / payment));
         }

@@ -44,7 +44,8 @@ void setUp(const LoanRead &loan, PlanMethod method, Setup &s)
         s.due.push_back(d);
         d = d.month == 12 ? Date{d.year + 1, 1, 15} : Date{d.year, d.month + 1, 15};
     }
-    s.shared = {&s.due, dueOf(loan, 0), loan.months, method, Rounding::half, &s.quotes, &s.factors, true};
+    s.shared = {&s.due, dueOf(loan, 0), loan.months, method, Rounding::half, &s.quotes, &s.factors};
+    s.shared.byPeriod = true;
     if (loan.commercial > 0)
         s.parts[0] = PartSetup{LoanPart::commercial, loan.commercial, loan.commercialRate, false, 0, 0, {}};
     if (loan.fund > 0)

@@ -152,33 +152,37 @@ TEST(DatedPlan, InvariantsOverAGrid)
         for (const char *disbursed : dates)
             for (PlanMethod method : {PlanMethod::equalInstalment, PlanMethod::equalPrincipal})
                 for (Rounding rounding : {Rounding::carry, Rounding::half})
-                    for (int strategy = 0; strategy < 3; ++strategy) {
-                        DatedInput in;
-                        in.commercialAmount = amount;
-                        in.commercialKind = RateKind::lpr;
-                        in.spreadBp = "-45";
-                        in.fundAmount = "200000";
-                        in.years = "20";
-                        in.disbursed = disbursed;
-                        const Date d = *readDate(disbursed, "").date;
-                        in.firstYear = std::to_string(d.month == 12 ? d.year + 1 : d.year);
-                        in.firstMonth = std::to_string(d.month % 12 + 1);
-                        in.dueDay = std::to_string(d.day);
-                        in.method = method;
-                        in.rounding = rounding;
-                        in.repricing = strategy == 1 ? Repricing::anniversary : Repricing::january;
-                        const auto how = strategy == 0 ? PrepayStrategy::lowerPayment : PrepayStrategy::shortenTerm;
-                        const auto shortening = strategy == 2 ? Shortening::wholeMonths : Shortening::keepPayment;
-                        in.adjustments = {prepay({2024, 3, 4}, LoanPart::commercial, 5000000, false, how, shortening),
-                                          spreadChange({2024, 3, 4}, 20, strategy == 1),
-                                          prepay({2026, 7, 31}, LoanPart::fund, 3000000, false, how, shortening),
-                                          prepay({2030, 1, 2}, LoanPart::fund, 0, true, how, shortening),
-                                          rateChange({2031, 1, 1}, LoanPart::fund, 3000000, true)};
-                        SCOPED_TRACE(std::string(amount) + " " + disbursed + " " + std::to_string(strategy));
-                        const DatedResult r = makeDatedPlan(in);
-                        EXPECT_EQ(datedchecks::fault(r, fen(amount), 20000000), "");
-                        EXPECT_FALSE(r.adjustments[4].applied); // after the fund part's pay-off
-                    }
+                    for (int strategy = 0; strategy < 3; ++strategy)
+                        for (DayCount count : {DayCount::thirty360, DayCount::actual360, DayCount::actual365}) {
+                            DatedInput in;
+                            in.commercialAmount = amount;
+                            in.commercialKind = RateKind::lpr;
+                            in.spreadBp = "-45";
+                            in.fundAmount = "200000";
+                            in.years = "20";
+                            in.disbursed = disbursed;
+                            const Date d = *readDate(disbursed, "").date;
+                            in.firstYear = std::to_string(d.month == 12 ? d.year + 1 : d.year);
+                            in.firstMonth = std::to_string(d.month % 12 + 1);
+                            in.dueDay = std::to_string(d.day);
+                            in.method = method;
+                            in.rounding = rounding;
+                            in.dayCount = count;
+                            in.settleInterestOnPrepayment = count != DayCount::thirty360;
+                            in.repricing = strategy == 1 ? Repricing::anniversary : Repricing::january;
+                            const auto how = strategy == 0 ? PrepayStrategy::lowerPayment : PrepayStrategy::shortenTerm;
+                            const auto shortening = strategy == 2 ? Shortening::wholeMonths : Shortening::keepPayment;
+                            in.adjustments = {prepay({2024, 3, 4}, LoanPart::commercial, 5000000, false, how, shortening),
+                                              spreadChange({2024, 3, 4}, 20, strategy == 1),
+                                              prepay({2026, 7, 31}, LoanPart::fund, 3000000, false, how, shortening),
+                                              prepay({2030, 1, 2}, LoanPart::fund, 0, true, how, shortening),
+                                              rateChange({2031, 1, 1}, LoanPart::fund, 3000000, true)};
+                            SCOPED_TRACE(std::string(amount) + " " + disbursed + " " + std::to_string(strategy) + " " +
+                                         std::to_string(int(count)));
+                            const DatedResult r = makeDatedPlan(in);
+                            EXPECT_EQ(datedchecks::fault(r, fen(amount), 20000000), "");
+                            EXPECT_FALSE(r.adjustments[4].applied); // after the fund part's pay-off
+                        }
 }
 
 TEST(DatedPlan, ErrorsNameTheirField)
@@ -237,6 +241,13 @@ TEST(DatedPlan, ErrorsNameTheirField)
          "首期须为1至60天（放款日期至首次还款日2024-02-15为61天）"},
         {"a first period of 0 days", [](DatedInput &in) { in.disbursed = "2024-02-15"; }, F::firstMonth, X::firstPeriod,
          "首期须为1至60天（放款日期至首次还款日2024-02-15为0天）"},
+        // 59 days by 30E/360.
+        {"a first period of 61 calendar days",
+         [](DatedInput &in) {
+             in.disbursed = "2023-12-16";
+             in.dayCount = DayCount::actual365;
+         },
+         F::firstMonth, X::firstPeriod, "首期须为1至60天（放款日期至首次还款日2024-02-15为61天）"},
         {"a fund loan before the table",
          [](DatedInput &in) {
              in.fundAmount = "100000";
@@ -507,6 +518,12 @@ TEST(Calendar, ReadDate)
     EXPECT_EQ(days30E360({2024, 1, 31}, {2024, 2, 29}), 29);
     EXPECT_EQ(days30E360({2024, 2, 29}, {2024, 3, 31}), 31);
     EXPECT_EQ(days30E360({2023, 12, 15}, {2024, 1, 15}), 30);
+    // Calendar days across the leap rules of 2000, 2024 and 2100, and the whole range.
+    EXPECT_EQ(actualDays({2000, 2, 28}, {2000, 3, 1}), 2);
+    EXPECT_EQ(actualDays({2100, 2, 28}, {2100, 3, 1}), 1);
+    EXPECT_EQ(actualDays({2024, 3, 1}, {2024, 2, 28}), -2);
+    EXPECT_EQ(actualDays({2023, 12, 31}, {2024, 12, 31}), 366);
+    EXPECT_EQ(actualDays({1900, 1, 1}, {2200, 12, 31}), 109937);
 }
 
 } // namespace

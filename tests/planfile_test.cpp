@@ -1,4 +1,4 @@
-#include "ui/plan/planfile.h"
+#include "ui/document/planfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +50,12 @@ const BadFile badFiles[] = {
      "键 loan.dated 的值应为 true 或 false，文件中是文本。"},
     {"unknown method", header(R"(, "loan": {"method": "equalPayment"})"),
      "键 loan.method 的值“equalPayment”无法识别，应为equalInstalment、equalPrincipal之一。"},
+    {"a day count of days", header(R"(, "loan": {"dayCount": "actual/366"})"),
+     "键 loan.dayCount 的值“actual/366”无法识别，应为30/360、actual/360、actual/365之一。"},
+    {"a day count a number", header(R"(, "loan": {"dayCount": 360})"),
+     "键 loan.dayCount 的值应为文本（30/360、actual/360、actual/365之一），文件中是数字。"},
+    {"settling a text", header(R"(, "loan": {"settleInterestOnPrepayment": "true"})"),
+     "键 loan.settleInterestOnPrepayment 的值应为 true 或 false，文件中是文本。"},
     {"adjustments an object", header(R"(, "adjustments": {})"),
      "键 adjustments 的值应为数组，文件中是对象。"},
     {"adjustment without kind", header(R"(, "adjustments": [{"kind": "prepayment"}, {"period": "3"}])"),
@@ -110,6 +116,8 @@ Document everything()
     l.repricing = Repricing::anniversary;
     l.fundFollowsTable = false;
     l.rounding = Rounding::half;
+    l.settleInterestOnPrepayment = true;
+    l.dayCount = DayCount::actual365;
     d.adjustments = {
         {.kind = Kind::prepayment, .part = Part::fund, .period = QStringLiteral("36"),
          .amount = QStringLiteral("100,000"), .strategy = Strategy::lowerPayment,

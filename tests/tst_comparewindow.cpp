@@ -1,11 +1,11 @@
 #include "uitest.h"
 
 #include "core/planfields.h"
-#include "ui/plan/comparewindow.h"
+#include "ui/compare/comparewindow.h"
 #include "ui/plan/housepricebox.h"
-#include "ui/plan/lprquotes.h"
-#include "ui/plan/planinputs.h"
-#include "ui/plan/scenarios.h"
+#include "ui/store/lprquotes.h"
+#include "ui/document/planinputs.h"
+#include "ui/store/scenarios.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -5,11 +5,11 @@
 #ifndef Q_MOC_RUN
 #include "core/datedplan.h"
 #endif
-#include "ui/plan/datedfacts.h"
-#include "ui/plan/exportdata.h"
-#include "ui/plan/planexport_pdf.h"
-#include "ui/plan/planexport_xlsx.h"
-#include "ui/plan/plantablemodel.h"
+#include "ui/view/datedfacts.h"
+#include "ui/export/exportdata.h"
+#include "ui/export/planexport_pdf.h"
+#include "ui/export/planexport_xlsx.h"
+#include "ui/view/plantablemodel.h"
 
 #include <QDir>
 #include <QFile>
@@ -301,7 +301,7 @@ private slots:
              {QStringLiteral("按日期的房贷"), QStringLiteral("按日期计算"), QStringLiteral("LPR浮动"),
               QStringLiteral("55个基点"), QStringLiteral("4.65%"), QStringLiteral("5.20%"),
               QStringLiteral("每年1月1日"), QStringLiteral("随公积金利率表调整"), QStringLiteral("2020-06-15"),
-              QStringLiteral("15日"), QStringLiteral("截位结转"),
+              QStringLiteral("15日"), QStringLiteral("截位结转"), QStringLiteral("30/360"),
               QStringLiteral("2023-03-20 提前还款 100,000.00元 缩短期限（商业贷款）（已生效）"),
               QStringLiteral("当前执行利率（2024-05-01）"), rate, QStringLiteral("2025-01-01 起"),
               QStringLiteral("节省利息"), ui::yuanText(dated.result.totals.interest)})
