@@ -75,6 +75,9 @@ struct DatedAdjustment {
     MicroPercent rate = 0; // rate change
     int spreadBp = 0;      // spread change, basis points
     bool billed = false;   // 本期已出账: the period's instalment was already billed
+    // On whole months of the periodic plan, the row it belongs to (its date is
+    // that row's due date, or the one before for a rate change); 0 otherwise.
+    int period = 0;
 };
 
 struct DatedInput {
@@ -122,6 +125,7 @@ struct DatedOutcome {
     std::string reason; // when not applied: why, in words
     Fen prepaid = 0;    // what a prepayment took off
     Fen interest = 0;   // and the interest it settled out of its amount first
+    bool cleared = false; // a prepayment that took the part's whole balance
 };
 
 // A rate that changed, for the chart's marks.
