@@ -1,6 +1,7 @@
 #include "datedplan.h"
 
 #include "datedsetup.h"
+#include "plantext.h"
 
 #include <algorithm>
 #include <utility>
@@ -12,22 +13,6 @@ namespace {
 using namespace dated;
 
 // ---- one part ------------------------------------------------------------------
-
-// A line of one part: an instalment (period > 0) or a prepayment.
-struct Entry {
-    int period = 0;
-    Date date;
-    Fen principal = 0, interest = 0, prepaid = 0, balance = 0;
-    MicroPercent rate = 0;
-};
-
-struct PartRun {
-    std::vector<Entry> entries;
-    std::vector<RateMark> marks;
-    std::vector<RateStep> rates;
-    Fen interest = 0;
-};
-
 
 // How a period's M (or a) is found at its due date, by what happened in it.
 enum class Recompute {
@@ -44,22 +29,40 @@ struct Step {
 };
 
 // Interest that becomes fen at a due date (or a pay-off).
-Fen settleInterest(Wide accrued, Wide &carry, Rounding rounding)
+Fen settleInterest(Wide accrued, Wide &carry, const Shared &s)
 {
-    if (rounding == Rounding::half)
-        return roundedInterest(accrued);
+    if (s.rounding == Rounding::half)
+        return roundedInterest(accrued, s.divisor);
     const Wide total = accrued + carry;
-    carry = total % accrualDivisor;
-    return static_cast<Fen>(total / accrualDivisor);
+    if (narrow(total)) {
+        const auto t = static_cast<std::int64_t>(total);
+        carry = t % s.divisor;
+        return t / s.divisor;
+    }
+    carry = total % s.divisor;
+    return static_cast<Fen>(total / s.divisor);
+}
+
+// The days of period k counted from its start to `day` (its due date, or an
+// event in it): under 30/360 a whole period after the first is 30 days, and
+// a segment's end no later than that, so that none is negative.
+int daysInto(const Shared &s, int k, Date start, Date day, bool whole)
+{
+    if (s.dayCount != DayCount::thirty360 || k == 1)
+        return countedDays(s.dayCount, start, day);
+    return whole ? 30 : std::min(days30E360(start, day), 30);
 }
 
 // The period at which 等额本息 with payment m clears `balance` left after
-// period k, each later period 30 days at `rate`; `last` when it does not
+// period k, each later period its days at `rate`; `last` when it does not
 // before.
-int clearingPeriod(Fen balance, MicroPercent rate, Fen m, Wide carry, Rounding rounding, int k, int last)
+int clearingPeriod(Fen balance, MicroPercent rate, Fen m, Wide carry, const Shared &s, int k, int last)
 {
+    const auto &due = *s.due;
     for (int period = k + 1; period < last; ++period) {
-        const Fen principal = m - settleInterest(Wide(balance) * rate * 30, carry, rounding);
+        const std::size_t at = static_cast<std::size_t>(period - 1);
+        const int days = daysInto(s, period, due[at - 1], due[at], true);
+        const Fen principal = m - settleInterest(Wide(balance) * rate * days, carry, s);
         if (principal <= 0)
             return last;
         if (principal >= balance)
@@ -69,7 +72,10 @@ int clearingPeriod(Fen balance, MicroPercent rate, Fen m, Wide carry, Rounding r
     return last;
 }
 
-PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcome> *outcomes)
+} // namespace
+
+PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcome> *outcomes,
+                       bool swapStrategies)
 {
     PartRun run;
     const bool annuity = s.method == PlanMethod::equalInstalment;
@@ -83,11 +89,38 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
     bool prepaid = false;
     run.rates.push_back({s.disbursed, rate});
     const auto &events = setup.events;
+    run.entries.reserve(static_cast<std::size_t>(last) + events.size());
     std::size_t next = 0;
     std::vector<Step> steps;
-    auto settle = [&](const Event &e, bool applied, std::string reason, Fen taken = 0) {
+    auto settle = [&](const Event &e, bool applied, std::string reason, Fen taken = 0, Fen interest = 0,
+                      bool cleared = false) {
         if (outcomes && e.adjustment)
-            (*outcomes)[e.index] = {applied, std::move(reason), taken};
+            (*outcomes)[e.index] = {applied, std::move(reason), taken, interest, cleared};
+    };
+    const auto shortens = [&](const DatedAdjustment &a) {
+        return (a.strategy == PrepayStrategy::shortenTerm) != swapStrategies;
+    };
+    const auto instalment = [&](Fen from, int periods) {
+        return annuity ? annuityOf(*s.factors, from, rate, periods, s.rounding) : roundedDivision(from, periods);
+    };
+    // On whole months a prepayment after period `after` takes effect at once.
+    const auto prepaidAfter = [&](const DatedAdjustment &a, int after) {
+        if (!shortens(a)) {
+            payment = instalment(balance, last - after);
+        } else if (a.shortening == Shortening::wholeMonths) {
+            const int most = last - after;
+            int q = most;
+            if (annuity)
+                q = coveredPeriodsFrom(*s.factors, payment, balance, rate, most);
+            else if (payment > 0)
+                q = static_cast<int>(std::clamp<Fen>(balance / payment, 1, most));
+            last = after + q;
+            payment = instalment(balance, q);
+        } else if (annuity) {
+            last = clearingPeriod(balance, rate, payment, 0, s, after, last);
+        } else if (payment > 0) {
+            last = static_cast<int>(std::min<Fen>(last, after + (balance + payment - 1) / payment));
+        }
     };
     // A change that leaves the rate as it is changes nothing.
     auto changeRate = [&](const Event &e, MicroPercent to, RateMarkKind kind, MicroPercent before) {
@@ -116,8 +149,7 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
         steps.clear();
         for (; next < events.size() && events[next].date < end && !paidOff; ++next) {
             const Event &e = events[next];
-            const int days = days30E360(start, e.date);
-            const int p = std::max(k == 1 ? days : std::min(days, 30), at);
+            const int p = std::max(daysInto(s, k, start, e.date, false), at);
             accrued += Wide(balance) * rate * (p - at);
             at = p;
             const MicroPercent before = rate;
@@ -143,24 +175,46 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
                 break;
             }
             case EventKind::rateChange:
-                changeRate(e, e.adjustment->rate, RateMarkKind::rateChange, before);
+                if (s.byPeriod) {
+                    rate = e.adjustment->rate;
+                    if (annuity)
+                        payment = instalment(balance, last - k + 1);
+                } else {
+                    changeRate(e, e.adjustment->rate, RateMarkKind::rateChange, before);
+                }
                 settle(e, true, {});
                 break;
             case EventKind::prepayment: {
                 const DatedAdjustment &a = *e.adjustment;
-                const Fen taken = a.wholeBalance ? balance : std::min(a.amount, balance);
+                Fen interest = 0; // settled out of the amount
+                if (s.settleOnPrepayment) {
+                    Wide left = carry;
+                    interest = settleInterest(accrued, left, s);
+                    if (!a.wholeBalance && a.amount <= interest) {
+                        settle(e, false, "提前还款金额须大于应结利息" + fenText(interest) + "元");
+                        break;
+                    }
+                    carry = left;
+                    accrued = 0;
+                }
+                const Fen taken = a.wholeBalance ? balance : std::min(a.amount - interest, balance);
                 balance -= taken;
                 prepaid = true;
-                settle(e, true, {}, taken);
-                Entry row{0, e.date, 0, 0, taken, balance, rate};
+                settle(e, true, {}, taken, interest, balance == 0);
+                Entry row{0, e.date, 0, interest, taken, balance, rate};
+                run.interest += interest;
                 if (balance == 0) {
                     // A pay-off: the interest accrued until today, and the part ends.
-                    row.interest = settleInterest(accrued, carry, s.rounding);
-                    run.interest += row.interest;
+                    if (!s.settleOnPrepayment) {
+                        row.interest = settleInterest(accrued, carry, s);
+                        run.interest += row.interest;
+                    }
                     paidOff = true;
                     endedOn = e.date;
+                } else if (s.byPeriod) {
+                    prepaidAfter(a, k - 1);
                 } else {
-                    steps.push_back({a.strategy == PrepayStrategy::lowerPayment ? Recompute::lower
+                    steps.push_back({!shortens(a) ? Recompute::lower
                                      : a.shortening == Shortening::wholeMonths  ? Recompute::wholeMonths
                                                                                 : Recompute::keep});
                 }
@@ -172,14 +226,14 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
         if (paidOff)
             break;
 
-        const int length = k == 1 ? days30E360(start, end) : 30;
+        const int length = daysInto(s, k, start, end, true);
         accrued += Wide(balance) * rate * (length - at);
-        const Fen interest = settleInterest(accrued, carry, s.rounding);
+        const Fen interest = settleInterest(accrued, carry, s);
 
         // The steps in order: the last one decides the period's M (or a).
         std::optional<Fen> following; // billed: M from the next period on
         bool keep = false;
-        const Wide owed = Wide(balance) * accrualDivisor + accrued; // B + I, over accrualDivisor
+        const Wide owed = Wide(balance) * s.divisor + accrued; // B + I, over s.divisor
         for (const Step &step : steps) {
             following.reset();
             keep = false;
@@ -191,17 +245,17 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
                 break;
             case Recompute::fromEnd:
                 if (annuity)
-                    payment = instalmentOf(*s.factors, owed, accrualDivisor, rate, after, s.rounding);
+                    payment = instalmentOf(*s.factors, owed, s.divisor, rate, after, s.rounding);
                 break;
             case Recompute::lower:
-                payment = annuity ? instalmentOf(*s.factors, owed, accrualDivisor, rate, after, s.rounding)
+                payment = annuity ? instalmentOf(*s.factors, owed, s.divisor, rate, after, s.rounding)
                                   : roundedDivision(balance, after + 1);
                 break;
             case Recompute::billed:
                 if (annuity && after > 0) {
                     const Wide whole = Wide(opening) * step.oldRate * length;
-                    const Fen billedInterest = s.rounding == Rounding::carry ? static_cast<Fen>(whole / accrualDivisor)
-                                                                             : roundedInterest(whole);
+                    const Fen billedInterest = s.rounding == Rounding::carry ? static_cast<Fen>(whole / s.divisor)
+                                                                             : roundedInterest(whole, s.divisor);
                     const Fen planned = std::max<Fen>(0, opening + billedInterest - payment);
                     following = annuityOf(*s.factors, planned, rate, after, s.rounding);
                 }
@@ -211,16 +265,9 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
                 break;
             case Recompute::wholeMonths:
                 if (annuity) {
-                    int lo = 1, hi = after + 1; // the largest q that M still covers
-                    while (lo < hi) {
-                        const int mid = lo + (hi - lo + 1) / 2;
-                        if (covers(*s.factors, payment, owed, accrualDivisor, rate, mid - 1))
-                            lo = mid;
-                        else
-                            hi = mid - 1;
-                    }
+                    const int lo = coveredPeriods(*s.factors, payment, owed, s.divisor, rate, after + 1);
                     last = k - 1 + lo;
-                    payment = instalmentOf(*s.factors, owed, accrualDivisor, rate, lo - 1, s.rounding);
+                    payment = instalmentOf(*s.factors, owed, s.divisor, rate, lo - 1, s.rounding);
                 } else {
                     const int q = static_cast<int>(std::clamp<Fen>(payment > 0 ? balance / payment : 1, 1, after + 1));
                     last = k - 1 + q;
@@ -235,6 +282,7 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
         balance -= principal;
         run.interest += interest;
         run.entries.push_back({k, end, principal, interest, 0, balance, rate});
+        run.periods = k;
         if (following)
             payment = *following;
         if (balance == 0) {
@@ -243,14 +291,20 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
         }
         if (keep) {
             if (annuity)
-                last = clearingPeriod(balance, rate, payment, carry, s.rounding, k, last);
+                last = clearingPeriod(balance, rate, payment, carry, s, k, last);
             else if (payment > 0)
                 last = static_cast<int>(std::min<Fen>(last, k + (balance + payment - 1) / payment));
         }
     }
     for (; next < events.size(); ++next) {
         const Event &e = events[next];
-        if (e.date > due[static_cast<std::size_t>(last - 1)])
+        if (s.byPeriod) {
+            const int p = e.adjustment->period;
+            if (e.kind == EventKind::prepayment && p == run.periods)
+                settle(e, false, periodText(p) + "还款后已无剩余本金");
+            else
+                settle(e, false, periodText(p) + "已超过最后一期（" + periodText(run.periods) + "）");
+        } else if (e.date > due[static_cast<std::size_t>(last - 1)])
             settle(e, false, "晚于" + partName(setup.part) + "最后还款日期" + dateText(due[static_cast<std::size_t>(last - 1)]));
         else
             settle(e, false, partName(setup.part) + "于" + dateText(endedOn) + "已还清");
@@ -258,6 +312,7 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
     return run;
 }
 
+namespace {
 
 // Automatic changes before typed ones on a day, rate changes before prepayments.
 int rank(const Event &e)
@@ -351,9 +406,7 @@ DatedResult makeDatedPlan(const DatedInput &input)
     }
     for (auto &part : s.parts)
         if (part)
-            std::stable_sort(part->events.begin(), part->events.end(), [](const Event &x, const Event &y) {
-                return std::pair(x.date, rank(x)) < std::pair(y.date, rank(y));
-            });
+            sortEvents(part->events, false);
 
     std::optional<PartRun> runs[2];
     Fen interestWithout = 0;
@@ -417,6 +470,16 @@ std::optional<MicroPercent> rateOn(const std::vector<RateStep> &steps, Date day)
 }
 
 } // namespace
+
+void dated::sortEvents(std::vector<Event> &events, bool byPeriod)
+{
+    const auto order = [byPeriod](const Event &e) {
+        return byPeriod && e.kind == EventKind::prepayment ? -1 : rank(e);
+    };
+    std::stable_sort(events.begin(), events.end(), [&](const Event &x, const Event &y) {
+        return std::pair(x.date, order(x)) < std::pair(y.date, order(y));
+    });
+}
 
 RatesOn ratesOn(const DatedResult &plan, Date day)
 {

@@ -74,7 +74,7 @@ std::string describeDated(const DatedAdjustment &a)
 std::string describeDated(const DatedAdjustment &a, const DatedOutcome &o)
 {
     // An over-large prepayment by what it took: it cleared the part.
-    if (o.applied && a.kind == DatedKind::prepayment && !a.wholeBalance && o.prepaid < a.amount)
+    if (o.applied && a.kind == DatedKind::prepayment && !a.wholeBalance && o.prepaid + o.interest < a.amount)
         return dateText(a.date) + " 提前还款 " + fenText(o.prepaid, true) + "元 已还清（" + partName(a.part) + "）";
     return describeDated(a);
 }

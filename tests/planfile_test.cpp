@@ -26,6 +26,10 @@ const BadFile badFiles[] = {
     {"not JSON", "商业贷款 100 万", "内容不是有效的 JSON（第 1 行第 1 个字符附近）。"},
     {"broken on line 3", "{\n  \"format\": \"yuegong-plan\",\n  \"version\": 1,,\n}",
      "内容不是有效的 JSON（第 3 行第 16 个字符附近）。"},
+    // The byte-order mark some editors write is no character of the file's.
+    {"a byte-order mark alone", "\xEF\xBB\xBF", "文件是空的。"},
+    {"broken after a byte-order mark", "\xEF\xBB\xBF{\"format\": ,}", "内容不是有效的 JSON（第 1 行第 12 个字符附近）。"},
+    {"broken without one", "{\"format\": ,}", "内容不是有效的 JSON（第 1 行第 12 个字符附近）。"},
     {"an array", R"([{"format": "yuegong-plan"}])", "内容不是 JSON 对象（应以 { 开始）。"},
     {"no format", R"({"version": 1})", "这不是月供宝盒的方案文件（没有键 format）。"},
     {"another format", R"({"format": "spreadsheet", "version": 1})",
@@ -50,6 +54,12 @@ const BadFile badFiles[] = {
      "键 loan.dated 的值应为 true 或 false，文件中是文本。"},
     {"unknown method", header(R"(, "loan": {"method": "equalPayment"})"),
      "键 loan.method 的值“equalPayment”无法识别，应为equalInstalment、equalPrincipal之一。"},
+    {"a day count of days", header(R"(, "loan": {"dayCount": "actual/366"})"),
+     "键 loan.dayCount 的值“actual/366”无法识别，应为30/360、actual/360、actual/365之一。"},
+    {"a day count a number", header(R"(, "loan": {"dayCount": 360})"),
+     "键 loan.dayCount 的值应为文本（30/360、actual/360、actual/365之一），文件中是数字。"},
+    {"settling a text", header(R"(, "loan": {"settleInterestOnPrepayment": "true"})"),
+     "键 loan.settleInterestOnPrepayment 的值应为 true 或 false，文件中是文本。"},
     {"adjustments an object", header(R"(, "adjustments": {})"),
      "键 adjustments 的值应为数组，文件中是对象。"},
     {"adjustment without kind", header(R"(, "adjustments": [{"kind": "prepayment"}, {"period": "3"}])"),
@@ -59,8 +69,11 @@ const BadFile badFiles[] = {
      "键 adjustments[0].amount 的值应为文本，文件中是数字。"},
     {"billed a number", header(R"(, "adjustments": [{"kind": "rateChange", "billed": 0}])"),
      "键 adjustments[0].billed 的值应为 true 或 false，文件中是数字。"},
-    {"larger than 1 MiB", header((", \"name\": \"" + QByteArray(sizeLimit, 'x') + "\"").constData()),
-     "文件大于 1 MiB，不是方案文件。"},
+    {"larger than 24 MiB", header((", \"name\": \"" + QByteArray(sizeLimit, 'x') + "\"").constData()),
+     "文件大于 24 MiB，不是方案文件。"},
+    {"one adjustment too many",
+     header((", \"adjustments\": [" + QByteArray("{},").repeated(adjustmentLimit) + "{}]").constData()),
+     "方案中有 40001 项调整，超过上限 40000 项。"},
 };
 
 TEST(PlanFileRead, BadFilesSayWhatIsWrong)
@@ -91,7 +104,7 @@ TEST(PlanFileRead, MissingKeysAreAbsentAndUnknownOnesIgnored)
 Document everything()
 {
     Document d;
-    d.name = QStringLiteral("30 年 \"等额本息\"\\先还 10 万\n第二行\t😀");
+    d.name = QStringLiteral("30 年 \"等额本息\"\\先还 10 万\n第二行\t😀 ¥");
     Loan &l = d.loan;
     l.commercialAmount = QStringLiteral("１，０００，０００");
     l.commercialRate = QStringLiteral("4.9%");
@@ -110,6 +123,8 @@ Document everything()
     l.repricing = Repricing::anniversary;
     l.fundFollowsTable = false;
     l.rounding = Rounding::half;
+    l.settleInterestOnPrepayment = true;
+    l.dayCount = DayCount::actual365;
     d.adjustments = {
         {.kind = Kind::prepayment, .part = Part::fund, .period = QStringLiteral("36"),
          .amount = QStringLiteral("100,000"), .strategy = Strategy::lowerPayment,
@@ -179,7 +194,7 @@ TEST(PlanFileDisk, SavesReadsAndNamesTheFileItCannotRead)
               QStringLiteral("无法打开方案文件“%1”：这是一个文件夹，不是文件。").arg(dir.path()));
     // A device that never ends is refused by its size, not read to the end.
     EXPECT_EQ(readFile(QStringLiteral("/dev/zero")).error,
-              QStringLiteral("无法打开方案文件“/dev/zero”：文件大于 1 MiB，不是方案文件。"));
+              QStringLiteral("无法打开方案文件“/dev/zero”：文件大于 24 MiB，不是方案文件。"));
 
     QFile::setPermissions(path, QFileDevice::WriteOwner);
     if (!QFile(path).open(QIODevice::ReadOnly)) { // root reads it anyway
@@ -192,6 +207,40 @@ TEST(PlanFileDisk, SavesReadsAndNamesTheFileItCannotRead)
     EXPECT_EQ(save(inMissingFolder, Document{}),
               QStringLiteral("无法保存方案文件“%1”：无法写入这个位置。").arg(inMissingFolder));
     EXPECT_FALSE(QFile::exists(inMissingFolder));
+}
+
+// A plan that would not read again is not written, and what was there stays:
+// texts kept from a file can make it larger than the window's own.
+TEST(PlanFileDisk, SaveRefusesWhatTheReaderWouldRefuse)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("方案.ygplan"));
+    ASSERT_EQ(save(path, everything()), QString());
+    const QByteArray before = write(everything());
+
+    Document large = everything();
+    large.adjustments.push_back({.kind = Kind::prepayment, .amount = QString(sizeLimit / 6 + 1, QChar(1))});
+    Document many = everything();
+    many.adjustments.resize(adjustmentLimit + 1);
+    const struct {
+        const char *name;
+        const Document &document;
+        const char *message;
+    } refused[] = {
+        {"larger than a file may be", large,
+         "方案写成文件有 24.1 MiB，大于方案文件的上限 24 MiB；请删去一些调整或过长的文字。"},
+        {"more adjustments than a file may hold", many, "方案中有 40001 项调整，超过上限 40000 项。"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(save(path, r.document),
+                  QStringLiteral("无法保存方案文件“%1”：").arg(path) + QString::fromUtf8(r.message));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("方案.ygplan")});
+    }
 }
 
 TEST(PlanFilePaths, LocalFilesOfArgumentsAndUris)

@@ -67,6 +67,10 @@ void addDatedLoan(planfile::Document &document, bool dated, const core::DatedInp
                                                                   : planfile::Repricing::january;
     loan.fundFollowsTable = in.fundFollowsTable;
     loan.rounding = in.rounding == core::Rounding::half ? planfile::Rounding::half : planfile::Rounding::carry;
+    loan.settleInterestOnPrepayment = in.settleInterestOnPrepayment;
+    loan.dayCount = in.dayCount == core::DayCount::actual360   ? planfile::DayCount::actual360
+                    : in.dayCount == core::DayCount::actual365 ? planfile::DayCount::actual365
+                                                               : planfile::DayCount::thirty360;
     for (const core::DatedAdjustment &a : in.adjustments) {
         planfile::Adjustment entry;
         if (a.kind == core::DatedKind::spreadChange) {

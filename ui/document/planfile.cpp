@@ -37,6 +37,16 @@ QString fileError(const QString &path, const QString &what)
     return QStringLiteral("无法打开方案文件“%1”：%2").arg(path, what);
 }
 
+QString tooManyAdjustments(std::size_t count)
+{
+    return QStringLiteral("方案中有 %1 项调整，超过上限 %2 项。").arg(count).arg(adjustmentLimit);
+}
+
+QString tooLarge()
+{
+    return QStringLiteral("文件大于 %1 MiB，不是方案文件。").arg(sizeLimit / (1024 * 1024));
+}
+
 // The fault of one file: thrown nowhere, carried out by the first failing read.
 struct Reader {
     const QString &file;
@@ -116,7 +126,9 @@ struct Reader {
                text(o, at, "spreadBp", l.spreadBp) && text(o, at, "baseLpr", l.baseLpr) &&
                choice(o, at, "repricing", repricingNames, l.repricing) &&
                flag(o, at, "fundFollowsTable", l.fundFollowsTable) &&
-               choice(o, at, "rounding", roundingNames, l.rounding);
+               choice(o, at, "rounding", roundingNames, l.rounding) &&
+               flag(o, at, "settleInterestOnPrepayment", l.settleInterestOnPrepayment) &&
+               choice(o, at, "dayCount", dayCountNames, l.dayCount);
     }
 
     bool adjustment(const QJsonValue &value, int index, Adjustment &a)
@@ -189,6 +201,8 @@ struct Reader {
         if (!list.isArray())
             return wrongType(QStringLiteral("adjustments"), list, "数组");
         const QJsonArray items = list.toArray();
+        if (std::size_t(items.size()) > adjustmentLimit)
+            return fail(tooManyAdjustments(std::size_t(items.size())));
         d.adjustments.resize(std::size_t(items.size()));
         for (int k = 0; k < int(items.size()); ++k)
             if (!adjustment(items.at(k), k, d.adjustments[std::size_t(k)]))
@@ -213,7 +227,7 @@ Read read(const QByteArray &bytes, const QString &fileName)
 {
     Reader reader{fileName, {}};
     if (bytes.size() > sizeLimit) {
-        reader.fail(QStringLiteral("文件大于 1 MiB，不是方案文件。"));
+        reader.fail(tooLarge());
         return {std::nullopt, reader.error};
     }
     // Some editors start a UTF-8 file with a byte order mark.
@@ -257,6 +271,19 @@ Read readFile(const QString &path)
     if (file.error() != QFileDevice::NoError)
         return {std::nullopt, fileError(path, QStringLiteral("读取时出错。"))};
     return read(bytes, path);
+}
+
+QString unsavable(const Document &document, const QByteArray &bytes)
+{
+    if (document.adjustments.size() > adjustmentLimit)
+        return tooManyAdjustments(document.adjustments.size());
+    if (bytes.size() > sizeLimit)
+        return QStringLiteral("方案写成文件有 %1 MiB，大于方案文件的上限 %2 MiB；"
+                              "请删去一些调整或过长的文字。")
+            // Rounded up: a file just over the limit does not read as at it.
+            .arg(QString::number(std::ceil(double(bytes.size()) * 10 / (1024 * 1024)) / 10, 'f', 1))
+            .arg(sizeLimit / (1024 * 1024));
+    return {};
 }
 
 QStringList localPaths(const QStringList &pathsOrUris)

@@ -9,6 +9,17 @@
 //    "loan": {"commercialAmount": "…", …, "method": "equalInstalment", …},
 //    "adjustments": [{"kind": "prepayment", "part": "commercial", "period": "…", …}]}
 //
+// Whatever the window saves, it opens again. A plan holds at most
+// listLimit (20 000) adjustments in each mode's list, which the window
+// enforces when one more is added (in 提示) and when a plan is opened (in a
+// box), and adjustmentLimit (40 000) in its file, which the reader enforces.
+// The largest plan the window holds (both lists full, every text at its
+// field's length in characters written as six-byte escapes) is 11.6 MiB;
+// sizeLimit (24 MiB) leaves 12.4 MiB beside it for imported bank statement
+// rows (2 000 rows of eight 100-character texts take 9.7 MiB even so).
+// save() refuses, before it touches the disk, what the reader would refuse:
+// entries kept unread from a file can grow a plan past the limit.
+//
 // Only Qt Core, so that the fuzz build links it without the windows.
 
 #include <QByteArray>
@@ -25,6 +36,7 @@ enum class Method { equalInstalment, equalPrincipal };
 enum class RateKind { fixed, lpr };
 enum class Repricing { january, anniversary };
 enum class Rounding { carry, half };
+enum class DayCount { thirty360, actual360, actual365 };
 enum class Kind { prepayment, rateChange, spreadChange };
 enum class Part { commercial, fund };
 enum class Strategy { shortenTerm, lowerPayment };
@@ -43,6 +55,8 @@ struct Loan {
     std::optional<Repricing> repricing;
     std::optional<bool> fundFollowsTable;
     std::optional<Rounding> rounding;
+    std::optional<bool> settleInterestOnPrepayment;
+    std::optional<DayCount> dayCount;
     bool operator==(const Loan &) const = default;
 };
 
@@ -66,7 +80,12 @@ struct Document {
     bool operator==(const Document &) const = default;
 };
 
-constexpr qsizetype sizeLimit = 1024 * 1024;
+constexpr std::size_t listLimit = 20'000;
+constexpr std::size_t adjustmentLimit = 2 * listLimit;
+constexpr qsizetype sizeLimit = 24 * 1024 * 1024;
+// The longest text a field holds: a QLineEdit's own maximum, and 方案名称's.
+constexpr int fieldLength = 32767;
+constexpr int nameLength = 80;
 
 // A document, or why there is none: a Chinese sentence naming the file.
 struct Read {
@@ -81,6 +100,9 @@ Read readFile(const QString &path);
 
 // Indented UTF-8 JSON, keys in the order above; absent keys are left out.
 QByteArray write(const Document &document);
+// Why `document`, written as `bytes`, would not read again (too many
+// adjustments, too large), in a Chinese sentence; empty when it would.
+QString unsavable(const Document &document, const QByteArray &bytes);
 // Through QSaveFile: all or nothing. Empty when written, else why not, in a
 // Chinese sentence naming the file.
 QString save(const QString &path, const Document &document);

@@ -20,6 +20,8 @@ constexpr Names<RateKind, 2> rateKindNames{{{RateKind::fixed, "fixed"}, {RateKin
 constexpr Names<Repricing, 2> repricingNames{
     {{Repricing::january, "january"}, {Repricing::anniversary, "anniversary"}}};
 constexpr Names<Rounding, 2> roundingNames{{{Rounding::carry, "carry"}, {Rounding::half, "half"}}};
+constexpr Names<DayCount, 3> dayCountNames{
+    {{DayCount::thirty360, "30/360"}, {DayCount::actual360, "actual/360"}, {DayCount::actual365, "actual/365"}}};
 constexpr Names<Kind, 3> kindNames{{{Kind::prepayment, "prepayment"},
                                     {Kind::rateChange, "rateChange"},
                                     {Kind::spreadChange, "spreadChange"}}};

@@ -114,6 +114,10 @@ PlanInputs planInputs(const planfile::Document &document, QDate today)
                                                                      : core::Repricing::january;
     d.fundFollowsTable = loan.fundFollowsTable.value_or(true);
     d.rounding = loan.rounding == planfile::Rounding::half ? core::Rounding::half : core::Rounding::carry;
+    d.settleInterestOnPrepayment = loan.settleInterestOnPrepayment.value_or(false);
+    d.dayCount = loan.dayCount == planfile::DayCount::actual360   ? core::DayCount::actual360
+                 : loan.dayCount == planfile::DayCount::actual365 ? core::DayCount::actual365
+                                                                  : core::DayCount::thirty360;
 
     for (const planfile::Adjustment &a : document.adjustments) {
         // One with neither key is the mode in force's, whose reader names what is missing.
@@ -130,6 +134,52 @@ PlanInputs planInputs(const planfile::Document &document, QDate today)
     std::stable_sort(d.adjustments.begin(), d.adjustments.end(),
                      [](const core::DatedAdjustment &x, const core::DatedAdjustment &y) { return x.date < y.date; });
     return out;
+}
+
+AdjustmentCounts countsOf(const PlanInputs &inputs)
+{
+    return {inputs.periodic.adjustments.size(), inputs.datedInput.adjustments.size(),
+            inputs.unreadEntries.size()};
+}
+
+namespace {
+
+QString modeName(bool dated)
+{
+    return dated ? QStringLiteral("按日期计算") : QStringLiteral("按期计算");
+}
+
+} // namespace
+
+QString overLimit(AdjustmentCounts c)
+{
+    for (const bool dated : {false, true})
+        if (const std::size_t n = dated ? c.dated : c.periodic; n > planfile::listLimit)
+            return QStringLiteral("%1的调整有 %2 项，超过上限 %3 项。")
+                .arg(modeName(dated))
+                .arg(n)
+                .arg(planfile::listLimit);
+    if (const std::size_t all = c.periodic + c.dated + c.kept; all > planfile::adjustmentLimit)
+        return QStringLiteral("调整共有 %1 项（含无法读取、原样保留的 %2 项），超过上限 %3 项。")
+            .arg(all)
+            .arg(c.kept)
+            .arg(planfile::adjustmentLimit);
+    return {};
+}
+
+QString listFull(AdjustmentCounts c, bool dated)
+{
+    (dated ? c.dated : c.periodic) += 1;
+    if (overLimit(c).isEmpty())
+        return {};
+    if ((dated ? c.dated : c.periodic) > planfile::listLimit)
+        return QStringLiteral("%1的调整最多 %2 项，已经满了；请先删除一些再添加。")
+            .arg(modeName(dated))
+            .arg(planfile::listLimit);
+    return QStringLiteral("方案的调整最多 %1 项（含方案文件中无法读取、原样保留的 %2 项），"
+                          "已经满了；请先删除一些再添加。")
+        .arg(planfile::adjustmentLimit)
+        .arg(c.kept);
 }
 
 QString unreadText(const PlanInputs &inputs)

@@ -2,6 +2,7 @@
 
 #include "ui/common/controls.h"
 #include "ui/common/planform.h"
+#include "ui/document/planfile.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +24,7 @@ PlanActions::PlanActions()
     ui.name->setObjectName("planName");
     nameField(ui.name, QStringLiteral("方案名称"));
     ui.name->setPlaceholderText(QStringLiteral("如：首套房 30年等额本息"));
-    ui.name->setMaxLength(80);
+    ui.name->setMaxLength(planfile::nameLength);
     QLabel *label = formText(QStringLiteral("方案名称"));
     label->setBuddy(ui.name);
     row->addWidget(label);

@@ -6,6 +6,7 @@
 #include "ui/store/lprquotes.h"
 #include "ui/plan/planactions.h"
 #include "ui/chart/planchart.h"
+#include "ui/document/planinputs.h"
 #include "ui/export/planexport.h"
 #include "ui/plan/plansummary.h"
 #include "ui/plan/plantablepane.h"
@@ -399,6 +400,10 @@ void PlanWindow::add(const core::Adjustment &adjustment)
 {
     if (!current->result.error.empty())
         return; // 提示 says what is wrong with the loan
+    if (const QString full = listFull(adjustmentCounts(), false); !full.isEmpty()) {
+        refuse(full);
+        return;
+    }
     std::vector<core::Adjustment> adjustments = current->input.adjustments;
     const auto at = std::upper_bound(adjustments.begin(), adjustments.end(), adjustment, byPeriod);
     const auto index = std::size_t(at - adjustments.begin());

@@ -41,6 +41,7 @@ class QRadioButton;
 namespace ui {
 
 class AdjustmentPanel;
+struct AdjustmentCounts;
 class PlanActions;
 class ScenarioStore;
 class DatedFields;
@@ -159,7 +160,8 @@ private:
     void saveAs();
     static QString askCsvPath(QWidget *parent, const QString &suggested);
     QWidget *createActions();
-    bool bringBack(const planfile::Document &document);
+    bool bringBack(const planfile::Document &document, const QString &refusedAs);
+    AdjustmentCounts adjustmentCounts() const;
     QString suggestedPath(const QString &suffix) const;
     QString documentDirectory() const;
     void setPlanPath(const QString &path);

@@ -8,6 +8,7 @@
 #include "ui/store/lprquotes.h"
 #include "ui/plan/planactions.h"
 #include "ui/chart/planchart.h"
+#include "ui/document/planinputs.h"
 #include "ui/plan/plansummary.h"
 #include "ui/plan/plantablepane.h"
 #include "ui/view/plantext.h"
@@ -71,6 +72,10 @@ void PlanWindow::addDated(const core::DatedAdjustment &adjustment)
 {
     if (!dated || !dated->result.error.empty())
         return; // 提示 says what is wrong with the loan
+    if (const QString full = listFull(adjustmentCounts(), true); !full.isEmpty()) {
+        refuse(full);
+        return;
+    }
     std::vector<core::DatedAdjustment> adjustments = dated->input.adjustments;
     const auto at = std::upper_bound(adjustments.begin(), adjustments.end(), adjustment, byDate);
     const auto index = std::size_t(at - adjustments.begin());

@@ -136,6 +136,12 @@ planfile::Document PlanWindow::document() const
     return out;
 }
 
+AdjustmentCounts PlanWindow::adjustmentCounts() const
+{
+    return {current->input.adjustments.size(), dated ? dated->input.adjustments.size() : 0,
+            unreadAdjustments.size()};
+}
+
 bool PlanWindow::openPlanFile(const QString &path)
 {
     const planfile::Read read = planfile::readFile(path);
@@ -143,7 +149,7 @@ bool PlanWindow::openPlanFile(const QString &path)
         QMessageBox::warning(this, QStringLiteral("打开方案"), read.error);
         return false;
     }
-    if (!bringBack(*read.document))
+    if (!bringBack(*read.document, QStringLiteral("无法打开方案文件“%1”：").arg(path)))
         return false;
     setPlanPath(path);
     return true;
@@ -151,19 +157,24 @@ bool PlanWindow::openPlanFile(const QString &path)
 
 bool PlanWindow::loadScenario(const planfile::Document &scenario)
 {
-    if (!bringBack(scenario))
+    if (!bringBack(scenario, QStringLiteral("无法载入方案“%1”：").arg(scenario.name.value_or(QString()))))
         return false;
     setPlanPath({});
     return true;
 }
 
 // Both modes' fields and lists of `document`, recomputed once, asking first
-// over an edited plan; what does not read goes to 提示.
-bool PlanWindow::bringBack(const planfile::Document &document)
+// over an edited plan; what does not read goes to 提示. More adjustments than
+// the window holds are refused in a box whose text starts with `refusedAs`.
+bool PlanWindow::bringBack(const planfile::Document &document, const QString &refusedAs)
 {
+    PlanInputs in = planInputs(document, QDate::currentDate());
+    if (const QString why = overLimit(countsOf(in)); !why.isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("打开方案"), refusedAs + why);
+        return false;
+    }
     if (edited && !askReplace(this))
         return false;
-    PlanInputs in = planInputs(document, QDate::currentDate());
     PlanState next;
     next.dated = in.dated;
     next.input = std::move(in.datedInput);

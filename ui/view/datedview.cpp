@@ -233,6 +233,11 @@ SharedView datedView(const SharedDated &snapshot, core::Date today)
     loan.push_back({QStringLiteral("还款日"), QString::fromStdString(input.dueDay).trimmed() + QStringLiteral("日")});
     loan.push_back({QStringLiteral("利息取整"), input.rounding == core::Rounding::carry ? QStringLiteral("截位结转")
                                                                                       : QStringLiteral("四舍五入")});
+    loan.push_back({QStringLiteral("计息天数"), input.dayCount == core::DayCount::actual360   ? QStringLiteral("实际天数/360")
+                                                : input.dayCount == core::DayCount::actual365 ? QStringLiteral("实际天数/365")
+                                                                                               : QStringLiteral("30/360")});
+    loan.push_back({QStringLiteral("提前还款时结清利息"),
+                    input.settleInterestOnPrepayment ? QStringLiteral("是") : QStringLiteral("否")});
 
     const core::Date last = plan.lastDue;
     if (v.shows) {
