@@ -290,6 +290,32 @@ private slots:
         QCOMPARE(model.data(index, ui::PlanTableModel::DateRole), date);
     }
 
+    // The chart's series: a point per instalment, by 期数 in 按期计算 and by
+    // date in 按日期计算, where 1 January of a year falls between the
+    // instalments around it; repricings marked in the period that holds them.
+    void chartSeries()
+    {
+        const ui::ChartSeries &periodic = view->chart;
+        QVERIFY(!periodic.byDate);
+        QCOMPARE(periodic.points.size(), 360u);
+        QCOMPARE(periodic.points[35].prepaid, 100'000'00);
+        const ui::ChartSeries &series = datedViewOf->chart;
+        QVERIFY(series.byDate);
+        QCOMPARE(series.points.front().date, QDate(2020, 7, 15));
+        // 2021-01-01 lies 17 of the 31 days from the sixth instalment (2020-12-15) to the seventh.
+        QCOMPARE(series.position(QDate(2021, 1, 1)), series.points[5].x + 17.0 / 31.0);
+        // The first repricing that moves the rate, 2023-01-01 (the 5-year LPR
+        // 4.65 until 2022-01-20, 4.30 since 2022-08-22; plus 0.55), belongs to
+        // the period that ends 2023-01-15.
+        const auto repriced = std::find_if(series.points.begin(), series.points.end(), [](const ui::ChartPoint &p) {
+            return std::any_of(p.marks.begin(), p.marks.end(),
+                               [](const ui::ChartMark &m) { return m.kind == ui::MarkKind::repricing; });
+        });
+        QVERIFY(repriced != series.points.end());
+        QCOMPARE(repriced->date, QDate(2023, 1, 15));
+        QCOMPARE(repriced->marks.front().text, QStringLiteral("重定价为 4.85%（商业贷款）"));
+    }
+
     void pdf()
     {
         QTemporaryDir dir;
