@@ -143,7 +143,12 @@ bool PlanWindow::openPlanFile(const QString &path)
         QMessageBox::warning(this, QStringLiteral("打开方案"), read.error);
         return false;
     }
-    if (!bringBack(*read.document))
+    return openDocument(*read.document, path);
+}
+
+bool PlanWindow::openDocument(const planfile::Document &document, const QString &path)
+{
+    if (!bringBack(document))
         return false;
     setPlanPath(path);
     return true;
