@@ -75,9 +75,9 @@ void FileQueue::next()
         else
             fail(entry.failure, entry.files);
     }
-    if (pending.size() < limit)
+    if (pending.empty())
         dropping = false;
-    if (!pending.empty())
+    else
         schedule();
 }
 

@@ -46,8 +46,8 @@ public:
     using Bring = std::function<void(const ui::planfile::Document &, const QString &path)>;
     FileQueue(Bring bring, FailureNotice &notice);
 
-    // Files waiting beyond this are dropped, with one line on standard error
-    // until the queue has room again.
+    // Files handed over while this many wait are dropped, with one line on
+    // standard error until the queue has drained.
     static constexpr std::size_t limit = 100;
 
     void add(const HandedFiles &request);

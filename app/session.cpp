@@ -178,7 +178,7 @@ bool SessionService::handOver(const QByteArrayList &files)
         return false;
     QStringList uris;
     for (const QByteArray &path : files)
-        uris << QString::fromLatin1("file://" + QUrl::toPercentEncoding(path, "/"));
+        uris << QString::fromLatin1("file://" + path.toPercentEncoding("/"));
     QDBusMessage call = QDBusMessage::createMethodCall(busName, objectPath, interfaceName,
                                                        QStringLiteral("Open"));
     call << uris << platformData();

@@ -215,8 +215,9 @@ TEST(PlanFileDisk, SavesReadsAndNamesTheFileItCannotRead)
     const Read byBytes = readNativeFile(latin1);
     ASSERT_TRUE(byBytes.document) << byBytes.error.toStdString();
     EXPECT_EQ(*byBytes.document, everything());
-    EXPECT_EQ(readNativeFile(latin1 + "x").error,
-              QStringLiteral("无法打开方案文件“%1”：文件不存在。").arg(dir.path() + QStringLiteral("/b\uFFFDd.ygplanx")));
+    ::unlink(latin1.constData()); // QTemporaryDir cannot name it
+    EXPECT_EQ(readNativeFile(latin1).error,
+              QStringLiteral("无法打开方案文件“%1”：文件不存在。").arg(dir.path() + QStringLiteral("/b\uFFFDd.ygplan")));
 
     QFile::setPermissions(path, QFileDevice::WriteOwner);
     if (!QFile(path).open(QIODevice::ReadOnly)) { // root reads it anyway
