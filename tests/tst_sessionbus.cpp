@@ -286,7 +286,7 @@ private slots:
         open({missing.arg(0)});
         QVERIFY(oneBox());
         closeBox();
-        const qint64 before = residentKb();
+        [[maybe_unused]] const qint64 before = residentKb();
 
         constexpr int calls = 2000;
         std::vector<QDBusPendingCall> pending;
@@ -326,8 +326,10 @@ private slots:
         QTest::qWait(50);
         QVERIFY(failureBoxes().isEmpty());
         pending.clear();
+#ifndef YUEGONG_INSTRUMENTED // the sanitizer keeps what is freed for a while
         const qint64 after = residentKb();
         QVERIFY2(after - before < 20 * 1024, qPrintable(QStringLiteral("%1 kB, then %2 kB").arg(before).arg(after)));
+#endif
     }
 
     // The window holds one plan: of one request's files the first opens, and
