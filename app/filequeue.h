@@ -6,7 +6,7 @@
 // the files of one request the first is opened, the others are named in the
 // box as not opened.
 
-#include "ui/plan/planfile.h"
+#include "ui/document/planfile.h"
 
 #include <QByteArrayList>
 #include <QObject>

@@ -26,9 +26,9 @@
 // texts (core/comparison.h) each time the list changes.
 
 #include "ui/classic/mainwindow.h"
-#include "ui/plan/comparewindow.h"
+#include "ui/compare/comparewindow.h"
 #include "ui/plan/planwindow.h"
-#include "ui/plan/ratetablewindow.h"
+#include "ui/rates/ratetablewindow.h"
 #include "ui/classic/prepaymentwindow.h"
 #include "ui/classic/ratewindow.h"
 

@@ -3,8 +3,8 @@
 //   compare_bench            # the benchmark
 //   compare_bench --show     # the same window on the screen, to look at
 #include "ui/common/look.h"
-#include "ui/plan/comparewindow.h"
-#include "ui/plan/scenarios.h"
+#include "ui/compare/comparewindow.h"
+#include "ui/store/scenarios.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // The exports of a 30-year plan (360 rows, combined, with a prepayment): the
 // PDF with its chart, and the workbook, each into a file and renamed.
-#include "ui/plan/exportdata.h"
-#include "ui/plan/planexport_pdf.h"
-#include "ui/plan/planexport_xlsx.h"
+#include "ui/export/exportdata.h"
+#include "ui/export/planexport_pdf.h"
+#include "ui/export/planexport_xlsx.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 #include "core/repaymentplan.h"
 #include "ui/common/look.h"
 #include "ui/classic/mainwindow.h"
-#include "ui/plan/planfile.h"
+#include "ui/document/planfile.h"
 #include "ui/plan/planwindow.h"
 
 #include <QApplication>

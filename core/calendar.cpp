@@ -126,4 +126,19 @@ int days30E360(Date a, Date b)
     return 360 * (b.year - a.year) + 30 * (b.month - a.month) + std::min(b.day, 30) - std::min(a.day, 30);
 }
 
+namespace {
+
+// Days since 1 March of year 0 of the proleptic Gregorian calendar: years
+// counted from March put the leap day last, so each month's offset is fixed.
+int dayNumber(Date d)
+{
+    const int y = d.month <= 2 ? d.year - 1 : d.year;
+    const int m = d.month <= 2 ? d.month + 9 : d.month - 3;
+    return 365 * y + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + d.day - 1;
+}
+
+} // namespace
+
+int actualDays(Date a, Date b) { return dayNumber(b) - dayNumber(a); }
+
 } // namespace core

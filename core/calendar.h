@@ -37,5 +37,7 @@ char *writeDate(char *at, Date date);
 
 // 30E/360: 360 (y2 - y1) + 30 (m2 - m1) + min(d2, 30) - min(d1, 30).
 int days30E360(Date from, Date to);
+// Calendar days from `from` to `to` (negative when `to` is earlier).
+int actualDays(Date from, Date to);
 
 } // namespace core

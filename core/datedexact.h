@@ -47,9 +47,9 @@ bool covers(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int periods)
 Fen annuityOf(Factors &f, Fen balance, MicroPercent rate, int m, Rounding rounding);
 
 inline std::int64_t roundedDivision(std::int64_t n, std::int64_t d) { return (2 * n + d) / (2 * d); }
-inline Fen roundedInterest(Wide accrued)
+inline Fen roundedInterest(Wide accrued, std::int64_t divisor = accrualDivisor)
 {
-    return static_cast<Fen>((2 * accrued + accrualDivisor) / (2 * accrualDivisor));
+    return static_cast<Fen>((2 * accrued + divisor) / (2 * divisor));
 }
 
 } // namespace core::dated

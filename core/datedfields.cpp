@@ -69,12 +69,14 @@ bool readInput(const DatedInput &in, Setup &s)
 
     const int n = loan.months;
     s.due = dueDates(loan.firstYear, loan.firstMonth, static_cast<int>(dueDay.value), n);
-    const int first = days30E360(*disbursed.date, s.due[0]);
+    const int first = countedDays(in.dayCount, *disbursed.date, s.due[0]);
     if (first < 1 || first > 60)
         return fail({PlanField::firstMonth, PlanFault::firstPeriod,
                      "首期须为1至60天（放款日期至首次还款日" + dateText(s.due[0]) + "为" + std::to_string(first) + "天）"});
     s.quotes = lprQuotes(in.assumedQuotes);
-    s.shared = {&s.due, *disbursed.date, n, in.method, in.rounding, &s.quotes, &s.factors};
+    s.shared = {&s.due, *disbursed.date, n, in.method, in.rounding, &s.quotes, &s.factors, in.dayCount,
+                in.dayCount == DayCount::actual365 ? accrualDivisor / 360 * 365 : accrualDivisor,
+                in.settleInterestOnPrepayment};
     r.disbursed = *disbursed.date;
 
     if (loan.commercial > 0) {

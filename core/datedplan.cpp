@@ -44,22 +44,35 @@ struct Step {
 };
 
 // Interest that becomes fen at a due date (or a pay-off).
-Fen settleInterest(Wide accrued, Wide &carry, Rounding rounding)
+Fen settleInterest(Wide accrued, Wide &carry, const Shared &s)
 {
-    if (rounding == Rounding::half)
-        return roundedInterest(accrued);
+    if (s.rounding == Rounding::half)
+        return roundedInterest(accrued, s.divisor);
     const Wide total = accrued + carry;
-    carry = total % accrualDivisor;
-    return static_cast<Fen>(total / accrualDivisor);
+    carry = total % s.divisor;
+    return static_cast<Fen>(total / s.divisor);
+}
+
+// The days of period k counted from its start to `day` (its due date, or an
+// event in it): under 30/360 a whole period after the first is 30 days, and
+// a segment's end no later than that, so that none is negative.
+int daysInto(const Shared &s, int k, Date start, Date day, bool whole)
+{
+    if (s.dayCount != DayCount::thirty360 || k == 1)
+        return countedDays(s.dayCount, start, day);
+    return whole ? 30 : std::min(days30E360(start, day), 30);
 }
 
 // The period at which 等额本息 with payment m clears `balance` left after
-// period k, each later period 30 days at `rate`; `last` when it does not
+// period k, each later period its days at `rate`; `last` when it does not
 // before.
-int clearingPeriod(Fen balance, MicroPercent rate, Fen m, Wide carry, Rounding rounding, int k, int last)
+int clearingPeriod(Fen balance, MicroPercent rate, Fen m, Wide carry, const Shared &s, int k, int last)
 {
+    const auto &due = *s.due;
     for (int period = k + 1; period < last; ++period) {
-        const Fen principal = m - settleInterest(Wide(balance) * rate * 30, carry, rounding);
+        const std::size_t at = static_cast<std::size_t>(period - 1);
+        const int days = daysInto(s, period, due[at - 1], due[at], true);
+        const Fen principal = m - settleInterest(Wide(balance) * rate * days, carry, s);
         if (principal <= 0)
             return last;
         if (principal >= balance)
@@ -85,9 +98,9 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
     const auto &events = setup.events;
     std::size_t next = 0;
     std::vector<Step> steps;
-    auto settle = [&](const Event &e, bool applied, std::string reason, Fen taken = 0) {
+    auto settle = [&](const Event &e, bool applied, std::string reason, Fen taken = 0, Fen interest = 0) {
         if (outcomes && e.adjustment)
-            (*outcomes)[e.index] = {applied, std::move(reason), taken};
+            (*outcomes)[e.index] = {applied, std::move(reason), taken, interest};
     };
     // A change that leaves the rate as it is changes nothing.
     auto changeRate = [&](const Event &e, MicroPercent to, RateMarkKind kind, MicroPercent before) {
@@ -116,8 +129,7 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
         steps.clear();
         for (; next < events.size() && events[next].date < end && !paidOff; ++next) {
             const Event &e = events[next];
-            const int days = days30E360(start, e.date);
-            const int p = std::max(k == 1 ? days : std::min(days, 30), at);
+            const int p = std::max(daysInto(s, k, start, e.date, false), at);
             accrued += Wide(balance) * rate * (p - at);
             at = p;
             const MicroPercent before = rate;
@@ -148,15 +160,29 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
                 break;
             case EventKind::prepayment: {
                 const DatedAdjustment &a = *e.adjustment;
-                const Fen taken = a.wholeBalance ? balance : std::min(a.amount, balance);
+                Fen interest = 0; // settled out of the amount
+                if (s.settleOnPrepayment) {
+                    Wide left = carry;
+                    interest = settleInterest(accrued, left, s);
+                    if (!a.wholeBalance && a.amount <= interest) {
+                        settle(e, false, "提前还款金额须大于应结利息" + fenText(interest) + "元");
+                        break;
+                    }
+                    carry = left;
+                    accrued = 0;
+                }
+                const Fen taken = a.wholeBalance ? balance : std::min(a.amount - interest, balance);
                 balance -= taken;
                 prepaid = true;
-                settle(e, true, {}, taken);
-                Entry row{0, e.date, 0, 0, taken, balance, rate};
+                settle(e, true, {}, taken, interest);
+                Entry row{0, e.date, 0, interest, taken, balance, rate};
+                run.interest += interest;
                 if (balance == 0) {
                     // A pay-off: the interest accrued until today, and the part ends.
-                    row.interest = settleInterest(accrued, carry, s.rounding);
-                    run.interest += row.interest;
+                    if (!s.settleOnPrepayment) {
+                        row.interest = settleInterest(accrued, carry, s);
+                        run.interest += row.interest;
+                    }
                     paidOff = true;
                     endedOn = e.date;
                 } else {
@@ -172,14 +198,14 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
         if (paidOff)
             break;
 
-        const int length = k == 1 ? days30E360(start, end) : 30;
+        const int length = daysInto(s, k, start, end, true);
         accrued += Wide(balance) * rate * (length - at);
-        const Fen interest = settleInterest(accrued, carry, s.rounding);
+        const Fen interest = settleInterest(accrued, carry, s);
 
         // The steps in order: the last one decides the period's M (or a).
         std::optional<Fen> following; // billed: M from the next period on
         bool keep = false;
-        const Wide owed = Wide(balance) * accrualDivisor + accrued; // B + I, over accrualDivisor
+        const Wide owed = Wide(balance) * s.divisor + accrued; // B + I, over s.divisor
         for (const Step &step : steps) {
             following.reset();
             keep = false;
@@ -191,17 +217,17 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
                 break;
             case Recompute::fromEnd:
                 if (annuity)
-                    payment = instalmentOf(*s.factors, owed, accrualDivisor, rate, after, s.rounding);
+                    payment = instalmentOf(*s.factors, owed, s.divisor, rate, after, s.rounding);
                 break;
             case Recompute::lower:
-                payment = annuity ? instalmentOf(*s.factors, owed, accrualDivisor, rate, after, s.rounding)
+                payment = annuity ? instalmentOf(*s.factors, owed, s.divisor, rate, after, s.rounding)
                                   : roundedDivision(balance, after + 1);
                 break;
             case Recompute::billed:
                 if (annuity && after > 0) {
                     const Wide whole = Wide(opening) * step.oldRate * length;
-                    const Fen billedInterest = s.rounding == Rounding::carry ? static_cast<Fen>(whole / accrualDivisor)
-                                                                             : roundedInterest(whole);
+                    const Fen billedInterest = s.rounding == Rounding::carry ? static_cast<Fen>(whole / s.divisor)
+                                                                             : roundedInterest(whole, s.divisor);
                     const Fen planned = std::max<Fen>(0, opening + billedInterest - payment);
                     following = annuityOf(*s.factors, planned, rate, after, s.rounding);
                 }
@@ -214,13 +240,13 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
                     int lo = 1, hi = after + 1; // the largest q that M still covers
                     while (lo < hi) {
                         const int mid = lo + (hi - lo + 1) / 2;
-                        if (covers(*s.factors, payment, owed, accrualDivisor, rate, mid - 1))
+                        if (covers(*s.factors, payment, owed, s.divisor, rate, mid - 1))
                             lo = mid;
                         else
                             hi = mid - 1;
                     }
                     last = k - 1 + lo;
-                    payment = instalmentOf(*s.factors, owed, accrualDivisor, rate, lo - 1, s.rounding);
+                    payment = instalmentOf(*s.factors, owed, s.divisor, rate, lo - 1, s.rounding);
                 } else {
                     const int q = static_cast<int>(std::clamp<Fen>(payment > 0 ? balance / payment : 1, 1, after + 1));
                     last = k - 1 + q;
@@ -243,7 +269,7 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
         }
         if (keep) {
             if (annuity)
-                last = clearingPeriod(balance, rate, payment, carry, s.rounding, k, last);
+                last = clearingPeriod(balance, rate, payment, carry, s, k, last);
             else if (payment > 0)
                 last = static_cast<int>(std::min<Fen>(last, k + (balance + payment - 1) / payment));
         }

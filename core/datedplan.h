@@ -2,7 +2,7 @@
 
 // The dated plan (按日期计算): a loan on real dates, as a bank's statement
 // shows it. Due dates on a due day of each month; interest by the day
-// (30E/360) on segments cut at every event; a fixed rate or LPR + 加点
+// (计息天数) on segments cut at every event; a fixed rate or LPR + 加点
 // repriced once a year; the provident-fund rate following its table;
 // prepayments and rate or spread changes on any day.
 //
@@ -17,6 +17,23 @@
 // 截位结转: interest floored to the fen at each due date, the remainder
 // carried on and never reset; M rounded up. 四舍五入: each period's interest
 // and M rounded half away from zero.
+//
+// 计息天数: a segment of d days at annual rate R on balance B accrues
+// B R d / (100 Y). 30/360 (Y = 360): each whole period after the first
+// counts 30 days, the first period and the segments cut by events their
+// 30E/360 day differences. 实际天数/360 and 实际天数/365 (Y = 360, 365 in a
+// leap year too): every period and segment counts calendar days, the first
+// period included, and so does the 1-60 day bound on it. M keeps r = R / 1200:
+// the day count changes what each period charges, not how M is found; 缩短期限
+// 月供不变 finds its last period by the days of the periods ahead.
+//
+// 提前还款时结清利息 (off: the interest stays with the next instalment): a
+// prepayment first settles the interest accrued since the period's start
+// (the last due date, or 放款日期), floored with the carry under 截位结转 or
+// rounded under 四舍五入, as at a due date; the rest of its amount repays
+// principal, and the period's interest runs on from the prepayment day. An
+// amount not above that interest is refused. A pay-off settles the same,
+// whether whole-balance or an amount that covers the balance and interest.
 //
 // Where the rules leave a choice:
 //  - A whole period after the first counts 30 days; a segment's end is
@@ -43,6 +60,7 @@ enum class RateKind { fixed, lpr };             // 固定利率, LPR浮动
 enum class Repricing { january, anniversary };  // 每年1月1日, 放款日对应日
 enum class Rounding { carry, half };            // 截位结转, 四舍五入
 enum class DatedKind { prepayment, rateChange, spreadChange };
+enum class DayCount { thirty360, actual360, actual365 }; // 30/360, 实际天数/360, 实际天数/365
 
 // One prepayment, rate change (a fixed or fund part) or spread change (the
 // commercial LPR part) on a date.
@@ -75,6 +93,8 @@ struct DatedInput {
     Rounding rounding = Rounding::carry;
     std::vector<LprQuote> assumedQuotes; // added to the published ones
     std::vector<DatedAdjustment> adjustments;
+    DayCount dayCount = DayCount::thirty360;
+    bool settleInterestOnPrepayment = false; // 提前还款时结清利息
 };
 
 struct DatedPartRow {
@@ -85,8 +105,9 @@ struct DatedPartRow {
 };
 
 // An instalment (period > 0) or a prepayment (period 0). A prepayment's
-// payment, principal and interest are 0, except a pay-off's interest (in
-// payment and interest). For a single loan, rate is its part's.
+// payment, principal and interest are 0, except the interest it settles (a
+// pay-off's, or any under 提前还款时结清利息), in payment and interest; what
+// it repays is in prepaid. For a single loan, rate is its part's.
 struct DatedRow {
     int period = 0;
     Date date;
@@ -100,6 +121,7 @@ struct DatedOutcome {
     bool applied = false;
     std::string reason; // when not applied: why, in words
     Fen prepaid = 0;    // what a prepayment took off
+    Fen interest = 0;   // and the interest it settled out of its amount first
 };
 
 // A rate that changed, for the chart's marks.

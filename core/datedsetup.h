@@ -43,7 +43,16 @@ struct Shared {
     Rounding rounding = Rounding::carry;
     const std::vector<LprQuote> *quotes = nullptr;
     Factors *factors = nullptr;
+    DayCount dayCount = DayCount::thirty360;
+    std::int64_t divisor = accrualDivisor; // of accrued interest: 365 x 10^8 under 实际天数/365
+    bool settleOnPrepayment = false;
 };
+
+// The days a plan counts from `from` to `to`: calendar days, or 30E/360.
+inline int countedDays(DayCount count, Date from, Date to)
+{
+    return count == DayCount::thirty360 ? days30E360(from, to) : actualDays(from, to);
+}
 
 struct Setup {
     DatedResult result; // error, or the flags

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <tuple>
 
-// Two flag bytes (method, rounding, rate kind, repricing, fund table, parts),
-// then the fields separated by '|':
+// Two flag bytes (method, rounding, rate kind, repricing, fund table,
+// assumed quotes, 提前还款时结清利息, 实际天数; the second byte's top bit
+// picks /365 over /360 and the rest set the assumed quote), then the fields
+// separated by '|':
 // commercialAmount|commercialRate|fundAmount|fundRate|years|firstYear|firstMonth|
 // disbursed|dueDay|spreadBp|baseLpr|date|text
 // and after them up to 10 adjustments of 16 bytes each, dated from the
@@ -195,7 +197,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                         (flags & 8) == 0,
                         flags & 16 ? core::Rounding::half : core::Rounding::carry,
                         {},
-                        {}};
+                        {},
+                        flags & 128 ? parts & 128 ? core::DayCount::actual365 : core::DayCount::actual360
+                                    : core::DayCount::thirty360,
+                        (flags & 64) != 0};
     if (flags & 32)
         in.assumedQuotes = {{{2026, 9, 21}, static_cast<std::int64_t>(parts) * 30000, 3000000, true}};
     const core::DatedResult probe = core::makeDatedPlan(in);

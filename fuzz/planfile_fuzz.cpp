@@ -1,5 +1,5 @@
 #include "checks.h"
-#include "ui/plan/planfile.h"
+#include "ui/document/planfile.h"
 
 // Any bytes as a plan file: a document or an error naming the file, never
 // both; a document written and read again is the same document, written

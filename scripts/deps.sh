@@ -1,8 +1,8 @@
 # Sourced by run.sh and test.sh: installs the Debian packages that are missing.
 
 runtime_packages="libqt6widgets6 libqt6gui6 qt6-qpa-plugins qt6-translations-l10n libgmp10
-    fonts-arphic-uming fonts-baekmuk fonts-dejavu-core libxlsxwriter4"
-build_packages="cmake g++ make pkg-config qt6-base-dev libgl-dev libgmp-dev libxlsxwriter-dev"
+    fonts-arphic-uming fonts-baekmuk fonts-dejavu-core libxlsxwriter4 libzip4 libfreexl1"
+build_packages="cmake g++ make pkg-config qt6-base-dev libgl-dev libgmp-dev libxlsxwriter-dev libzip-dev libfreexl-dev"
 # Unit and window tests with a comma-decimal locale, benchmarks, fuzzing; the
 # X server and window manager of the smoke test and the start-up measure, the
 # session bus of the plan file hand-over; the package test (CPack's Debian

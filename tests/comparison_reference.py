@@ -31,3 +31,16 @@ for case in SCENARIOS:
     print(case["name"], money(payments[0]), money(max(payments)), money(payments[-1]),
           money(principal + interest + prepaid), money(interest), money(prepaid), f"{y}-{m:02d}",
           money(interest - base_interest), "balance after 36:", money(sum(r[3] for r in rows[35])))
+
+# A dated LPR loan whose instalment rises with a quote assumed above the
+# known ones (3.80 + 0.70 = 4.50 - 0.30 from 1 January 2027).
+from plan_reference import dated_plan, dated_rows, lpr_loan  # noqa: E402
+
+rising = lpr_loan("LPR上升", disbursed=(2025, 3, 1), dueDay=1, first=(2025, 4),
+                  assumed=[((2026, 11, 20), "3.80", "4.50")])
+rows = dated_rows(dated_plan(rising))
+payments = [sum(ln[2] + ln[3] for ln in by.values()) for (_, event), by in rows if not event]
+interest = sum(ln[3] for _, by in rows for ln in by.values())
+last = rows[-1][0][0]
+print(rising["name"], money(payments[0]), money(max(payments)), money(payments[-1]), money(100_000_000 + interest),
+      money(interest), f"{last[0]}-{last[1]:02d}")

@@ -212,6 +212,35 @@ TEST(Comparison, DatedRateOnTheDay)
     EXPECT_TRUE(columns[0].balances.empty());
 }
 
+// A dated LPR loan of 2025-03-01 at -30BP: an assumed quote of 4.50 lifts the
+// instalment from 1 January 2027, above the first; without it the rates
+// only fall (tests/comparison_reference.py and plan_reference.py --dated).
+TEST(Comparison, DatedFiguresFollowTheAssumedQuotes)
+{
+    const struct {
+        const char *name;
+        std::vector<LprQuote> assumed;
+        Fen first, highest, last, paid, interest;
+    } cases[] = {
+        {"a quote assumed above the known ones", {{{2026, 11, 20}, 3800000, 4500000, true}}, 437956, 486237, 485953,
+         173918474, 73918474},
+        {"the known quotes alone", {}, 437956, 437956, 432446, 155786265, 55786265},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DatedInput in = datedLoan("1000000", "", "", "2025-04", "2025-03-01", "1", RateKind::lpr, "-30");
+        in.assumedQuotes = c.assumed;
+        const ScenarioColumn column = compareScenarios({{"LPR", in}}).front();
+        ASSERT_EQ(column.error, "");
+        EXPECT_EQ(column.cell(CompareRow::firstPayment).money, c.first);
+        EXPECT_EQ(column.cell(CompareRow::highestPayment).money, c.highest);
+        EXPECT_EQ(column.cell(CompareRow::lastPayment).money, c.last);
+        EXPECT_EQ(column.cell(CompareRow::totalPaid).money, c.paid);
+        EXPECT_EQ(column.cell(CompareRow::totalInterest).money, c.interest);
+        EXPECT_EQ(compareCellText(column.cell(CompareRow::lastMonth)), "2055-03");
+    }
+}
+
 // Worked by hand: loan = price x (100 - percent) / 100, half a fen away from zero.
 TEST(HousePrice, Splits)
 {

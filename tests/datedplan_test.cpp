@@ -152,33 +152,37 @@ TEST(DatedPlan, InvariantsOverAGrid)
         for (const char *disbursed : dates)
             for (PlanMethod method : {PlanMethod::equalInstalment, PlanMethod::equalPrincipal})
                 for (Rounding rounding : {Rounding::carry, Rounding::half})
-                    for (int strategy = 0; strategy < 3; ++strategy) {
-                        DatedInput in;
-                        in.commercialAmount = amount;
-                        in.commercialKind = RateKind::lpr;
-                        in.spreadBp = "-45";
-                        in.fundAmount = "200000";
-                        in.years = "20";
-                        in.disbursed = disbursed;
-                        const Date d = *readDate(disbursed, "").date;
-                        in.firstYear = std::to_string(d.month == 12 ? d.year + 1 : d.year);
-                        in.firstMonth = std::to_string(d.month % 12 + 1);
-                        in.dueDay = std::to_string(d.day);
-                        in.method = method;
-                        in.rounding = rounding;
-                        in.repricing = strategy == 1 ? Repricing::anniversary : Repricing::january;
-                        const auto how = strategy == 0 ? PrepayStrategy::lowerPayment : PrepayStrategy::shortenTerm;
-                        const auto shortening = strategy == 2 ? Shortening::wholeMonths : Shortening::keepPayment;
-                        in.adjustments = {prepay({2024, 3, 4}, LoanPart::commercial, 5000000, false, how, shortening),
-                                          spreadChange({2024, 3, 4}, 20, strategy == 1),
-                                          prepay({2026, 7, 31}, LoanPart::fund, 3000000, false, how, shortening),
-                                          prepay({2030, 1, 2}, LoanPart::fund, 0, true, how, shortening),
-                                          rateChange({2031, 1, 1}, LoanPart::fund, 3000000, true)};
-                        SCOPED_TRACE(std::string(amount) + " " + disbursed + " " + std::to_string(strategy));
-                        const DatedResult r = makeDatedPlan(in);
-                        EXPECT_EQ(datedchecks::fault(r, fen(amount), 20000000), "");
-                        EXPECT_FALSE(r.adjustments[4].applied); // after the fund part's pay-off
-                    }
+                    for (int strategy = 0; strategy < 3; ++strategy)
+                        for (DayCount count : {DayCount::thirty360, DayCount::actual360, DayCount::actual365}) {
+                            DatedInput in;
+                            in.commercialAmount = amount;
+                            in.commercialKind = RateKind::lpr;
+                            in.spreadBp = "-45";
+                            in.fundAmount = "200000";
+                            in.years = "20";
+                            in.disbursed = disbursed;
+                            const Date d = *readDate(disbursed, "").date;
+                            in.firstYear = std::to_string(d.month == 12 ? d.year + 1 : d.year);
+                            in.firstMonth = std::to_string(d.month % 12 + 1);
+                            in.dueDay = std::to_string(d.day);
+                            in.method = method;
+                            in.rounding = rounding;
+                            in.dayCount = count;
+                            in.settleInterestOnPrepayment = count != DayCount::thirty360;
+                            in.repricing = strategy == 1 ? Repricing::anniversary : Repricing::january;
+                            const auto how = strategy == 0 ? PrepayStrategy::lowerPayment : PrepayStrategy::shortenTerm;
+                            const auto shortening = strategy == 2 ? Shortening::wholeMonths : Shortening::keepPayment;
+                            in.adjustments = {prepay({2024, 3, 4}, LoanPart::commercial, 5000000, false, how, shortening),
+                                              spreadChange({2024, 3, 4}, 20, strategy == 1),
+                                              prepay({2026, 7, 31}, LoanPart::fund, 3000000, false, how, shortening),
+                                              prepay({2030, 1, 2}, LoanPart::fund, 0, true, how, shortening),
+                                              rateChange({2031, 1, 1}, LoanPart::fund, 3000000, true)};
+                            SCOPED_TRACE(std::string(amount) + " " + disbursed + " " + std::to_string(strategy) + " " +
+                                         std::to_string(int(count)));
+                            const DatedResult r = makeDatedPlan(in);
+                            EXPECT_EQ(datedchecks::fault(r, fen(amount), 20000000), "");
+                            EXPECT_FALSE(r.adjustments[4].applied); // after the fund part's pay-off
+                        }
 }
 
 TEST(DatedPlan, ErrorsNameTheirField)
@@ -237,6 +241,13 @@ TEST(DatedPlan, ErrorsNameTheirField)
          "首期须为1至60天（放款日期至首次还款日2024-02-15为61天）"},
         {"a first period of 0 days", [](DatedInput &in) { in.disbursed = "2024-02-15"; }, F::firstMonth, X::firstPeriod,
          "首期须为1至60天（放款日期至首次还款日2024-02-15为0天）"},
+        // 59 days by 30E/360.
+        {"a first period of 61 calendar days",
+         [](DatedInput &in) {
+             in.disbursed = "2023-12-16";
+             in.dayCount = DayCount::actual365;
+         },
+         F::firstMonth, X::firstPeriod, "首期须为1至60天（放款日期至首次还款日2024-02-15为61天）"},
         {"a fund loan before the table",
          [](DatedInput &in) {
              in.fundAmount = "100000";
@@ -334,6 +345,29 @@ TEST(DatedPlan, RateInForceAndNextRepricing)
     EXPECT_FALSE(nextRepricing(r, {2050, 1, 1}));
 }
 
+// Repriced on the anniversary, the repricing day is a due date: that
+// instalment accrued at the old rate, the next one is the first at the new
+// (the reference's "LPR repriced on the anniversary", rows 35 and 36).
+TEST(DatedPlan, NextRepricingOnADueDate)
+{
+    DatedInput in = fixedLoan();
+    in.commercialKind = RateKind::lpr;
+    in.spreadBp = "-30";
+    in.disbursed = "2020-06-10";
+    in.dueDay = "10";
+    in.firstYear = "2020";
+    in.firstMonth = "7";
+    in.repricing = Repricing::anniversary;
+    const DatedResult r = makeDatedPlan(in);
+    ASSERT_EQ(r.error.text, "");
+    const auto next = nextRepricing(r, {2023, 5, 1});
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->day, (Date{2023, 6, 10}));
+    EXPECT_EQ(next->rate, 4000000);
+    EXPECT_EQ(next->due, (Date{2023, 7, 10}));
+    EXPECT_EQ(next->payment, 478672);
+}
+
 TEST(DatedPlan, TableText)
 {
     DatedInput in = fixedLoan();
@@ -422,6 +456,8 @@ TEST(DatedPlan, RatesFromTheTables)
     EXPECT_EQ(fundRateOn({2015, 8, 25}, 360), std::nullopt);
     EXPECT_EQ(fundRateOn({2022, 10, 1}, 60), 2600000);
     EXPECT_EQ(fundRateOn({2024, 5, 17}, 61), 3100000);
+    EXPECT_EQ(fundRateOn({2024, 5, 18}, 61), 2850000); // its 生效日期
+    EXPECT_EQ(fundRateOn({2024, 5, 18}, 60), 2350000);
     EXPECT_EQ(fundRateOn({2025, 5, 8}, 360), 2600000);
 }
 
@@ -461,6 +497,7 @@ TEST(DatedPlan, AdjustmentReaders)
         {readSpreadChange("2025-01-01", "5-", false), F::newSpread, X::notNumber, "调整后加点不是有效的数字"},
         {readSpreadChange("2025-01-01", "--5", false), F::newSpread, X::notNumber, "调整后加点不是有效的数字"},
         {readSpreadChange("2025-01-01", "", false), F::newSpread, X::empty, "请填写调整后加点"},
+        {readSpreadChange("2025-02-30", "-30", false), F::rateChangeDate, X::notDate, "利率调整日期不是有效的日期"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.error);
@@ -507,6 +544,12 @@ TEST(Calendar, ReadDate)
     EXPECT_EQ(days30E360({2024, 1, 31}, {2024, 2, 29}), 29);
     EXPECT_EQ(days30E360({2024, 2, 29}, {2024, 3, 31}), 31);
     EXPECT_EQ(days30E360({2023, 12, 15}, {2024, 1, 15}), 30);
+    // Calendar days across the leap rules of 2000, 2024 and 2100, and the whole range.
+    EXPECT_EQ(actualDays({2000, 2, 28}, {2000, 3, 1}), 2);
+    EXPECT_EQ(actualDays({2100, 2, 28}, {2100, 3, 1}), 1);
+    EXPECT_EQ(actualDays({2024, 3, 1}, {2024, 2, 28}), -2);
+    EXPECT_EQ(actualDays({2023, 12, 31}, {2024, 12, 31}), 366);
+    EXPECT_EQ(actualDays({1900, 1, 1}, {2200, 12, 31}), 109937);
 }
 
 } // namespace

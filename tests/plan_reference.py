@@ -10,6 +10,7 @@ datedplan_test.cpp, written whole to tests/datedplan_cases.inc.
     python3 tests/plan_reference.py --dated > tests/datedplan_cases.inc
 """
 
+import datetime
 from fractions import Fraction
 
 YUAN = 100  # fen
@@ -363,6 +364,8 @@ CASES = [
     like("等额本金 缩短期限 按整月重算", method=EP, adj=[whole_months_prepay(36, "100000")], rows=[36, 37]),
     like("按整月重算 of one fen ends by the planned last row", adj=[whole_months_prepay(100, "0.01")],
          rows=[100, 101]),
+    like("rate 0 按整月重算 of a balance that is no whole number of payments", c=("100000", "0"), years="10",
+         adj=[whole_months_prepay(12, "20000")], rows=[12, 13]),
     like("按整月重算 compared with 减少月供", c=("1500000", "3.05"), first=(2027, 2),
          adj=[whole_months_prepay(36, "200000"), prepay(120, "100000", "lower")], rows=[36, 37, 120, 121]),
     like("an over-large prepayment takes the balance and clears the part", c=("1500000", "3.05"),
@@ -370,8 +373,9 @@ CASES = [
 ]
 
 # ---- the dated plan (按日期计算) ------------------------------------------------
-# From the rules, by the day: 30E/360, segments cut at events, 截位结转 or
-# 四舍五入, M = X / (1 + a(r, m)) exactly. `python3 tests/plan_reference.py
+# From the rules, by the day: 30E/360 or calendar days (over 360 or 365),
+# segments cut at events, 截位结转 or 四舍五入, M = X / (1 + a(r, m)) exactly;
+# a prepayment settling its period's interest first where the case says so. `python3 tests/plan_reference.py
 # --dated` prints the cases of datedplan_test.cpp.
 
 LPR_QUOTES = [  # date, 1年期, 5年期以上 (%)
@@ -397,6 +401,10 @@ def month_days(y, m):
 
 def days360(a, b):
     return 360 * (b[0] - a[0]) + 30 * (b[1] - a[1]) + min(b[2], 30) - min(a[2], 30)
+
+
+def calendar_days(a, b):
+    return datetime.date(*b).toordinal() - datetime.date(*a).toordinal()
 
 
 def latest(table, day, months):
@@ -428,6 +436,21 @@ def pay_of(x, rate, m, mode):
 def dated_part(c, name, amount, rate, lpr, spread, events):
     """One part's lines: (period, date, principal, interest, prepaid, balance, rate)."""
     n, mode, annuity = c["months"], c["rounding"], c["method"] == "equalInstalment"
+    actual, settles = c["dayCount"] != "30/360", c["settle"]
+    year = 365 if c["dayCount"] == "actual/365" else 360
+
+    def days(k, start, day, whole):
+        if actual:
+            return calendar_days(start, day)
+        if k == 1:
+            return days360(start, day)
+        return 30 if whole else min(days360(start, day), 30)
+
+    def settled(acc, cr):  # (fen, carry left)
+        if mode == "carry":
+            t = acc + cr
+            return t.numerator // t.denominator, t - t.numerator // t.denominator
+        return half_fen(acc), cr
     dues = []
     y, m = c["first"]
     for _ in range(n):
@@ -445,13 +468,12 @@ def dated_part(c, name, amount, rate, lpr, spread, events):
         k += 1
         start = c["disbursed"] if k == 1 else dues[k - 2]
         end = dues[k - 1]
-        length = days360(start, end) if k == 1 else 30
+        length = days(k, start, end, True)
         opening, accrued, at, steps = B, Fraction(0), 0, []
         while todo and todo[0]["date"] < end:
             e = todo.pop(0)
-            p = days360(start, e["date"])
-            p = max(at, p if k == 1 else min(p, 30))
-            accrued += B * rate / 100 * (p - at) / 360
+            p = max(at, days(k, start, e["date"], False))
+            accrued += B * rate / 100 * (p - at) / year
             at = p
             before = rate
             if e["kind"] in ("auto", "rate", "spread"):
@@ -473,23 +495,30 @@ def dated_part(c, name, amount, rate, lpr, spread, events):
                 rate = new
                 steps.append(("billed", before) if e.get("billed") else ("end", None) if ever_prepaid else ("restart", None))
                 continue
-            taken = B if e.get("whole") else min(e["fen"], B)
+            paid = 0
+            if settles:
+                paid, left = settled(accrued, carry)
+                if not e.get("whole") and e["fen"] <= paid:
+                    outcomes[e["id"]] = (False, 0)
+                    continue
+                carry, accrued = left, Fraction(0)
+            taken = B if e.get("whole") else min(e["fen"] - paid, B)
             B -= taken
             ever_prepaid = True
             outcomes[e["id"]] = (True, taken)
             if B == 0:
-                i = accrued + carry
-                fen = i.numerator // i.denominator if mode == "carry" else half_fen(accrued)
-                carry = i - fen if mode == "carry" else 0
-                lines.append((0, e["date"], 0, fen, taken, 0, rate))
-                interest_sum += fen
+                if not settles:
+                    paid, carry = settled(accrued, carry)
+                lines.append((0, e["date"], 0, paid, taken, 0, rate))
+                interest_sum += paid
                 ended = e["date"]
                 break
-            lines.append((0, e["date"], 0, 0, taken, B, rate))
+            lines.append((0, e["date"], 0, paid, taken, B, rate))
+            interest_sum += paid
             steps.append((e["strategy"], None))
         if ended:
             break
-        accrued += B * rate / 100 * (length - at) / 360
+        accrued += B * rate / 100 * (length - at) / year
         if mode == "carry":
             i = accrued + carry
             fen = i.numerator // i.denominator
@@ -508,7 +537,7 @@ def dated_part(c, name, amount, rate, lpr, spread, events):
             elif how == "lower":
                 M = pay_of(owed, rate, after, mode) if annuity else rounded(Fraction(B, after + 1))
             elif how == "billed" and annuity and after > 0:
-                whole = opening * old / 100 * length / 360
+                whole = opening * old / 100 * length / year
                 billed = whole.numerator // whole.denominator if mode == "carry" else half_fen(whole)
                 planned = max(0, opening + billed - M)
                 nextM = pay_of(planned * (1 + rate / 1200), rate, after - 1, mode)
@@ -536,7 +565,7 @@ def dated_part(c, name, amount, rate, lpr, spread, events):
             if annuity:
                 b, cr = B, carry
                 for j in range(k + 1, last):
-                    acc = b * rate / 100 * 30 / 360
+                    acc = b * rate / 100 * days(j, dues[j - 2], dues[j - 1], True) / year
                     if mode == "carry":
                         t = acc + cr
                         f = t.numerator // t.denominator
@@ -652,7 +681,11 @@ def emit_dated(c):
     assumed = ", ".join(f"{{{cpp_date(q[0])}, {int(Fraction(q[1]) * 10**6)}, {int(Fraction(q[2]) * 10**6)}, true}}"
                         for q in c.get("assumed", []))
     print(f'      {{{assumed}}},')
-    print(f'      {{{", ".join(cpp_dated_adjustment(a) for a in c.get("adj", []))}}}}},')
+    conventions = ""
+    if c["dayCount"] != "30/360" or c["settle"]:
+        count = {"30/360": "thirty360", "actual/360": "actual360", "actual/365": "actual365"}[c["dayCount"]]
+        conventions = f', DayCount::{count}, {str(c["settle"]).lower()}'
+    print(f'      {{{", ".join(cpp_dated_adjustment(a) for a in c.get("adj", []))}}}{conventions}}},')
     last = rows[-1][0][0]
     print(f"     {len(rows)}, {{{', '.join(map(str, total))}}}, {cpp_date(last)}, {without},")
     print(f"     {{{applied}}},")
@@ -662,7 +695,7 @@ def emit_dated(c):
 def dated(name, **kw):
     c = {"name": name, "commercial": "1000000", "rate": "4.9", "months": 360, "first": (2024, 2),
          "method": "equalInstalment", "disbursed": (2024, 1, 15), "dueDay": 15, "rounding": "carry",
-         "rows": [0, 1, 12, -1]}
+         "dayCount": "30/360", "settle": False, "rows": [0, 1, 12, -1]}
     c.update(kw)
     return c
 
@@ -716,6 +749,46 @@ DATED_CASES = [
              adj=[{"kind": "spread", "part": "commercial", "date": (2023, 9, 25), "bp": -10, "billed": True},
                   {"kind": "spread", "part": "commercial", "date": (2024, 10, 31), "bp": -30}],
              rows=[0, 36, 44, 45, 58, 59, -1]),
+    dated("实际天数/365 through 29 February", dayCount="actual/365", rows=[0, 1, 12, 13, 48, -1]),
+    dated("实际天数/360 from a first period of 45 days, 四舍五入", dayCount="actual/360", rounding="half",
+          disbursed=(2024, 1, 1), rows=[0, 1, 2, -1]),
+    dated("实际天数/365 on month ends, 月供不变", dayCount="actual/365", disbursed=(2024, 1, 31), dueDay=31,
+          adj=[{"kind": "prepay", "part": "commercial", "date": (2026, 3, 4), "fen": 10000000, "strategy": "keep"}],
+          rows=[0, 1, 2, 24, 25, 26, -1]),
+    dated("提前还款时结清利息, 减少月供", settle=True,
+          adj=[{"kind": "prepay", "part": "commercial", "date": (2026, 3, 4), "fen": 10000000, "strategy": "lower"}],
+          rows=[24, 25, 26, -1]),
+    dated("提前还款时结清利息 one day after a due date, 月供不变", settle=True,
+          adj=[{"kind": "prepay", "part": "commercial", "date": (2026, 3, 16), "fen": 10000000, "strategy": "keep"}],
+          rows=[24, 25, 26, -1]),
+    dated("提前还款时结清利息: too little refused, too much pays off, 四舍五入", settle=True, rounding="half",
+          adj=[{"kind": "prepay", "part": "commercial", "date": (2025, 6, 20), "fen": 100, "strategy": "keep"},
+               {"kind": "prepay", "part": "commercial", "date": (2025, 9, 1), "fen": 1000000, "strategy": "months"},
+               {"kind": "prepay", "part": "commercial", "date": (2027, 5, 20), "fen": 200000000, "strategy": "keep"}],
+          rows=[16, 17, 18, 39, 40, -1]),
+    dated("提前还款时结清利息 with a pay-off under 实际天数/365", settle=True, dayCount="actual/365",
+          adj=[{"kind": "prepay", "part": "commercial", "date": (2027, 5, 20), "fen": 0, "whole": True,
+                "strategy": "keep"}],
+          rows=[39, 40, -1]),
+    lpr_loan("both conventions on an LPR 等额本金 loan, a billed spread change and 按整月重算",
+             method="equalPrincipal", repricing="anniversary", dayCount="actual/365", settle=True,
+             adj=[{"kind": "prepay", "part": "commercial", "date": (2022, 2, 11), "fen": 5000000, "strategy": "months"},
+                  {"kind": "spread", "part": "commercial", "date": (2023, 9, 25), "bp": -50, "billed": True},
+                  {"kind": "prepay", "part": "commercial", "date": (2024, 2, 29), "fen": 3000000, "strategy": "lower"}],
+             rows=[0, 19, 20, 21, 39, 40, 41, 44, 45, 46, -1]),
+    dated("a combined loan under 实际天数/360, 结清利息 in both parts", fund="400000", disbursed=(2023, 11, 30),
+          dueDay=31, first=(2023, 12), dayCount="actual/360", settle=True,
+          adj=[{"kind": "prepay", "part": "fund", "date": (2024, 2, 10), "fen": 5000000, "strategy": "lower"},
+               {"kind": "prepay", "part": "commercial", "date": (2024, 2, 10), "fen": 5000000, "strategy": "keep"}],
+          rows=[0, 1, 2, 3, 4]),
+    dated("a fund loan from the day a table rate takes effect, repriced in its last calendar year", commercial="",
+          fund="100000", months=24, disbursed=(2024, 5, 18), dueDay=18, first=(2024, 6), rows=[0, 18, 19, 20, -1]),
+    dated("a prepayment and a rate change after day 30 of a 40-day first period", disbursed=(2024, 1, 5),
+          adj=[{"kind": "prepay", "part": "commercial", "date": (2024, 2, 10), "fen": 10000000, "strategy": "lower"},
+               {"kind": "rate", "part": "commercial", "date": (2024, 2, 13), "rate": "4.2"}],
+          rows=[0, 1, 2, -1]),
+    lpr_loan("a typed 基准LPR other than the quote on 放款日期", disbursed=(2019, 10, 15), dueDay=15, first=(2019, 11),
+             spread=60, base="4.80", rows=[0, 1, 2, 3, -1]),
 ]
 
 

@@ -1,4 +1,4 @@
-#include "ui/plan/planfile.h"
+#include "ui/document/planfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +32,10 @@ const BadFile badFiles[] = {
     {"not JSON", "商业贷款 100 万", "内容不是有效的 JSON（第 1 行第 1 个字符附近）。"},
     {"broken on line 3", "{\n  \"format\": \"yuegong-plan\",\n  \"version\": 1,,\n}",
      "内容不是有效的 JSON（第 3 行第 16 个字符附近）。"},
+    // The byte-order mark some editors write is no character of the file's.
+    {"a byte-order mark alone", "\xEF\xBB\xBF", "文件是空的。"},
+    {"broken after a byte-order mark", "\xEF\xBB\xBF{\"format\": ,}", "内容不是有效的 JSON（第 1 行第 12 个字符附近）。"},
+    {"broken without one", "{\"format\": ,}", "内容不是有效的 JSON（第 1 行第 12 个字符附近）。"},
     {"an array", R"([{"format": "yuegong-plan"}])", "内容不是 JSON 对象（应以 { 开始）。"},
     {"no format", R"({"version": 1})", "这不是月供宝盒的方案文件（没有键 format）。"},
     {"another format", R"({"format": "spreadsheet", "version": 1})",
@@ -56,6 +60,12 @@ const BadFile badFiles[] = {
      "键 loan.dated 的值应为 true 或 false，文件中是文本。"},
     {"unknown method", header(R"(, "loan": {"method": "equalPayment"})"),
      "键 loan.method 的值“equalPayment”无法识别，应为equalInstalment、equalPrincipal之一。"},
+    {"a day count of days", header(R"(, "loan": {"dayCount": "actual/366"})"),
+     "键 loan.dayCount 的值“actual/366”无法识别，应为30/360、actual/360、actual/365之一。"},
+    {"a day count a number", header(R"(, "loan": {"dayCount": 360})"),
+     "键 loan.dayCount 的值应为文本（30/360、actual/360、actual/365之一），文件中是数字。"},
+    {"settling a text", header(R"(, "loan": {"settleInterestOnPrepayment": "true"})"),
+     "键 loan.settleInterestOnPrepayment 的值应为 true 或 false，文件中是文本。"},
     {"adjustments an object", header(R"(, "adjustments": {})"),
      "键 adjustments 的值应为数组，文件中是对象。"},
     {"adjustment without kind", header(R"(, "adjustments": [{"kind": "prepayment"}, {"period": "3"}])"),
@@ -116,6 +126,8 @@ Document everything()
     l.repricing = Repricing::anniversary;
     l.fundFollowsTable = false;
     l.rounding = Rounding::half;
+    l.settleInterestOnPrepayment = true;
+    l.dayCount = DayCount::actual365;
     d.adjustments = {
         {.kind = Kind::prepayment, .part = Part::fund, .period = QStringLiteral("36"),
          .amount = QStringLiteral("100,000"), .strategy = Strategy::lowerPayment,

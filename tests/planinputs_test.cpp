@@ -2,7 +2,7 @@
 // document leaves out, the texts as typed, the adjustments as the add
 // buttons read them.
 
-#include "ui/plan/planinputs.h"
+#include "ui/document/planinputs.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +39,8 @@ struct Loan {
     core::Repricing repricing;
     bool follows;
     core::Rounding rounding;
+    core::DayCount dayCount;
+    bool settles;
 };
 
 Loan loanOf(const PlanInputs &in)
@@ -54,7 +56,7 @@ Loan loanOf(const PlanInputs &in)
     EXPECT_TRUE(d.assumedQuotes.empty());
     return {p.commercialAmount, p.commercialRate, p.fundAmount, p.fundRate, p.years, p.firstYear, p.firstMonth,
             p.method, d.disbursed, d.dueDay, d.firstYear, d.firstMonth, d.commercialKind, d.spreadBp, d.baseLpr,
-            d.repricing, d.fundFollowsTable, d.rounding};
+            d.repricing, d.fundFollowsTable, d.rounding, d.dayCount, d.settleInterestOnPrepayment};
 }
 
 void expectLoan(const Loan &got, const Loan &want)
@@ -70,6 +72,8 @@ void expectLoan(const Loan &got, const Loan &want)
     EXPECT_EQ(got.repricing, want.repricing);
     EXPECT_EQ(got.follows, want.follows);
     EXPECT_EQ(got.rounding, want.rounding);
+    EXPECT_EQ(got.dayCount, want.dayCount);
+    EXPECT_EQ(got.settles, want.settles);
 }
 
 } // namespace
@@ -80,6 +84,7 @@ TEST(PlanInputs, LoanDefaultsAndTextsAsTyped)
     using enum core::RateKind;
     using enum core::Repricing;
     using enum core::Rounding;
+    using enum core::DayCount;
     const struct {
         const char *name;
         const char *members;
@@ -88,28 +93,29 @@ TEST(PlanInputs, LoanDefaultsAndTextsAsTyped)
     } cases[] = {
         {"nothing: a new window on 2026-12-24", "", false,
          {"", "", "", "", "", "2027", "1", equalInstalment, "2026-12-24", "24", "2027", "1", fixed, "", "",
-          january, true, carry}},
+          january, true, carry, thirty360, false}},
         {"dated: 还款日 and 首次还款 from 放款日期",
          R"(, "loan": {"dated": true, "disbursed": "2021年7月31日", "commercialAmount": "100万"})", true,
          {"100万", "", "", "", "", "2027", "1", equalInstalment, "2021年7月31日", "31", "2021", "8", fixed, "",
-          "", january, true, carry}},
+          "", january, true, carry, thirty360, false}},
         {"a 放款日期 that does not read leaves today's prefills",
          R"(, "loan": {"dated": true, "disbursed": "2021-02-30"})", true,
          {"", "", "", "", "", "2027", "1", equalInstalment, "2021-02-30", "24", "2027", "1", fixed, "", "",
-          january, true, carry}},
+          january, true, carry, thirty360, false}},
         {"December's disbursement pays from January",
          R"(, "loan": {"dated": false, "disbursed": "2023-12-05"})", false,
          {"", "", "", "", "", "2027", "1", equalInstalment, "2023-12-05", "5", "2024", "1", fixed, "", "",
-          january, true, carry}},
+          january, true, carry, thirty360, false}},
         {"every key, unreadable texts kept",
          R"(, "loan": {"commercialAmount": " 70 万 ", "commercialRate": "四点九", "fundAmount": "30万",
                       "fundRate": "3.1%", "years": "二十", "firstYear": "2030", "firstMonth": "13",
                       "method": "equalPrincipal", "dated": true, "disbursed": "2030-1-1", "dueDay": "40",
                       "commercialRateKind": "lpr", "spreadBp": "−45", "baseLpr": "4.2",
-                      "repricing": "anniversary", "fundFollowsTable": false, "rounding": "half"})",
+                      "repricing": "anniversary", "fundFollowsTable": false, "rounding": "half",
+                      "settleInterestOnPrepayment": true, "dayCount": "actual/360"})",
          true,
          {" 70 万 ", "四点九", "30万", "3.1%", "二十", "2030", "13", equalPrincipal, "2030-1-1", "40", "2030", "13",
-          lpr, "−45", "4.2", anniversary, false, half}},
+          lpr, "−45", "4.2", anniversary, false, half, actual360, true}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

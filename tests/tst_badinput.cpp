@@ -136,7 +136,8 @@ private slots:
         QVERIFY(!figures().isEmpty()); // the main window's loan
         for (QWidget *field : plan->findChildren<QWidget *>()) {
             auto *edit = qobject_cast<QLineEdit *>(field);
-            const bool list = qobject_cast<QComboBox *>(field) != nullptr;
+            const auto *combo = qobject_cast<QComboBox *>(field);
+            const bool list = combo && combo->isEditable();
             if ((!edit && !list) || (edit && (edit->isReadOnly() || qobject_cast<QComboBox *>(edit->parentWidget()))))
                 continue;
             paste(field, text);

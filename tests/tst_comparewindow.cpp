@@ -1,11 +1,11 @@
 #include "uitest.h"
 
 #include "core/planfields.h"
-#include "ui/plan/comparewindow.h"
+#include "ui/compare/comparewindow.h"
 #include "ui/plan/housepricebox.h"
-#include "ui/plan/lprquotes.h"
-#include "ui/plan/planinputs.h"
-#include "ui/plan/scenarios.h"
+#include "ui/store/lprquotes.h"
+#include "ui/document/planinputs.h"
+#include "ui/store/scenarios.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -237,6 +237,44 @@ private slots:
                                                 "-0.22"}));
     }
 
+    // A dated LPR scenario takes the program's assumed quotes, and follows
+    // them while the window is open: with 4.50 assumed from 2026-11-20 the
+    // instalment rises on 1 January 2027 (tests/comparison_reference.py).
+    void datedScenarioFollowsTheAssumedQuotes()
+    {
+        ui::LprQuotes quotes(folder->filePath("quotes.conf"));
+        QVERIFY(quotes.add("2026-11-20", "3.80", "4.50").made);
+        Document d;
+        d.name = "LPR";
+        d.loan.commercialAmount = "1000000";
+        d.loan.years = "30";
+        d.loan.dated = true;
+        d.loan.disbursed = "2025-03-01";
+        d.loan.commercialRateKind = planfile::RateKind::lpr;
+        d.loan.spreadBp = "-30";
+        ui::ScenarioStore store(iniFile());
+        QVERIFY(store.add(d, "LPR").made);
+        ui::CompareWindow window(&store, &quotes);
+        auto *table = child<QTableView>(&window, "compareTable");
+        const auto figures = [&] { return column(table, 0).mid(4, 5); }; // 首月月供 to 利息总额
+        QCOMPARE(figures(), QStringList({"4,379.56", "4,862.37", "4,859.53", "1,739,184.74", "739,184.74"}));
+        QVERIFY(quotes.remove({2026, 11, 20}).made);
+        QCOMPARE(figures(), QStringList({"4,379.56", "4,379.56", "4,324.46", "1,557,862.65", "557,862.65"}));
+    }
+
+    // 复制对比表 has nothing to copy while the list is empty.
+    void copyNeedsAScenario()
+    {
+        ui::ScenarioStore store(iniFile());
+        ui::CompareWindow window(&store);
+        auto *copy = child<QPushButton>(&window, "copyComparison");
+        QVERIFY(!copy->isEnabled());
+        QVERIFY(store.add(threeScenarios()[0], "一").made);
+        QVERIFY(copy->isEnabled());
+        QVERIFY(store.remove(0).made);
+        QVERIFY(!copy->isEnabled());
+    }
+
     // A broken value: an empty list, said once in the window; other settings
     // stay, and the value is kept until the list is changed.
     void brokenSettingsValue()
@@ -346,6 +384,13 @@ private slots:
         paste("housePrice", "三百万");
         QCOMPARE(child<QLabel>(&box, "housePriceMessage")->text(), QString("提示：房屋总价不是有效的数字"));
         QCOMPARE(child<QLineEdit>(&box, "loanTotal")->text(), QString());
+        QVERIFY(!fill->isEnabled());
+
+        // All down: no loan to fill in.
+        paste("housePrice", "300万");
+        type(child(&box, "downPercent"), "100");
+        QCOMPARE(child<QLineEdit>(&box, "loanTotal")->text(), QString("0.00元"));
+        QCOMPARE(child<QLabel>(&box, "housePriceMessage")->text(), QString());
         QVERIFY(!fill->isEnabled());
     }
 };

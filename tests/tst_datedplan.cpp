@@ -4,11 +4,11 @@
 #include "programtest.h"
 
 #include "core/datedplan.h"
-#include "ui/plan/datedfacts.h"
-#include "ui/plan/lprquotes.h"
-#include "ui/plan/planchart.h"
+#include "ui/view/datedfacts.h"
+#include "ui/store/lprquotes.h"
+#include "ui/chart/planchart.h"
 #include "ui/plan/planwindow.h"
-#include "ui/plan/ratetablewindow.h"
+#include "ui/rates/ratetablewindow.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -149,7 +149,8 @@ private slots:
     {
         openPlan();
         const QStringList dated = {"放款日期", "还款日", "固定利率", "LPR浮动", "随公积金利率表调整",
-                                   "截位结转", "四舍五入", "提前还款日期", "利率调整日期", "本期已出账",
+                                   "截位结转", "四舍五入", "计息天数", "提前还款时结清利息", "提前还款日期",
+                                   "利率调整日期", "本期已出账",
                                    "当前执行利率", "下次重定价"};
         const QStringList lpr = {"加点", "基准LPR", "每年1月1日", "放款日对应日", "调整后加点", "添加加点调整"};
         const QStringList periodic = {"提前还款期数", "利率调整期数"};
@@ -189,7 +190,7 @@ private slots:
         type(field("公积金贷款金额"), "300000");
         field("按日期计算")->setFocus(Qt::TabFocusReason);
         QStringList walk;
-        for (int i = 0; i < 17; ++i) {
+        for (int i = 0; i < 19; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             walk << QApplication::focusWidget()->objectName();
         }
@@ -197,7 +198,7 @@ private slots:
                                     "januaryRepricing", "commercialRateShown", "fundAmount",
                                     "fundFollowsTable", "fundRateShown", "years", "disbursed", "dueDay",
                                     "firstYear", "firstMonth", "equalInstalment", "carryRounding",
-                                    "rateTables"}));
+                                    "dayCount", "settleInterestOnPrepayment", "rateTables"}));
     }
 
     // Prefills follow 放款日期 until the field is typed into.
@@ -325,6 +326,39 @@ private slots:
         QCOMPARE(file.readAll(), "\xEF\xBB\xBF" + QByteArray::fromStdString(core::datedTable(result, ',')));
     }
 
+    // 计息天数 and 提前还款时结清利息 recompute the plan as they change; the
+    // figures are tests/plan_reference.py's for the same loan.
+    void theBankConventionsRecompute()
+    {
+        openPlan();
+        click("按日期计算");
+        type(field("商业贷款金额"), "1000000");
+        type(field("商业贷款年利率"), "4.9");
+        type(field("还款年数"), "30");
+        type(field("放款日期"), "2024-01-15");
+        type(field("提前还款日期"), "2026-03-16");
+        type(field("提前还款金额"), "100000");
+        click("添加提前还款");
+        const auto line = [this](int row) { return viewLines(table()).value(row + 1); };
+        QCOMPARE(line(0), "1\t2024-02-15\t5307.27\t1223.94\t4083.33\t0.00\t998776.06\t4.90");
+        QCOMPARE(line(26), "\t2026-03-16\t0.00\t0.00\t0.00\t100000.00\t866499.05\t4.90");
+
+        auto *count = qobject_cast<QComboBox *>(field("计息天数"));
+        QCOMPARE(count->currentText(), "30/360");
+        count->setFocus();
+        QTest::keyClick(count, Qt::Key_Down);
+        QTest::keyClick(count, Qt::Key_Down);
+        QCOMPARE(count->currentText(), "实际天数/365");
+        QCOMPARE(line(0), "1\t2024-02-15\t5307.27\t1145.63\t4161.64\t0.00\t998854.37\t4.90"); // 31 days
+        QCOMPARE(line(1), "2\t2024-03-15\t5307.27\t1418.58\t3888.69\t0.00\t997435.79\t4.90"); // 29 days
+        QTest::keyClick(count, Qt::Key_Home);
+
+        click("提前还款时结清利息");
+        QCOMPARE(line(0), "1\t2024-02-15\t5307.27\t1223.94\t4083.33\t0.00\t998776.06\t4.90");
+        QCOMPARE(line(26), "\t2026-03-16\t131.55\t0.00\t131.55\t99868.45\t866630.60\t4.90");
+        QCOMPARE(entries(), QStringList{"2026-03-16 提前还款 100,000.00元 缩短期限（商业贷款）"});
+    }
+
     // What the prepayment window asks in periods shows in 按期计算; the dated
     // list stays for the way back.
     void aRequestInPeriodsShowsThePeriodicPlan()
@@ -359,6 +393,13 @@ private slots:
         type(field("提前还款日期"), "2020-13-01");
         click("添加提前还款");
         QVERIFY2(hint().contains("提前还款日期"), qPrintable(hint()));
+        QVERIFY(entries().isEmpty());
+        QVERIFY(field("提前还款日期")->property("fieldError").toBool());
+        // A spread change's date is 利率调整日期, and only that field is marked.
+        addSpreadChange("2020-13-01", "10");
+        QVERIFY2(hint().contains("利率调整日期"), qPrintable(hint()));
+        QVERIFY(field("利率调整日期")->property("fieldError").toBool());
+        QVERIFY(!field("提前还款日期")->property("fieldError").toBool());
         QVERIFY(entries().isEmpty());
     }
 

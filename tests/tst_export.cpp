@@ -5,11 +5,11 @@
 #ifndef Q_MOC_RUN
 #include "core/datedplan.h"
 #endif
-#include "ui/plan/datedfacts.h"
-#include "ui/plan/exportdata.h"
-#include "ui/plan/planexport_pdf.h"
-#include "ui/plan/planexport_xlsx.h"
-#include "ui/plan/plantablemodel.h"
+#include "ui/view/datedfacts.h"
+#include "ui/export/exportdata.h"
+#include "ui/export/planexport_pdf.h"
+#include "ui/export/planexport_xlsx.h"
+#include "ui/view/plantablemodel.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +93,15 @@ QString pageText(const QString &pdf, int page)
 QString foot(const QString &page)
 {
     return page.trimmed().split('\n').last().remove(QRegularExpression("\\s"));
+}
+
+// The first page's summary, a "label|value" a line.
+QStringList summaryLines(const ui::PlanExport &description)
+{
+    QStringList lines;
+    for (const ui::ExportLine &line : description.summaries)
+        lines << line.label + '|' + line.value;
+    return lines;
 }
 
 QStringList entries(const QDir &dir)
@@ -301,7 +310,7 @@ private slots:
              {QStringLiteral("按日期的房贷"), QStringLiteral("按日期计算"), QStringLiteral("LPR浮动"),
               QStringLiteral("55个基点"), QStringLiteral("4.65%"), QStringLiteral("5.20%"),
               QStringLiteral("每年1月1日"), QStringLiteral("随公积金利率表调整"), QStringLiteral("2020-06-15"),
-              QStringLiteral("15日"), QStringLiteral("截位结转"),
+              QStringLiteral("15日"), QStringLiteral("截位结转"), QStringLiteral("30/360"),
               QStringLiteral("2023-03-20 提前还款 100,000.00元 缩短期限（商业贷款）（已生效）"),
               QStringLiteral("当前执行利率（2024-05-01）"), rate, QStringLiteral("2025-01-01 起"),
               QStringLiteral("节省利息"), ui::yuanText(dated.result.totals.interest)})
@@ -366,6 +375,50 @@ private slots:
                                     QStringLiteral("下次重定价|2025-01-01 起 %1%").arg(QString::fromStdString(
                                         core::percentText(core::nextRepricing(dated.result, {2024, 5, 1})->rate)))})
             QVERIFY2(information.contains(line), qPrintable(information.join('\n')));
+    }
+
+    // 还款总额 counts the prepayments; 节省利息 is the interest without the
+    // adjustments less that with them (tests/plan_reference.py, exact
+    // fractions); each part's end shows only for a loan of two parts.
+    void summaries_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("periodic, a prepayment")
+            << summaryLines(description) << QStringList{"还款总额|2,613,485.38元", "节省利息|80,501.67元"}
+            << QStringList{};
+        QTest::newRow("dated, a prepayment")
+            << summaryLines(datedDescription)
+            << QStringList{"还款总额|2,037,670.51元", "节省利息|186,190.29元", "商业贷款还至|2045年04月",
+                           "公积金贷款还至|2050年06月"}
+            << QStringList{};
+
+        core::PlanInput single = combinedLoan();
+        single.fundAmount.clear();
+        single.adjustments.resize(1);
+        const auto singlePlan = std::make_shared<const core::PlanResult>(core::makePlan(single));
+        QTest::newRow("periodic, one part")
+            << summaryLines(ui::planExport(QStringLiteral("商业"), single, singlePlan))
+            << QStringList{"最后还款年月|2055年02月"} << QStringList{"商业贷款最后还款年月", "公积金贷款最后还款年月"};
+        core::DatedInput fund = datedLoan();
+        fund.commercialAmount.clear();
+        fund.adjustments.clear();
+        const ui::DatedSnapshot fundOnly{fund, core::makeDatedPlan(fund)};
+        QTest::newRow("dated, one part")
+            << summaryLines(ui::planExport(QStringLiteral("公积金"), fundOnly, {2024, 5, 1}))
+            << QStringList{"最后还款日期|2050-06-15"} << QStringList{"商业贷款还至", "公积金贷款还至"};
+    }
+    void summaries()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        for (const QString &line : present)
+            QVERIFY2(lines.contains(line), qPrintable(line + "\n" + lines.join('\n')));
+        for (const QString &label : absent)
+            QVERIFY2(lines.filter(QRegularExpression('^' + label + "\\|")).isEmpty(),
+                     qPrintable(label + "\n" + lines.join('\n')));
     }
 
     // A folder that cannot be written, and a name that is a folder: an

@@ -1,7 +1,7 @@
 #include "uitest.h"
 
 #include "app/windows.h"
-#include "ui/common/windowsetup.h"
+#include "ui/classic/windowsetup.h"
 
 #include <QScreen>
 #include <memory>

@@ -2,9 +2,9 @@
 
 #include "core/repaymentplan.h"
 #include "ui/common/look.h"
-#include "ui/plan/planfile.h"
+#include "ui/document/planfile.h"
 #include "ui/plan/planwindow.h"
-#include "ui/plan/scenarios.h"
+#include "ui/store/scenarios.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,6 +175,8 @@ private slots:
         in.repricing = core::Repricing::anniversary;
         in.fundFollowsTable = false;
         in.rounding = core::Rounding::half;
+        in.dayCount = core::DayCount::actual365;
+        in.settleInterestOnPrepayment = true;
         in.adjustments = {
             *core::readDatedPrepayment("2027-05-20", "50000", core::PrepayStrategy::lowerPayment,
                                        core::Shortening::keepPayment, core::LoanPart::commercial).adjustment,
@@ -196,6 +198,8 @@ private slots:
         const ui::PlanState back = window->state();
         QVERIFY(back.dated);
         QCOMPARE(back.input.disbursed, in.disbursed);
+        QCOMPARE(back.input.dayCount, in.dayCount);
+        QVERIFY(back.input.settleInterestOnPrepayment);
         QCOMPARE(back.periodicAdjustments.size(), 1u);
         QCOMPARE(core::datedTable(window->datedSnapshot()->result), core::datedTable(plan));
         QCOMPARE(hint(), QString());

@@ -2,7 +2,7 @@
 
 #include "app/session.h"
 #include "core/repaymentplan.h"
-#include "ui/plan/scenarios.h"
+#include "ui/store/scenarios.h"
 
 #include <QDBusConnection>
 #include <QDir>

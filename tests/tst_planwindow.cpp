@@ -1,7 +1,7 @@
 #include "uitest.h"
 
 #include "ui/common/look.h"
-#include "ui/plan/planchart.h"
+#include "ui/chart/planchart.h"
 #include "ui/plan/planwindow.h"
 
 #include <QAccessible>

@@ -1,7 +1,7 @@
 #include "uitest.h"
 
-#include "ui/plan/lprquotes.h"
-#include "ui/plan/ratetablewindow.h"
+#include "ui/store/lprquotes.h"
+#include "ui/rates/ratetablewindow.h"
 #include "ui/common/look.h"
 
 #include <QAbstractItemModel>

@@ -1,7 +1,7 @@
 #include "app/startup.h"
 #include "app/windows.h"
-#include "ui/plan/lprquotes.h"
-#include "ui/plan/scenarios.h"
+#include "ui/store/lprquotes.h"
+#include "ui/store/scenarios.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

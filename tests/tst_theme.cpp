@@ -2,7 +2,7 @@
 
 #include "ui/common/look.h"
 #include "ui/common/srgb.h"
-#include "ui/common/warningbox.h"
+#include "ui/classic/warningbox.h"
 
 #include <QGroupBox>
 #include <QLabel>

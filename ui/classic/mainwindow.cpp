@@ -1,12 +1,12 @@
 #include "ui/classic/mainwindow.h"
 
 #include "ui/common/controls.h"
-#include "ui/common/planlink.h"
+#include "ui/classic/planlink.h"
 #include "ui/classic/ratetables.h"
 #include "ui/common/wholetext.h"
-#include "ui/common/windowsetup.h"
+#include "ui/classic/windowsetup.h"
 #include "core/loancalc.h"
-#include "ui/common/warningbox.h"
+#include "ui/classic/warningbox.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "ui/classic/ratewindow.h"
 
 #include "ui/common/look.h"
-#include "ui/common/windowsetup.h"
+#include "ui/classic/windowsetup.h"
 #include "ui/classic/ratetables.h"
 
 #include <QLabel>

@@ -1,8 +1,7 @@
 #include "ui/plan/adjustmentpanel.h"
 
 #include "ui/common/look.h"
-#include "ui/plan/planchart.h"
-#include "ui/plan/planform.h"
+#include "ui/common/planform.h"
 
 #include <QAction>
 #include <QCheckBox>

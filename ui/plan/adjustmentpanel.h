@@ -5,9 +5,9 @@
 // panel keeps no list of its own: it asks (add this, remove that, clear) and
 // the window, which decides, gives it the entries to show.
 
-#include "ui/plan/datedfacts.h"
-#include "ui/plan/planfacts.h"
-#include "ui/plan/planform.h"
+#include "ui/view/datedfacts.h"
+#include "ui/view/planfacts.h"
+#include "ui/common/planform.h"
 
 #include <QWidget>
 

@@ -1,17 +1,19 @@
 #include "ui/plan/datedfields.h"
 
 #include "core/planfields.h"
-#include "ui/common/controls.h"
-#include "ui/plan/lprquotes.h"
-#include "ui/plan/plantext.h"
+#include "ui/store/lprquotes.h"
+#include "ui/view/plantext.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -102,6 +104,20 @@ void DatedFields::addClosingRows(QGridLayout *grid)
     rounding->setToolTip(QStringLiteral("截位结转：每期利息舍去分以下，余数结转下期；"
                                         "四舍五入：每期利息四舍五入到分"));
     roundingRow = addShownRow(grid, QStringLiteral("利息取整"), rounding, {});
+    // In the order of core::DayCount.
+    ui.dayCount = new QComboBox;
+    ui.dayCount->setObjectName("dayCount");
+    ui.dayCount->setAccessibleName(QStringLiteral("计息天数"));
+    ui.dayCount->addItems({QStringLiteral("30/360"), QStringLiteral("实际天数/360"), QStringLiteral("实际天数/365")});
+    ui.dayCount->setToolTip(QStringLiteral("30/360：整月按30天计息；实际天数：每期按日历天数计息，"
+                                           "年息除以360或365"));
+    dayCountRow = addShownRow(grid, QStringLiteral("计息天数"), ui.dayCount, {});
+    ui.settleInterest = new QCheckBox(QStringLiteral("提前还款时结清利息"));
+    ui.settleInterest->setObjectName("settleInterestOnPrepayment");
+    ui.settleInterest->setAccessibleName(QStringLiteral("提前还款时结清利息"));
+    ui.settleInterest->setToolTip(QStringLiteral("提前还款先结清上一还款日以来的利息，余额从还款当日起计息"));
+    settleRow = {nullptr, ui.settleInterest, nullptr};
+    grid->addWidget(ui.settleInterest, grid->rowCount(), 1, 1, 2, Qt::AlignLeft);
     ui.rateTables = pushButton(QStringLiteral("利率表…"), "rateTables");
     ui.rateTables->setToolTip(QStringLiteral("LPR与公积金利率，可添加假设的LPR报价"));
     addButtonRow(grid, ui.rateTables);
@@ -117,6 +133,8 @@ void DatedFields::attach(const Periodic &fields)
     });
     for (QRadioButton *option : {ui.lprRate, ui.anniversary, ui.half})
         connect(option, &QRadioButton::toggled, this, &DatedFields::edited);
+    connect(ui.dayCount, &QComboBox::currentIndexChanged, this, &DatedFields::edited);
+    connect(ui.settleInterest, &QCheckBox::toggled, this, &DatedFields::edited);
     connect(ui.lprRate, &QRadioButton::toggled, this, &DatedFields::showMode);
     connect(ui.fundFollows, &QCheckBox::toggled, this, [this] {
         showMode();
@@ -148,7 +166,7 @@ void DatedFields::showMode()
     followsRow.setVisible(on);
     fundRateRow.setVisible(follows);
     periodic.fundRate.setVisible(!follows);
-    for (const FormRow &row : {disbursedRow, dueDayRow, roundingRow})
+    for (const FormRow &row : {disbursedRow, dueDayRow, roundingRow, dayCountRow, settleRow})
         row.setVisible(on);
 }
 
@@ -207,6 +225,8 @@ void DatedFields::read(core::DatedInput &input) const
     input.repricing = ui.anniversary->isChecked() ? core::Repricing::anniversary : core::Repricing::january;
     input.fundFollowsTable = ui.fundFollows->isChecked();
     input.rounding = ui.half->isChecked() ? core::Rounding::half : core::Rounding::carry;
+    input.dayCount = static_cast<core::DayCount>(std::max(ui.dayCount->currentIndex(), 0));
+    input.settleInterestOnPrepayment = ui.settleInterest->isChecked();
 }
 
 void DatedFields::set(const core::DatedInput &input, bool on)
@@ -216,7 +236,7 @@ void DatedFields::set(const core::DatedInput &input, bool on)
         QSignalBlocker(ui.baseLpr),   QSignalBlocker(ui.fixedRate),  QSignalBlocker(ui.lprRate),
         QSignalBlocker(ui.january),   QSignalBlocker(ui.anniversary), QSignalBlocker(ui.fundFollows),
         QSignalBlocker(ui.carry),     QSignalBlocker(ui.half),       QSignalBlocker(ui.periodic),
-        QSignalBlocker(ui.dated)};
+        QSignalBlocker(ui.dated),     QSignalBlocker(ui.dayCount),   QSignalBlocker(ui.settleInterest)};
     ui.disbursed->setText(QString::fromStdString(input.disbursed));
     ui.dueDay->setText(QString::fromStdString(input.dueDay));
     ui.spread->setText(QString::fromStdString(input.spreadBp));
@@ -225,6 +245,8 @@ void DatedFields::set(const core::DatedInput &input, bool on)
     (input.repricing == core::Repricing::anniversary ? ui.anniversary : ui.january)->setChecked(true);
     ui.fundFollows->setChecked(input.fundFollowsTable);
     (input.rounding == core::Rounding::half ? ui.half : ui.carry)->setChecked(true);
+    ui.dayCount->setCurrentIndex(static_cast<int>(input.dayCount));
+    ui.settleInterest->setChecked(input.settleInterestOnPrepayment);
     (on ? ui.dated : ui.periodic)->setChecked(true);
 
     const std::optional<core::Date> day = disbursedDate();

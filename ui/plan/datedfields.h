@@ -5,17 +5,19 @@
 // repricing day), the fund part following its table, 放款日期 and 还款日,
 // and how interest becomes fen. Rows that do not apply are hidden. 还款日,
 // 首次还款 and 基准LPR are prefilled from 放款日期 (and the term) until the
-// user edits them.
+// user edits them. Last the bank's conventions: 计息天数 and whether a
+// prepayment settles its period's interest.
 
 // Qt 6.4's moc cannot parse <span>'s concepts; it needs none of the types.
 #ifndef Q_MOC_RUN
 #include "core/datedplan.h"
 #endif
-#include "ui/plan/planform.h"
+#include "ui/common/planform.h"
 
 #include <QObject>
 
 class QCheckBox;
+class QComboBox;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
@@ -39,7 +41,7 @@ public:
     void addCommercialRows(QGridLayout *grid); // after 商业贷款年利率
     void addFundRows(QGridLayout *grid);       // after 公积金贷款年利率
     void addDateRows(QGridLayout *grid);       // after 还款年数
-    void addClosingRows(QGridLayout *grid);    // after 还款方式: 利息取整, 利率表…
+    void addClosingRows(QGridLayout *grid);    // after 还款方式: 利息取整, 计息天数, 结清利息, 利率表…
     // Once every row is in.
     void attach(const Periodic &periodic);
     // Hides the rows the mode has not; until first called, every row shows
@@ -78,10 +80,12 @@ private:
         QCheckBox *fundFollows;
         QLineEdit *fundRate, *disbursed, *dueDay;
         QRadioButton *carry, *half;
+        QComboBox *dayCount;
+        QCheckBox *settleInterest;
         QPushButton *rateTables;
     } ui{};
     FormRow kindRow, spreadRow, baseRow, repricingRow, commercialRateRow, followsRow, fundRateRow,
-        disbursedRow, dueDayRow, roundingRow;
+        disbursedRow, dueDayRow, roundingRow, dayCountRow, settleRow;
     Periodic periodic{};
     // The prefilled fields the user has typed into: they no longer follow.
     bool dueDayTyped = false, firstYearTyped = false, firstMonthTyped = false, baseTyped = false;

@@ -1,10 +1,9 @@
 #include "ui/plan/housepricebox.h"
 
-#include "ui/plan/plantext.h"
+#include "ui/view/plantext.h"
 #include "core/comparison.h"
 #include "core/plantext.h"
 #include "ui/common/controls.h"
-#include "ui/plan/plantablemodel.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "ui/plan/planactions.h"
 
 #include "ui/common/controls.h"
-#include "ui/plan/planform.h"
+#include "ui/common/planform.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "ui/plan/plansummary.h"
 
-#include "ui/plan/planform.h"
-#include "ui/plan/plantext.h"
+#include "ui/common/planform.h"
+#include "ui/view/plantext.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -4,9 +4,9 @@
 // part's last month of a combined loan, and beside them what the other
 // prepayment strategy would give.
 
-#include "ui/plan/datedfacts.h"
-#include "ui/plan/planfacts.h"
-#include "ui/plan/planform.h"
+#include "ui/view/datedfacts.h"
+#include "ui/view/planfacts.h"
+#include "ui/common/planform.h"
 
 #include <QWidget>
 

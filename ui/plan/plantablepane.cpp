@@ -1,10 +1,10 @@
 #include "ui/plan/plantablepane.h"
 
-#include "ui/plan/datedtablemodel.h"
+#include "ui/view/datedtablemodel.h"
 #include "ui/plan/frozentable.h"
-#include "ui/plan/planexport.h"
-#include "ui/plan/planform.h"
-#include "ui/plan/plantablemodel.h"
+#include "ui/export/planexport.h"
+#include "ui/common/planform.h"
+#include "ui/view/plantablemodel.h"
 
 #include "core/plantext.h"
 

@@ -5,8 +5,8 @@
 // columns stay in view while it scrolls sideways; its columns share out the
 // width it has.
 
-#include "ui/plan/datedfacts.h"
-#include "ui/plan/planfacts.h"
+#include "ui/view/datedfacts.h"
+#include "ui/view/planfacts.h"
 
 #include <QWidget>
 #include <string>

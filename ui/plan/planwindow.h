@@ -9,7 +9,7 @@
 // prepayment strategy would give. Errors, and adjustments refused, go to one
 // label (提示), never to a box.
 //
-// Each recomputation makes one PlanSnapshot (ui/plan/planfacts.h), which
+// Each recomputation makes one PlanSnapshot (ui/view/planfacts.h), which
 // every region shows; the window keeps nothing else of the plan.
 //
 // 计算方式 按日期计算 computes the same loan on real dates instead
@@ -18,10 +18,10 @@
 // show; each mode keeps its own list of adjustments, and switching keeps
 // both.
 
-#include "ui/plan/datedfacts.h"
-#include "ui/plan/planfacts.h"
-#include "ui/plan/planfile.h"
-#include "ui/plan/planstate.h"
+#include "ui/view/datedfacts.h"
+#include "ui/view/planfacts.h"
+#include "ui/document/planfile.h"
+#include "ui/document/planstate.h"
 
 #include <QSignalBlocker>
 #include <QString>

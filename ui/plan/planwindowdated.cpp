@@ -5,12 +5,12 @@
 
 #include "ui/plan/adjustmentpanel.h"
 #include "ui/plan/datedfields.h"
-#include "ui/plan/lprquotes.h"
+#include "ui/store/lprquotes.h"
 #include "ui/plan/planactions.h"
-#include "ui/plan/planchart.h"
+#include "ui/chart/planchart.h"
 #include "ui/plan/plansummary.h"
 #include "ui/plan/plantablepane.h"
-#include "ui/plan/plantext.h"
+#include "ui/view/plantext.h"
 #include "ui/plan/ratechoices.h"
 
 #include <QComboBox>

@@ -3,14 +3,14 @@
 // the plan (ui/plan/planactions.h).
 
 #include "ui/plan/datedfields.h"
-#include "ui/plan/exportdata.h"
+#include "ui/export/exportdata.h"
 #include "ui/plan/planactions.h"
-#include "ui/plan/planexport_pdf.h"
-#include "ui/plan/planexport_xlsx.h"
-#include "ui/plan/plandocument.h"
-#include "ui/plan/planfile.h"
-#include "ui/plan/plantext.h"
-#include "ui/plan/scenarios.h"
+#include "ui/export/planexport_pdf.h"
+#include "ui/export/planexport_xlsx.h"
+#include "ui/document/plandocument.h"
+#include "ui/document/planfile.h"
+#include "ui/view/plantext.h"
+#include "ui/store/scenarios.h"
 #include "ui/plan/planwindow.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "ui/plan/ratechoices.h"
 
 #include "core/ratedata.h"
-#include "ui/plan/plantext.h"
+#include "ui/view/plantext.h"
 
 namespace ui {
 

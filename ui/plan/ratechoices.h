@@ -4,7 +4,7 @@
 // with the quotes the user assumes): the latest, labelled.
 
 #include "core/ratedata.h"
-#include "ui/plan/planform.h"
+#include "ui/common/planform.h"
 
 #include <span>
 #include <vector>

@@ -1,0 +1,99 @@
+#pragma once
+
+// The plan file (.ygplan): UTF-8 JSON holding what the plan window's fields
+// hold, each text as typed, so that a file brings the window back exactly,
+// an unreadable text included. A key the file leaves out is absent here
+// (std::nullopt) and takes the window's default; unknown keys are ignored.
+//
+//   {"format": "yuegong-plan", "version": 1, "name": "…",
+//    "loan": {"commercialAmount": "…", …, "method": "equalInstalment", …},
+//    "adjustments": [{"kind": "prepayment", "part": "commercial", "period": "…", …}]}
+//
+// Only Qt Core, so that the fuzz build links it without the windows.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+#include <vector>
+
+namespace ui::planfile {
+
+enum class Method { equalInstalment, equalPrincipal };
+enum class RateKind { fixed, lpr };
+enum class Repricing { january, anniversary };
+enum class Rounding { carry, half };
+enum class DayCount { thirty360, actual360, actual365 };
+enum class Kind { prepayment, rateChange, spreadChange };
+enum class Part { commercial, fund };
+enum class Strategy { shortenTerm, lowerPayment };
+enum class Shortening { keepPayment, wholeMonths };
+
+using Text = std::optional<QString>;
+
+struct Loan {
+    Text commercialAmount, commercialRate, fundAmount, fundRate;
+    Text years, firstYear, firstMonth;
+    std::optional<Method> method;
+    std::optional<bool> dated;
+    Text disbursed, dueDay;
+    std::optional<RateKind> commercialRateKind;
+    Text spreadBp, baseLpr;
+    std::optional<Repricing> repricing;
+    std::optional<bool> fundFollowsTable;
+    std::optional<Rounding> rounding;
+    std::optional<bool> settleInterestOnPrepayment;
+    std::optional<DayCount> dayCount;
+    bool operator==(const Loan &) const = default;
+};
+
+// A periodic adjustment has a period, a dated one a date; the file may hold
+// keys its kind does not use, and they are kept.
+struct Adjustment {
+    Kind kind = Kind::prepayment; // the one key an adjustment must have
+    std::optional<Part> part = {};
+    Text period = {}, date = {}, amount = {};
+    std::optional<Strategy> strategy = {};
+    std::optional<Shortening> shortening = {};
+    Text rate = {}, spreadBp = {};
+    std::optional<bool> billed = {};
+    bool operator==(const Adjustment &) const = default;
+};
+
+struct Document {
+    Text name; // 方案名称
+    Loan loan;
+    std::vector<Adjustment> adjustments; // in the file's order; none when the key is missing
+    bool operator==(const Document &) const = default;
+};
+
+constexpr qsizetype sizeLimit = 1024 * 1024;
+
+// A document, or why there is none: a Chinese sentence naming the file.
+struct Read {
+    std::optional<Document> document;
+    QString error;
+};
+
+// `fileName` only names the file in the error.
+Read read(const QByteArray &bytes, const QString &fileName);
+// Reads at most sizeLimit + 1 bytes of the file at `path`; only a plain file
+// is opened, and never in a way that waits (a pipe, a device).
+Read readFile(const QString &path);
+// The same for a path in the file system's own bytes, which need not be
+// UTF-8; an error shows it as QFile::decodeName does.
+Read readNativeFile(const QByteArray &path);
+
+// Indented UTF-8 JSON, keys in the order above; absent keys are left out.
+QByteArray write(const Document &document);
+// Through QSaveFile: all or nothing. Empty when written, else why not, in a
+// Chinese sentence naming the file.
+QString save(const QString &path, const Document &document);
+
+// The first local file of a drop that names a plan file (by its extension),
+// or empty.
+QString droppedPlan(const QList<QUrl> &urls);
+
+} // namespace ui::planfile

@@ -1,0 +1,171 @@
+#include "ui/document/planfile.h"
+#include "ui/document/planfilenames.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace ui::planfile {
+
+using namespace names;
+
+namespace {
+
+// JSON's string escapes; a lone surrogate is escaped too, so that it reads back as it was.
+void appendString(QByteArray &out, const QString &text)
+{
+    out += '"';
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            out += text.mid(i, 2).toUtf8();
+            ++i;
+        } else if (c.isSurrogate() || u < 0x20) {
+            switch (u) {
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default: out += "\\u" + QByteArray::number(u, 16).rightJustified(4, '0');
+            }
+        } else if (u == '"' || u == '\\') {
+            out += '\\';
+            out += char(u);
+        } else {
+            out += QString(c).toUtf8();
+        }
+    }
+    out += '"';
+}
+
+// One object's members, one a line, in the order they are added.
+class ObjectWriter
+{
+public:
+    ObjectWriter(QByteArray &out, int depth) : out(out), depth(depth) { out += '{'; }
+
+    void key(const char *name)
+    {
+        out += first ? "\n" : ",\n";
+        first = false;
+        out += QByteArray((depth + 1) * 4, ' ');
+        out += '"';
+        out += name;
+        out += "\": ";
+    }
+    void text(const char *name, const Text &value)
+    {
+        if (!value)
+            return;
+        key(name);
+        appendString(out, *value);
+    }
+    void flag(const char *name, const std::optional<bool> &value)
+    {
+        if (!value)
+            return;
+        key(name);
+        out += *value ? "true" : "false";
+    }
+    template <typename E, std::size_t N>
+    void choice(const char *name, const Names<E, N> &names, const std::optional<E> &value)
+    {
+        if (!value)
+            return;
+        for (const auto &[e, word] : names)
+            if (e == *value)
+                text(name, QString::fromLatin1(word));
+    }
+    void end()
+    {
+        if (!first)
+            out += '\n' + QByteArray(depth * 4, ' ');
+        out += '}';
+    }
+
+private:
+    QByteArray &out;
+    int depth;
+    bool first = true;
+};
+
+void writeLoan(QByteArray &out, const Loan &l)
+{
+    ObjectWriter w(out, 1);
+    w.text("commercialAmount", l.commercialAmount);
+    w.text("commercialRate", l.commercialRate);
+    w.text("fundAmount", l.fundAmount);
+    w.text("fundRate", l.fundRate);
+    w.text("years", l.years);
+    w.text("firstYear", l.firstYear);
+    w.text("firstMonth", l.firstMonth);
+    w.choice("method", methodNames, l.method);
+    w.flag("dated", l.dated);
+    w.text("disbursed", l.disbursed);
+    w.text("dueDay", l.dueDay);
+    w.choice("commercialRateKind", rateKindNames, l.commercialRateKind);
+    w.text("spreadBp", l.spreadBp);
+    w.text("baseLpr", l.baseLpr);
+    w.choice("repricing", repricingNames, l.repricing);
+    w.flag("fundFollowsTable", l.fundFollowsTable);
+    w.choice("rounding", roundingNames, l.rounding);
+    w.flag("settleInterestOnPrepayment", l.settleInterestOnPrepayment);
+    w.choice("dayCount", dayCountNames, l.dayCount);
+    w.end();
+}
+
+void writeAdjustment(QByteArray &out, const Adjustment &a)
+{
+    ObjectWriter w(out, 2);
+    w.choice("kind", kindNames, std::optional<Kind>(a.kind));
+    w.choice("part", partNames, a.part);
+    w.text("period", a.period);
+    w.text("date", a.date);
+    w.text("amount", a.amount);
+    w.choice("strategy", strategyNames, a.strategy);
+    w.choice("shortening", shorteningNames, a.shortening);
+    w.text("rate", a.rate);
+    w.text("spreadBp", a.spreadBp);
+    w.flag("billed", a.billed);
+    w.end();
+}
+
+} // namespace
+
+QByteArray write(const Document &d)
+{
+    QByteArray out;
+    ObjectWriter top(out, 0);
+    top.text("format", formatName);
+    top.key("version");
+    out += QByteArray::number(formatVersion);
+    top.text("name", d.name);
+    top.key("loan");
+    writeLoan(out, d.loan);
+    top.key("adjustments");
+    out += '[';
+    for (std::size_t k = 0; k < d.adjustments.size(); ++k) {
+        out += k == 0 ? "\n        " : ",\n        ";
+        writeAdjustment(out, d.adjustments[k]);
+    }
+    out += d.adjustments.empty() ? "]" : "\n    ]";
+    top.end();
+    out += '\n';
+    return out;
+}
+
+QString save(const QString &path, const Document &document)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("无法保存方案文件“%1”：无法写入这个位置。").arg(name);
+    const QByteArray bytes = write(document);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("无法保存方案文件“%1”：写入失败（磁盘已满或没有权限）。").arg(name);
+    return {};
+}
+
+} // namespace ui::planfile

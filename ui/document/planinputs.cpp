@@ -1,0 +1,153 @@
+#include "ui/document/planinputs.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+std::string text(const planfile::Text &t, const QString &otherwise = {})
+{
+    return t.value_or(otherwise).toStdString();
+}
+
+core::LoanPart partOf(const planfile::Adjustment &a)
+{
+    return a.part == planfile::Part::fund ? core::LoanPart::fund : core::LoanPart::commercial;
+}
+
+core::PrepayStrategy strategyOf(const planfile::Adjustment &a)
+{
+    return a.strategy == planfile::Strategy::lowerPayment ? core::PrepayStrategy::lowerPayment
+                                                          : core::PrepayStrategy::shortenTerm;
+}
+
+core::Shortening shorteningOf(const planfile::Adjustment &a)
+{
+    return a.shortening == planfile::Shortening::wholeMonths ? core::Shortening::wholeMonths
+                                                              : core::Shortening::keepPayment;
+}
+
+bool isPayoff(const planfile::Adjustment &a) { return a.amount == payoffAmount(); }
+
+core::AdjustmentRead periodic(const planfile::Adjustment &a)
+{
+    const std::string period = text(a.period);
+    if (a.kind == planfile::Kind::rateChange)
+        return core::readRateChange(period, text(a.rate), partOf(a));
+    if (isPayoff(a))
+        return core::readPayoff(period, partOf(a));
+    return core::readPrepayment(period, text(a.amount), strategyOf(a), partOf(a), shorteningOf(a));
+}
+
+core::DatedAdjustmentRead dated(const planfile::Adjustment &a)
+{
+    const std::string date = text(a.date);
+    const bool billed = a.billed.value_or(false);
+    switch (a.kind) {
+    case planfile::Kind::spreadChange:
+        return core::readSpreadChange(date, text(a.spreadBp), billed);
+    case planfile::Kind::rateChange:
+        return core::readDatedRateChange(date, text(a.rate), partOf(a), billed);
+    case planfile::Kind::prepayment:
+        break;
+    }
+    if (isPayoff(a))
+        return core::readDatedPayoff(date, partOf(a));
+    return core::readDatedPrepayment(date, text(a.amount), strategyOf(a), shorteningOf(a), partOf(a));
+}
+
+// Adds what reads to `out`; the first error of the mode in force is kept,
+// and every entry that does not read.
+template <typename Read, typename T>
+void take(const Read &read, std::vector<T> &out, bool inForce, const planfile::Adjustment &entry,
+          PlanInputs &inputs)
+{
+    if (read.adjustment) {
+        out.push_back(*read.adjustment);
+        return;
+    }
+    if (inForce && inputs.unread.empty())
+        inputs.unread = read.error.text;
+    inputs.unreadEntries.push_back(entry);
+}
+
+} // namespace
+
+QString payoffAmount() { return QStringLiteral("全部剩余本金"); }
+
+PlanInputs planInputs(const planfile::Document &document, QDate today)
+{
+    const planfile::Loan &loan = document.loan;
+    PlanInputs out;
+    out.dated = loan.dated.value_or(false);
+
+    core::PlanInput &p = out.periodic;
+    const QDate next = today.addMonths(1);
+    p.commercialAmount = text(loan.commercialAmount);
+    p.commercialRate = text(loan.commercialRate);
+    p.fundAmount = text(loan.fundAmount);
+    p.fundRate = text(loan.fundRate);
+    p.years = text(loan.years);
+    p.firstYear = text(loan.firstYear, QString::number(next.year()));
+    p.firstMonth = text(loan.firstMonth, QString::number(next.month()));
+    p.method = loan.method == planfile::Method::equalPrincipal ? core::PlanMethod::equalPrincipal
+                                                               : core::PlanMethod::equalInstalment;
+
+    core::DatedInput &d = out.datedInput;
+    d.disbursed = text(loan.disbursed, QString::fromStdString(
+                                           core::dateText({today.year(), today.month(), today.day()})));
+    // The window prefills from 放款日期 only when it reads; otherwise it
+    // keeps what a new window shows.
+    const std::optional<core::Date> paidOut = core::readDate(d.disbursed, "放款日期").date;
+    const QDate from = paidOut ? QDate(paidOut->year, paidOut->month, paidOut->day) : today;
+    const QDate first = from.addMonths(1);
+    core::copySharedFields(p, d);
+    d.firstYear = text(loan.firstYear, QString::number(first.year()));
+    d.firstMonth = text(loan.firstMonth, QString::number(first.month()));
+    d.dueDay = text(loan.dueDay, QString::number(from.day()));
+    d.commercialKind = loan.commercialRateKind == planfile::RateKind::lpr ? core::RateKind::lpr
+                                                                          : core::RateKind::fixed;
+    d.spreadBp = text(loan.spreadBp);
+    d.baseLpr = text(loan.baseLpr);
+    d.repricing = loan.repricing == planfile::Repricing::anniversary ? core::Repricing::anniversary
+                                                                     : core::Repricing::january;
+    d.fundFollowsTable = loan.fundFollowsTable.value_or(true);
+    d.rounding = loan.rounding == planfile::Rounding::half ? core::Rounding::half : core::Rounding::carry;
+    d.settleInterestOnPrepayment = loan.settleInterestOnPrepayment.value_or(false);
+    d.dayCount = loan.dayCount == planfile::DayCount::actual360   ? core::DayCount::actual360
+                 : loan.dayCount == planfile::DayCount::actual365 ? core::DayCount::actual365
+                                                                  : core::DayCount::thirty360;
+
+    for (const planfile::Adjustment &a : document.adjustments) {
+        // One with neither key is the mode in force's, whose reader names what is missing.
+        // A spread change is dated only.
+        const bool neither = !a.period && !a.date;
+        const bool spread = a.kind == planfile::Kind::spreadChange;
+        if (!spread && (a.period || (neither && !out.dated)))
+            take(periodic(a), p.adjustments, !out.dated, a, out);
+        if (spread || a.date || (neither && out.dated))
+            take(dated(a), d.adjustments, out.dated, a, out);
+    }
+    std::stable_sort(p.adjustments.begin(), p.adjustments.end(),
+                     [](const core::Adjustment &x, const core::Adjustment &y) { return x.period < y.period; });
+    std::stable_sort(d.adjustments.begin(), d.adjustments.end(),
+                     [](const core::DatedAdjustment &x, const core::DatedAdjustment &y) { return x.date < y.date; });
+    return out;
+}
+
+QString unreadText(const PlanInputs &inputs)
+{
+    const auto count = qsizetype(inputs.unreadEntries.size());
+    if (count == 0)
+        return {};
+    const QString kept = QStringLiteral("保存时原样保留");
+    if (inputs.unread.empty()) // those of the other mode only
+        return QStringLiteral("方案文件中有%1项调整无法读取，%2").arg(count).arg(kept);
+    const QString first = QString::fromStdString(inputs.unread);
+    if (count == 1)
+        return first;
+    return QStringLiteral("%1；方案文件中另有%2项调整无法读取，%3").arg(first).arg(count - 1).arg(kept);
+}
+
+} // namespace ui
