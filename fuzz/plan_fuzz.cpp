@@ -59,11 +59,13 @@ void checkTable(const core::PlanResult &r, const std::string &table)
     if (definition.size() != columns || definition[r.hasPrepayment ? 6 : 5].title != "剩余本金")
         fuzz::broken("the columns", table.substr(0, table.find('\n')));
     std::size_t line = 0, start = 0;
+    std::vector<std::string_view> cells;
+    cells.reserve(columns + 1);
     while (start < table.size()) {
         const std::size_t end = table.find('\n', start);
         if (end == std::string::npos)
             fuzz::broken("a line without its line feed", table.substr(start));
-        std::vector<std::string_view> cells;
+        cells.clear();
         for (std::size_t from = start;;) {
             const std::size_t tab = std::min(table.find('\t', from), end);
             cells.emplace_back(table.data() + from, tab - from);
