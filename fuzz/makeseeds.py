@@ -130,7 +130,7 @@ comparison_seeds = {
     # against a periodic equal-principal one; told on 2024-06-01.
     "rising-lpr-billed-spread": comparison(
         scenario(DATED | C_LPR | SPREAD_CHANGE | C_BILLED,
-                 ["升", "800000", "", "", "", "10", "2021", "1", "2020-12-10", "10", "0", "3.0", "2022-01-10", "-20"]),
+                 ["升", "800000", "", "", "", "10", "2021", "3", "2021-02-10", "10", "0", "3.0", "2022-06-10", "-20"]),
         scenario(1, ["本金", "800000", "4.9", "", "", "10", "2021", "1"]), day=1),
     # Combined dated, anniversary repricing, fund rate typed, rounded half, a
     # prepayment; and one with the fund following its table; on 2026-12-24.
@@ -146,8 +146,8 @@ comparison_seeds = {
         scenario(DATED | C_HALF, ["对", "500000", "4.2", "", "", "20", "2024", "3", "2024-01-15", "15", "", "",
                                   "2024-02-20", "50000"]), day=3),
     "seven-scenarios": comparison(*[scenario(DATED if k % 2 else 0,
-                                             [str(k), "100000", "3." + str(k), "", "", str(k + 1), "2025", "1",
-                                              "2024-12-01", "1"]) for k in range(8)], day=0),
+                                             [str(k), "100000", "3." + str(k), "", "", str(k + 1), "2025", "1"] +
+                                             (["2024-12-01", "1"] if k % 2 else [])) for k in range(8)], day=0),
 }
 
 # ---- plan: a flags byte, 13 fields, then 16-byte adjustments ----------------------
