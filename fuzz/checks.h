@@ -25,10 +25,15 @@ namespace fuzz {
     std::abort();
 }
 
+// For the checks that read every cell of a table: their branches tell the
+// fuzzer nothing about the code under test, and tracing them cost more than
+// the plan itself.
+#define FUZZ_UNTRACED __attribute__((no_sanitize("coverage")))
+
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // -?[0-9]*\.[0-9]{2}
-inline void checkMoney(std::string_view t)
+FUZZ_UNTRACED inline void checkMoney(std::string_view t)
 {
     std::size_t i = 0;
     if (i < t.size() && t[i] == '-')
@@ -45,7 +50,7 @@ inline void checkMoney(std::string_view t)
 // form with a whole part of digits without a leading zero, and no "-0.00".
 // Reading the value back costs no string, where writing the expected text
 // would cost one a cell.
-inline std::int64_t fenOf(std::string_view t)
+FUZZ_UNTRACED inline std::int64_t fenOf(std::string_view t)
 {
     checkMoney(t);
     const bool negative = t[0] == '-';
@@ -107,7 +112,7 @@ inline void checkWarning(const core::Warning &w)
     broken("unknown warning", w.title + w.message);
 }
 
-inline void checkUtf8(std::string_view t)
+FUZZ_UNTRACED inline void checkUtf8(std::string_view t)
 {
     for (std::size_t i = 0; i < t.size();) {
         const auto c = static_cast<unsigned char>(t[i]);

@@ -65,7 +65,7 @@ core::DatedAdjustment rawAdjustment(const char *p, core::Date from)
 
 // The rate a rate text reads: -?[0-9]+\.[0-9]{2,6} as percentText writes it,
 // without a leading zero or a trailing one past the second decimal.
-core::MicroPercent percentOf(std::string_view t)
+FUZZ_UNTRACED core::MicroPercent percentOf(std::string_view t)
 {
     const auto point = t.find('.');
     const std::string_view whole = t.substr(0, point), fraction = point == t.npos ? "" : t.substr(point + 1);
@@ -86,7 +86,7 @@ core::MicroPercent percentOf(std::string_view t)
 }
 
 // The date a date text reads, as YYYY-MM-DD.
-bool isDateText(std::string_view t, core::Date d)
+FUZZ_UNTRACED bool isDateText(std::string_view t, core::Date d)
 {
     const auto two = [&](std::size_t at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
     return t.size() == 10 && t[4] == '-' && t[7] == '-' && t[0] != '0' &&
@@ -97,7 +97,7 @@ bool isDateText(std::string_view t, core::Date d)
 // The table text: the titles of datedColumns, a line a row, the totals; each
 // cell as its column's kind writes it. A cell is read back and compared by
 // value, its form checked on the way: no string a cell.
-void checkTable(const core::DatedResult &r, const std::string &table)
+FUZZ_UNTRACED void checkTable(const core::DatedResult &r, const std::string &table)
 {
     const std::vector<core::DatedColumn> columns = core::datedColumns(r);
     if (columns.size() != (r.combined ? 13u : 8u))

@@ -44,7 +44,7 @@ core::Adjustment rawAdjustment(const char *p)
 }
 
 // -?[0-9]+\.[0-9]{2}
-void checkPlanMoney(std::string_view t)
+FUZZ_UNTRACED void checkPlanMoney(std::string_view t)
 {
     fuzz::checkMoney(t);
     if (t.size() < 4 || !fuzz::isDigit(t[t.size() - 4]))
@@ -52,7 +52,7 @@ void checkPlanMoney(std::string_view t)
 }
 
 // The table text: a header, a line a row, the totals; the cells of each as the plan has them.
-void checkTable(const core::PlanResult &r, const std::string &table)
+FUZZ_UNTRACED void checkTable(const core::PlanResult &r, const std::string &table)
 {
     const std::vector<core::PlanColumn> definition = core::planColumns(r);
     const std::size_t columns = 6 + (r.hasPrepayment ? 1 : 0) + (r.combined ? 4 : 0);
