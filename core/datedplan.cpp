@@ -74,7 +74,7 @@ int clearingPeriod(Fen balance, MicroPercent rate, Fen m, Wide carry, const Shar
 
 } // namespace
 
-PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcome> *outcomes,
+PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<AdjustmentOutcome> *outcomes,
                        bool swapStrategies)
 {
     PartRun run;
@@ -94,17 +94,23 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
     std::vector<Step> steps;
     auto settle = [&](const Event &e, bool applied, std::string reason, Fen taken = 0, Fen interest = 0,
                       bool cleared = false) {
-        if (outcomes && e.adjustment)
-            (*outcomes)[e.index] = {applied, std::move(reason), taken, interest, cleared};
+        if (outcomes && e.adjustment) {
+            AdjustmentOutcome &o = (*outcomes)[e.index];
+            o.applied = applied;
+            o.reason = std::move(reason);
+            o.prepaid = taken;
+            o.interest = interest;
+            o.cleared = cleared;
+        }
     };
-    const auto shortens = [&](const DatedAdjustment &a) {
+    const auto shortens = [&](const Adjustment &a) {
         return (a.strategy == PrepayStrategy::shortenTerm) != swapStrategies;
     };
     const auto instalment = [&](Fen from, int periods) {
         return annuity ? annuityOf(*s.factors, from, rate, periods, s.rounding) : roundedDivision(from, periods);
     };
     // On whole months a prepayment after period `after` takes effect at once.
-    const auto prepaidAfter = [&](const DatedAdjustment &a, int after) {
+    const auto prepaidAfter = [&](const Adjustment &a, int after) {
         if (!shortens(a)) {
             payment = instalment(balance, last - after);
         } else if (a.shortening == Shortening::wholeMonths) {
@@ -185,7 +191,7 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
                 settle(e, true, {});
                 break;
             case EventKind::prepayment: {
-                const DatedAdjustment &a = *e.adjustment;
+                const Adjustment &a = *e.adjustment;
                 Fen interest = 0; // settled out of the amount
                 if (s.settleOnPrepayment) {
                     Wide left = carry;
@@ -328,7 +334,7 @@ int rank(const Event &e)
     }
 }
 
-void addEntry(DatedPartRow &part, const Entry &e)
+void addEntry(PartRow &part, const Entry &e)
 {
     part.active = true;
     part.principal += e.principal;
@@ -339,11 +345,11 @@ void addEntry(DatedPartRow &part, const Entry &e)
 }
 
 // The parts' lines as rows by date: an instalment before a prepayment on its day.
-std::vector<DatedRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], const MicroPercent rates[2])
+std::vector<PlanRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], const MicroPercent rates[2])
 {
-    std::vector<DatedRow> rows;
+    std::vector<PlanRow> rows;
     std::size_t at[2] = {0, 0};
-    DatedPartRow state[2];
+    PartRow state[2];
     for (int p = 0; p < 2; ++p)
         state[p] = {false, 0, 0, 0, amounts[p], rates[p]};
     const auto key = [](const Entry &e) { return std::pair(e.date, e.period == 0); };
@@ -359,8 +365,8 @@ std::vector<DatedRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], co
         if (!heads[0] && !heads[1])
             break;
         const auto first = !heads[0] ? key(*heads[1]) : !heads[1] ? key(*heads[0]) : std::min(key(*heads[0]), key(*heads[1]));
-        DatedRow row;
-        DatedPartRow *slots[2] = {&row.commercial, &row.fund};
+        PlanRow row;
+        PartRow *slots[2] = {&row.commercial, &row.fund};
         for (int p = 0; p < 2; ++p) {
             *slots[p] = {false, 0, 0, 0, state[p].balance, state[p].rate};
             if (heads[p] && key(*heads[p]) == first) {
@@ -384,23 +390,24 @@ std::vector<DatedRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], co
 
 } // namespace
 
-DatedResult makeDatedPlan(const DatedInput &input)
+PlanResult makeDatedPlan(const DatedInput &input)
 {
     Setup s;
     if (!readInput(input, s))
         return std::move(s.result);
-    DatedResult &result = s.result;
+    PlanResult &result = s.result;
     const auto &adjustments = input.adjustments;
     result.adjustments.resize(adjustments.size());
     for (std::size_t k = 0; k < adjustments.size(); ++k) {
-        const DatedAdjustment &a = adjustments[k];
+        const Adjustment &a = adjustments[k];
+        result.adjustments[k].adjustment = a;
         std::string reason = refusal(a, s);
         if (!reason.empty()) {
             result.adjustments[k].reason = std::move(reason);
             continue;
         }
-        const EventKind kind = a.kind == DatedKind::prepayment   ? EventKind::prepayment
-                               : a.kind == DatedKind::rateChange ? EventKind::rateChange
+        const EventKind kind = a.kind == AdjustmentKind::prepayment   ? EventKind::prepayment
+                               : a.kind == AdjustmentKind::rateChange ? EventKind::rateChange
                                                                  : EventKind::spreadChange;
         s.parts[a.part == LoanPart::commercial ? 0 : 1]->events.push_back({a.date, kind, 0, &a, k});
     }
@@ -428,8 +435,8 @@ DatedResult makeDatedPlan(const DatedInput &input)
     const Fen amounts[2] = {s.parts[0] ? s.parts[0]->amount : 0, s.parts[1] ? s.parts[1]->amount : 0};
     const MicroPercent rates[2] = {s.parts[0] ? s.parts[0]->rate : 0, s.parts[1] ? s.parts[1]->rate : 0};
     result.rows = mergeRows(view, amounts, rates);
-    DatedRow &t = result.totals;
-    for (const DatedRow &row : result.rows) {
+    PlanRow &t = result.totals;
+    for (const PlanRow &row : result.rows) {
         t.payment += row.payment;
         t.principal += row.principal;
         t.interest += row.interest;
@@ -444,11 +451,18 @@ DatedResult makeDatedPlan(const DatedInput &input)
     t.commercial.rate = t.fund.rate = 0;
     t.commercial.active = t.fund.active = false;
     result.lastDue = result.rows.back().date;
+    result.lastYear = result.lastDue.year;
+    result.lastMonth = result.lastDue.month;
+    result.anyApplied = std::any_of(result.adjustments.begin(), result.adjustments.end(),
+                                    [](const AdjustmentOutcome &o) { return o.applied; });
     result.hasPrepayment = t.prepaid > 0;
     result.interestWithoutAdjustments = interestWithout;
     for (int p = 0; p < 2; ++p) {
         if (!runs[p])
             continue;
+        const Date last = runs[p]->entries.empty() ? result.disbursed : runs[p]->entries.back().date;
+        (p == 0 ? result.commercial : result.fund) = {true, amounts[p], rates[p], runs[p]->periods, last.year,
+                                                       last.month};
         result.marks.insert(result.marks.end(), runs[p]->marks.begin(), runs[p]->marks.end());
         (p == 0 ? result.commercialRates : result.fundRates) = std::move(runs[p]->rates);
     }
@@ -481,12 +495,12 @@ void dated::sortEvents(std::vector<Event> &events, bool byPeriod)
     });
 }
 
-RatesOn ratesOn(const DatedResult &plan, Date day)
+RatesOn ratesOn(const PlanResult &plan, Date day)
 {
     return {rateOn(plan.commercialRates, day), rateOn(plan.fundRates, day)};
 }
 
-std::optional<NextRepricing> nextRepricing(const DatedResult &plan, Date day)
+std::optional<NextRepricing> nextRepricing(const PlanResult &plan, Date day)
 {
     if (!plan.error.empty() || !plan.commercialLpr)
         return std::nullopt;
@@ -495,7 +509,7 @@ std::optional<NextRepricing> nextRepricing(const DatedResult &plan, Date day)
     if (d == days.end())
         return std::nullopt;
     const auto row = std::find_if(plan.rows.begin(), plan.rows.end(),
-                                  [&](const DatedRow &r) { return r.period > 0 && r.date > *d; });
+                                  [&](const PlanRow &r) { return r.period > 0 && r.date > *d; });
     if (row == plan.rows.end())
         return std::nullopt;
     return NextRepricing{*d, *rateOn(plan.commercialRates, *d), row->date, row->payment};

@@ -71,16 +71,16 @@ void addDatedLoan(planfile::Document &document, bool dated, const core::DatedInp
     loan.dayCount = in.dayCount == core::DayCount::actual360   ? planfile::DayCount::actual360
                     : in.dayCount == core::DayCount::actual365 ? planfile::DayCount::actual365
                                                                : planfile::DayCount::thirty360;
-    for (const core::DatedAdjustment &a : in.adjustments) {
+    for (const core::Adjustment &a : in.adjustments) {
         planfile::Adjustment entry;
-        if (a.kind == core::DatedKind::spreadChange) {
+        if (a.kind == core::AdjustmentKind::spreadChange) {
             entry.kind = planfile::Kind::spreadChange;
             entry.part = planfile::Part::commercial;
             entry.spreadBp = QString::number(a.spreadBp);
         } else {
-            entry = entryOf(a, a.kind == core::DatedKind::rateChange);
+            entry = entryOf(a, a.kind == core::AdjustmentKind::rateChange);
         }
-        if (a.kind != core::DatedKind::prepayment)
+        if (a.kind != core::AdjustmentKind::prepayment)
             entry.billed = a.billed;
         entry.date = text(core::dateText(a.date));
         document.adjustments.push_back(std::move(entry));

@@ -39,7 +39,7 @@ public:
 
 signals:
     void addRequested(const core::Adjustment &adjustment);
-    void datedAddRequested(const core::DatedAdjustment &adjustment);
+    void datedAddRequested(const core::Adjustment &adjustment);
     // The fields of the adjustment asked for do not read; `why` names the field.
     void unreadable(const QString &why);
     void removeRequested(int index);

@@ -270,7 +270,7 @@ void DatedFields::markError(const core::FieldError &error)
                     error);
 }
 
-void DatedFields::showRates(const core::DatedResult &plan)
+void DatedFields::showRates(const core::PlanResult &plan)
 {
     const bool shows = plan.error.empty();
     ui.commercialRate->setText(shows && plan.commercialLpr && !plan.commercialRates.empty()

@@ -55,7 +55,7 @@ public:
     // edited where they differ from their prefill.
     void set(const core::DatedInput &input, bool dated);
     // The read-only rates the plan started at (empty when it has an error).
-    void showRates(const core::DatedResult &plan);
+    void showRates(const core::PlanResult &plan);
     // The dated field at fault carries the plan's error; the others none.
     void markError(const core::FieldError &error);
     // 基准LPR again from the quotes, unless the user typed it.

@@ -340,7 +340,7 @@ void PlanWindow::recompute()
     if (ui.dated->dated())
         recomputeDated(datedAdjustments());
     else
-        recomputeWith(current ? current->input.adjustments : std::vector<core::Adjustment>{});
+        recomputeWith(current ? current->periodic().adjustments : std::vector<core::Adjustment>{});
 }
 
 void PlanWindow::recomputeWith(std::vector<core::Adjustment> adjustments)
@@ -404,7 +404,7 @@ void PlanWindow::add(const core::Adjustment &adjustment)
         refuse(full);
         return;
     }
-    std::vector<core::Adjustment> adjustments = current->input.adjustments;
+    std::vector<core::Adjustment> adjustments = current->periodic().adjustments;
     const auto at = std::upper_bound(adjustments.begin(), adjustments.end(), adjustment, byPeriod);
     const auto index = std::size_t(at - adjustments.begin());
     adjustments.insert(at, adjustment);

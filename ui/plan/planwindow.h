@@ -15,7 +15,7 @@
 //
 // 计算方式 按日期计算 computes the same loan on real dates instead
 // (core::makeDatedPlan, with the dated rows of ui/plan/datedfields.h and
-// the LPR quotes the user assumes), into a DatedSnapshot the same regions
+// the LPR quotes the user assumes), into a PlanSnapshot the same regions
 // show; each mode keeps its own list of adjustments, and switching keeps
 // both.
 
@@ -98,7 +98,7 @@ public:
     const core::PlanResult &plan() const { return current->result; }
     const SharedPlan &snapshot() const { return current; }
     // The last dated plan (按日期计算), made while that mode shows.
-    const SharedDated &datedSnapshot() const { return dated; }
+    const SharedPlan &datedSnapshot() const { return dated; }
     // What the regions show, of the mode shown.
     const SharedView &view() const { return shown; }
 
@@ -167,11 +167,11 @@ private:
     QString suggestedPath(const QString &suffix) const;
     QString documentDirectory() const;
     void setPlanPath(const QString &path);
-    core::DatedInput datedInput(std::vector<core::DatedAdjustment> adjustments) const;
-    std::vector<core::DatedAdjustment> datedAdjustments() const;
-    void recomputeDated(std::vector<core::DatedAdjustment> adjustments);
-    void showDated(core::DatedInput input, core::DatedResult plan);
-    void addDated(const core::DatedAdjustment &adjustment);
+    core::DatedInput datedInput(std::vector<core::Adjustment> adjustments) const;
+    std::vector<core::Adjustment> datedAdjustments() const;
+    void recomputeDated(std::vector<core::Adjustment> adjustments);
+    void showDated(core::DatedInput input, core::PlanResult plan);
+    void addDated(const core::Adjustment &adjustment);
     void removeAdjustment(int index);
     void offerRates();
 
@@ -188,7 +188,7 @@ private:
         DatedFields *dated;
     } ui{};
     SharedPlan current;
-    SharedDated dated;
+    SharedPlan dated;
     SharedView shown;
     QString refusal;       // why the last adjustment was not added, until the next edit
     QString note;          // the asking window's, shown in 提示 until the plan is edited

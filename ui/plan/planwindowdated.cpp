@@ -26,7 +26,7 @@ namespace ui {
 namespace {
 
 bool byPeriod(const core::Adjustment &a, const core::Adjustment &b) { return a.period < b.period; }
-bool byDate(const core::DatedAdjustment &a, const core::DatedAdjustment &b) { return a.date < b.date; }
+bool byDate(const core::Adjustment &a, const core::Adjustment &b) { return a.date < b.date; }
 
 core::Date today()
 {
@@ -38,7 +38,7 @@ core::Date today()
 
 // The loan's fields as the periodic input has them, the dated ones, and the
 // assumed quotes.
-core::DatedInput PlanWindow::datedInput(std::vector<core::DatedAdjustment> adjustments) const
+core::DatedInput PlanWindow::datedInput(std::vector<core::Adjustment> adjustments) const
 {
     core::DatedInput in;
     core::copySharedFields(input({}), in);
@@ -48,27 +48,27 @@ core::DatedInput PlanWindow::datedInput(std::vector<core::DatedAdjustment> adjus
     return in;
 }
 
-std::vector<core::DatedAdjustment> PlanWindow::datedAdjustments() const
+std::vector<core::Adjustment> PlanWindow::datedAdjustments() const
 {
-    return dated ? dated->input.adjustments : std::vector<core::DatedAdjustment>{};
+    return dated ? dated->dated().adjustments : std::vector<core::Adjustment>{};
 }
 
-void PlanWindow::recomputeDated(std::vector<core::DatedAdjustment> adjustments)
+void PlanWindow::recomputeDated(std::vector<core::Adjustment> adjustments)
 {
     refusal = LprQuotes::instance().takeNotice();
     core::DatedInput next = datedInput(std::move(adjustments));
-    core::DatedResult result = core::makeDatedPlan(next);
+    core::PlanResult result = core::makeDatedPlan(next);
     showDated(std::move(next), std::move(result));
 }
 
-void PlanWindow::showDated(core::DatedInput input, core::DatedResult result)
+void PlanWindow::showDated(core::DatedInput input, core::PlanResult result)
 {
-    dated = std::make_shared<const DatedSnapshot>(DatedSnapshot{std::move(input), std::move(result)});
+    dated = std::make_shared<const PlanSnapshot>(PlanSnapshot{std::move(input), std::move(result)});
     ui.dated->showRates(dated->result);
     showView(*datedView(dated, today()));
 }
 
-void PlanWindow::addDated(const core::DatedAdjustment &adjustment)
+void PlanWindow::addDated(const core::Adjustment &adjustment)
 {
     if (!dated || !dated->result.error.empty())
         return; // 提示 says what is wrong with the loan
@@ -76,13 +76,13 @@ void PlanWindow::addDated(const core::DatedAdjustment &adjustment)
         refuse(full);
         return;
     }
-    std::vector<core::DatedAdjustment> adjustments = dated->input.adjustments;
+    std::vector<core::Adjustment> adjustments = dated->dated().adjustments;
     const auto at = std::upper_bound(adjustments.begin(), adjustments.end(), adjustment, byDate);
     const auto index = std::size_t(at - adjustments.begin());
     adjustments.insert(at, adjustment);
     core::DatedInput next = datedInput(std::move(adjustments));
-    core::DatedResult plan = core::makeDatedPlan(next);
-    if (const core::DatedOutcome &outcome = plan.adjustments[index]; !outcome.applied) {
+    core::PlanResult plan = core::makeDatedPlan(next);
+    if (const core::AdjustmentOutcome &outcome = plan.adjustments[index]; !outcome.applied) {
         refuse(QString::fromStdString(outcome.reason));
         return;
     }
@@ -96,13 +96,13 @@ void PlanWindow::removeAdjustment(int index)
 {
     edited = true;
     if (ui.dated->dated()) {
-        std::vector<core::DatedAdjustment> adjustments = datedAdjustments();
+        std::vector<core::Adjustment> adjustments = datedAdjustments();
         if (index >= 0 && index < int(adjustments.size()))
             adjustments.erase(adjustments.begin() + index);
         recomputeDated(std::move(adjustments));
         return;
     }
-    std::vector<core::Adjustment> adjustments = current->input.adjustments;
+    std::vector<core::Adjustment> adjustments = current->periodic().adjustments;
     if (index >= 0 && index < int(adjustments.size()))
         adjustments.erase(adjustments.begin() + index);
     recomputeWith(std::move(adjustments));
@@ -119,7 +119,7 @@ PlanState PlanWindow::state() const
     state.dated = ui.dated->dated();
     state.input = datedInput(datedAdjustments());
     state.input.assumedQuotes.clear();
-    state.periodicAdjustments = current->input.adjustments;
+    state.periodicAdjustments = current->periodic().adjustments;
     return state;
 }
 
@@ -140,7 +140,7 @@ void PlanWindow::setState(const PlanState &state)
         ui.dated->set(in, state.dated);
     }
     ui.adjustments->setDated(state.dated);
-    std::vector<core::DatedAdjustment> datedList = in.adjustments;
+    std::vector<core::Adjustment> datedList = in.adjustments;
     std::stable_sort(datedList.begin(), datedList.end(), byDate);
     std::vector<core::Adjustment> periodicList = state.periodicAdjustments;
     std::stable_sort(periodicList.begin(), periodicList.end(), byPeriod);
@@ -150,8 +150,8 @@ void PlanWindow::setState(const PlanState &state)
         recomputeDated(std::move(datedList));
     } else {
         core::DatedInput next = datedInput(std::move(datedList));
-        core::DatedResult result = core::makeDatedPlan(next);
-        dated = std::make_shared<const DatedSnapshot>(DatedSnapshot{std::move(next), std::move(result)});
+        core::PlanResult result = core::makeDatedPlan(next);
+        dated = std::make_shared<const PlanSnapshot>(PlanSnapshot{std::move(next), std::move(result)});
         recomputeWith(std::move(periodicList));
     }
 }

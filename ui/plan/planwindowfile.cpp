@@ -138,7 +138,7 @@ planfile::Document PlanWindow::document() const
 
 AdjustmentCounts PlanWindow::adjustmentCounts() const
 {
-    return {current->input.adjustments.size(), dated ? dated->input.adjustments.size() : 0,
+    return {current->periodic().adjustments.size(), dated ? dated->dated().adjustments.size() : 0,
             unreadAdjustments.size()};
 }
 

@@ -24,13 +24,13 @@ using namespace viewbuild;
 std::optional<core::Fen> mainWindowInterest(const PlanSnapshot &plan)
 {
     const core::PlanResult &result = plan.result;
-    if (!plan.input.adjustments.empty() || result.combined || !result.commercial.present)
+    if (!plan.periodic().adjustments.empty() || result.combined || !result.commercial.present)
         return std::nullopt;
     const std::string amount = core::fenText(result.commercial.amount);
     const std::string annual = core::rateText(result.commercial.rate, false);
     const std::string &years = result.years;
     std::string interest;
-    if (plan.input.method == core::PlanMethod::equalInstalment) {
+    if (plan.periodic().method == core::PlanMethod::equalInstalment) {
         const core::InstalmentResult r = core::calcEqualInstalment(amount, annual, years);
         if (r.warning)
             return std::nullopt;
@@ -78,7 +78,7 @@ ChartSeries seriesOf(const PlanSnapshot &plan)
     for (const core::PlanRow &row : result.rows) {
         ChartPoint p;
         p.period = row.period;
-        p.date = QDate(row.year, row.month, 1);
+        p.date = QDate(row.date.year, row.date.month, 1);
         p.x = double(series.points.size()) + 0.5;
         p.payment = row.payment;
         p.principal = row.principal;
@@ -95,7 +95,7 @@ ChartSeries seriesOf(const PlanSnapshot &plan)
         series.startBalance = first.balance + first.principal + first.prepaid;
     }
     std::vector<const core::Adjustment *> changes;
-    const std::vector<core::Adjustment> &adjustments = plan.input.adjustments;
+    const std::vector<core::Adjustment> &adjustments = plan.periodic().adjustments;
     for (std::size_t k = 0; k < adjustments.size() && k < result.adjustments.size(); ++k) {
         const core::Adjustment &a = adjustments[k];
         if (a.kind == core::AdjustmentKind::rateChange && result.adjustments[k].applied && a.period >= 1 &&
@@ -126,7 +126,7 @@ SharedView periodicView(const SharedPlan &snapshot)
     auto view = std::make_shared<PlanView>();
     const PlanSnapshot &plan = *snapshot;
     const core::PlanResult &result = plan.result;
-    const core::PlanInput &input = plan.input;
+    const core::PlanInput &input = plan.periodic();
     PlanView &v = *view;
     v.shows = planShows(result);
     v.combined = result.error.empty() && result.combined;

@@ -124,6 +124,11 @@ double ChartSeries::position(QDate day) const
     return before.x + (span > 0 ? double(before.date.daysTo(day)) / span : 0) * (after->x - before.x);
 }
 
+SharedView planView(const SharedPlan &plan, core::Date today)
+{
+    return plan->byDate() ? datedView(plan, today) : periodicView(plan);
+}
+
 const SummaryLine *PlanView::summary(SummaryKey key) const
 {
     const auto line =

@@ -54,13 +54,9 @@ std::vector<ViewColumn> columnsOf(const std::vector<core::TableColumn<Row>> &col
                     return qint64{row.period};
                 return {}; // a dated prepayment
             case core::ColumnKind::yearMonth:
-                if constexpr (requires { row.month; })
-                    return YearMonthCell{row.year, row.month};
-                return {};
+                return YearMonthCell{row.date.year, row.date.month};
             case core::ColumnKind::date:
-                if constexpr (requires { row.date; })
-                    return QDate(row.date.year, row.date.month, row.date.day);
-                return {};
+                return QDate(row.date.year, row.date.month, row.date.day);
             case core::ColumnKind::rate:
                 if (const auto rate = c.rate(row))
                     return RateCell{*rate};
