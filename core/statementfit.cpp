@@ -13,6 +13,8 @@ namespace core {
 namespace {
 
 constexpr MicroPercent basisPoint = 10'000;
+// Changes of rate tried on their own dates; later ones keep their first date.
+constexpr std::size_t maxChanges = 40;
 constexpr Date nationalDays[] = {{2023, 9, 25}, {2024, 10, 25}};
 
 bool isPrepayment(const StatementRow &r) { return r.kind != StatementRowKind::instalment; }
@@ -260,9 +262,13 @@ std::vector<Segment> segments(const Reading &r, DayCount c, Rounding rounding)
 
 // The rate candidates in an interval: the coarsest step inside it, and the
 // nearest 0.0001% if that differs.
+bool plausible(double rate) { return std::isfinite(rate) && rate > 0 && rate <= 100'000'000; }
+
 std::vector<MicroPercent> rateCandidates(const Segment &s)
 {
     std::vector<MicroPercent> out;
+    if (!plausible(s.mid))
+        return out;
     for (MicroPercent step : {10'000, 1'000, 100, 10, 1}) {
         const MicroPercent v = std::llround(s.mid / double(step)) * step;
         if (v >= s.lo - 1e-9 && v <= s.hi + 1e-9) {
@@ -485,6 +491,8 @@ std::vector<Change> changesOf(const Reading &r, const std::vector<Segment> &segs
         ch.segment = b;
         ch.dates = changeDates(r, segs, a, b, dc);
         const Segment &to = segs[b];
+        if (!plausible(to.mid))
+            continue;
         if (model == Model::fixed) {
             ch.rate = rateCandidates(to).front();
         } else {
@@ -580,6 +588,8 @@ bool Search::loans()
                     path.push_back({0, 0, rate * 0.999, rate * 1.001, rate, false});
                 }
                 const Segment &s0 = path.front();
+                if (!plausible(s0.mid))
+                    continue;
                 for (PlanMethod method : r.methods)
                     for (Model model : {Model::fixed, Model::lprJanuary, Model::lprAnniversary})
                         for (Date disbursed : disbursedCandidates(r, dc, s0.mid)) {
@@ -659,7 +669,7 @@ bool Search::events()
     };
     for (int pass = 0; pass < 2 && !perfect(); ++pass) {
         std::vector<Item> items;
-        for (std::size_t i = 0; i < best->changes.size(); ++i)
+        for (std::size_t i = 0; i < std::min(best->changes.size(), maxChanges); ++i)
             items.push_back({best->changes[i].dates.front(), true, i});
         for (std::size_t i = 0; i < best->prepays.size(); ++i)
             items.push_back({reading.pre[best->prepays[i].pre].date, false, i});
@@ -776,7 +786,13 @@ StatementFit Search::result()
     }
     for (const Prepay &p : c.prepays) {
         const Prepaid &pre = r.pre[p.pre];
-        std::string text = dateText(pre.date) + (pre.payoff ? " 提前还清" : " 提前还款 " + yuan(pre.principal));
+        std::string text = dateText(pre.date);
+        if (pre.payoff)
+            text += " 提前还清";
+        else if (in.settleInterestOnPrepayment)
+            text += " 提前还款 " + yuan(pre.principal + pre.interest) + "（其中结清利息 " + yuan(pre.interest) + "）";
+        else
+            text += " 提前还款 " + yuan(pre.principal);
         if (!pre.payoff)
             text += "，" + std::string(strategyName(p.strategy, p.shortening));
         events.push_back({pre.date, std::move(text), FitTerm{{}, dateText(pre.date) + "提前还款", pre.row, pre.row}});
@@ -900,9 +916,9 @@ std::vector<Alternative> alternatives(const DatedInput &in, Date until)
                   std::pair(PrepayStrategy::lowerPayment, Shortening::keepPayment)}) {
                 if (strategy == a.strategy && (strategy == PrepayStrategy::lowerPayment || shortening == a.shortening))
                     continue;
-                with([=](DatedInput &i) {
-                    i.adjustments[k].strategy = strategy;
-                    i.adjustments[k].shortening = shortening;
+                with([k, st = strategy, sh = shortening](DatedInput &i) {
+                    i.adjustments[k].strategy = st;
+                    i.adjustments[k].shortening = sh;
                 },
                      "若" + dateText(a.date) + "提前还款改为" + std::string(strategyName(strategy, shortening)) + "则一致");
             }
