@@ -28,25 +28,33 @@ struct Step {
     MicroPercent oldRate = 0; // billed: the rate of the bill
 };
 
-// Interest that becomes fen at a due date (or a pay-off).
-Fen settleInterest(Wide accrued, Wide &carry, const Shared &s)
+// Interest that becomes fen at a due date (or a pay-off), over a divisor
+// known when compiled: dividing by a constant is a multiplication.
+template <std::int64_t divisor>
+inline Fen settleOver(Wide accrued, Wide &carry, Rounding rounding)
 {
-    if (s.rounding == Rounding::half)
-        return roundedInterest(accrued, s.divisor);
+    if (rounding == Rounding::half)
+        return roundedInterest(accrued, divisor);
     const Wide total = accrued + carry;
     if (narrow(total)) {
         const auto t = static_cast<std::int64_t>(total);
-        carry = t % s.divisor;
-        return t / s.divisor;
+        carry = t % divisor;
+        return t / divisor;
     }
-    carry = total % s.divisor;
-    return static_cast<Fen>(total / s.divisor);
+    carry = total % divisor;
+    return static_cast<Fen>(total / divisor);
+}
+
+inline Fen settleInterest(Wide accrued, Wide &carry, const Shared &s)
+{
+    return s.divisor == accrualDivisor ? settleOver<accrualDivisor>(accrued, carry, s.rounding)
+                                       : settleOver<actual365Divisor>(accrued, carry, s.rounding);
 }
 
 // The days of period k counted from its start to `day` (its due date, or an
 // event in it): under 30/360 a whole period after the first is 30 days, and
 // a segment's end no later than that, so that none is negative.
-int daysInto(const Shared &s, int k, Date start, Date day, bool whole)
+inline int daysInto(const Shared &s, int k, Date start, Date day, bool whole)
 {
     if (s.dayCount != DayCount::thirty360 || k == 1)
         return countedDays(s.dayCount, start, day);
@@ -281,7 +289,14 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
             k == last ? balance : std::clamp<Fen>(annuity ? payment - interest : payment, 0, balance);
         balance -= principal;
         run.interest += interest;
-        run.entries.push_back({k, end, principal, interest, 0, balance, rate});
+        // Filled in place: a temporary copied in costs a stalled load per period.
+        Entry &entry = run.entries.emplace_back();
+        entry.period = k;
+        entry.date = end;
+        entry.principal = principal;
+        entry.interest = interest;
+        entry.balance = balance;
+        entry.rate = rate;
         run.periods = k;
         if (following)
             payment = *following;
@@ -328,29 +343,22 @@ int rank(const Event &e)
     }
 }
 
-void addEntry(DatedPartRow &part, const Entry &e)
-{
-    part.active = true;
-    part.principal += e.principal;
-    part.interest += e.interest;
-    part.prepaid += e.prepaid;
-    part.balance = e.balance;
-    part.rate = e.rate;
-}
-
 // The parts' lines as rows by date: an instalment before a prepayment on its day.
+// Each row is written where it stays: a row built aside and copied in stalls
+// on its own stores.
 std::vector<DatedRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], const MicroPercent rates[2])
 {
     std::vector<DatedRow> rows;
     std::size_t at[2] = {0, 0};
-    DatedPartRow state[2];
-    for (int p = 0; p < 2; ++p)
-        state[p] = {false, 0, 0, 0, amounts[p], rates[p]};
+    Fen balance[2] = {amounts[0], amounts[1]}; // a part's figures carried into rows without it
+    MicroPercent rate[2] = {rates[0], rates[1]};
     const auto key = [](const Entry &e) { return std::pair(e.date, e.period == 0); };
     std::size_t total = 0;
     for (int p = 0; p < 2; ++p)
         total += runs[p] ? runs[p]->entries.size() : 0;
-    rows.reserve(total);
+    // Cleared in one pass (clearing each row on its own is a slow block store), cut to size at the end.
+    rows.resize(total);
+    std::size_t n = 0;
     for (;;) {
         const Entry *heads[2] = {nullptr, nullptr};
         for (int p = 0; p < 2; ++p)
@@ -359,16 +367,23 @@ std::vector<DatedRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], co
         if (!heads[0] && !heads[1])
             break;
         const auto first = !heads[0] ? key(*heads[1]) : !heads[1] ? key(*heads[0]) : std::min(key(*heads[0]), key(*heads[1]));
-        DatedRow row;
+        DatedRow &row = rows[n++];
         DatedPartRow *slots[2] = {&row.commercial, &row.fund};
         for (int p = 0; p < 2; ++p) {
-            *slots[p] = {false, 0, 0, 0, state[p].balance, state[p].rate};
+            DatedPartRow &slot = *slots[p];
             if (heads[p] && key(*heads[p]) == first) {
-                addEntry(*slots[p], *heads[p]);
-                row.period = heads[p]->period;
+                const Entry &e = *heads[p];
+                slot.active = true;
+                slot.principal = e.principal;
+                slot.interest = e.interest;
+                slot.prepaid = e.prepaid;
+                balance[p] = e.balance;
+                rate[p] = e.rate;
+                row.period = e.period;
                 ++at[p];
-                state[p] = *slots[p];
             }
+            slot.balance = balance[p];
+            slot.rate = rate[p];
         }
         row.date = first.first;
         row.principal = row.commercial.principal + row.fund.principal;
@@ -377,8 +392,8 @@ std::vector<DatedRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], co
         row.balance = row.commercial.balance + row.fund.balance;
         row.payment = row.principal + row.interest;
         row.rate = runs[0] ? row.commercial.rate : row.fund.rate;
-        rows.push_back(row);
     }
+    rows.resize(n);
     return rows;
 }
 
@@ -428,21 +443,29 @@ DatedResult makeDatedPlan(const DatedInput &input)
     const Fen amounts[2] = {s.parts[0] ? s.parts[0]->amount : 0, s.parts[1] ? s.parts[1]->amount : 0};
     const MicroPercent rates[2] = {s.parts[0] ? s.parts[0]->rate : 0, s.parts[1] ? s.parts[1]->rate : 0};
     result.rows = mergeRows(view, amounts, rates);
-    DatedRow &t = result.totals;
+    // Summed in registers: sums kept in the totals row wait on their own stores.
+    Fen principal = 0, interest = 0, prepaid = 0, sums[2][3] = {};
     for (const DatedRow &row : result.rows) {
-        t.payment += row.payment;
-        t.principal += row.principal;
-        t.interest += row.interest;
-        t.prepaid += row.prepaid;
-        for (auto [sum, part] : {std::pair{&t.commercial, &row.commercial}, std::pair{&t.fund, &row.fund}}) {
-            sum->principal += part->principal;
-            sum->interest += part->interest;
-            sum->prepaid += part->prepaid;
-        }
+        principal += row.principal;
+        interest += row.interest;
+        prepaid += row.prepaid;
+        sums[0][0] += row.commercial.principal;
+        sums[0][1] += row.commercial.interest;
+        sums[0][2] += row.commercial.prepaid;
+        sums[1][0] += row.fund.principal;
+        sums[1][1] += row.fund.interest;
+        sums[1][2] += row.fund.prepaid;
     }
-    t.commercial.balance = t.fund.balance = 0;
-    t.commercial.rate = t.fund.rate = 0;
-    t.commercial.active = t.fund.active = false;
+    DatedRow &t = result.totals;
+    t.payment = principal + interest;
+    t.principal = principal;
+    t.interest = interest;
+    t.prepaid = prepaid;
+    for (auto [sum, p] : {std::pair{&t.commercial, 0}, std::pair{&t.fund, 1}}) {
+        sum->principal = sums[p][0];
+        sum->interest = sums[p][1];
+        sum->prepaid = sums[p][2];
+    }
     result.lastDue = result.rows.back().date;
     result.hasPrepayment = t.prepaid > 0;
     result.interestWithoutAdjustments = interestWithout;
