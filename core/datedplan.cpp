@@ -61,6 +61,51 @@ inline int daysInto(const Shared &s, int k, Date start, Date day, bool whole)
     return whole ? 30 : std::min(days30E360(start, day), 30);
 }
 
+// Periods k.. with no event before their due date: only the instalment, in
+// a loop of its own that keeps its figures in registers. Returns the first
+// period not run (one with an event in it, or last + 1); `ended` when the
+// balance reached 0 in the last one run.
+int quietPeriods(PartRun &run, const Shared &s, int k, int last, const Date *until, Fen &balanceOut, Wide &carryOut,
+                 MicroPercent rate, Fen payment, bool annuity, bool &ended)
+{
+    const auto &due = *s.due;
+    Fen balance = balanceOut, interests = 0;
+    Wide carry = carryOut;
+    const int from = k;
+    int stop = last; // the last period due no later than `until`
+    if (until)
+        stop = std::min<int>(last, static_cast<int>(std::upper_bound(due.begin() + (k - 1), due.end(), *until) - due.begin()));
+    const bool flat = s.dayCount == DayCount::thirty360; // every period after the first 30 days
+    for (; k <= stop; ++k) {
+        const int days = flat && k > 1 ? 30
+                                       : daysInto(s, k, k == 1 ? s.disbursed : due[static_cast<std::size_t>(k - 2)],
+                                                  due[static_cast<std::size_t>(k - 1)], true);
+        const Fen interest = settleInterest(Wide(balance) * rate * days, carry, s);
+        const Fen principal =
+            k == last ? balance : std::clamp<Fen>(annuity ? payment - interest : payment, 0, balance);
+        balance -= principal;
+        interests += interest;
+        Entry &entry = run.entries.emplace_back();
+        entry.period = k;
+        entry.date = due[static_cast<std::size_t>(k - 1)];
+        entry.principal = principal;
+        entry.interest = interest;
+        entry.balance = balance;
+        entry.rate = rate;
+        if (balance == 0) {
+            ended = true;
+            ++k;
+            break;
+        }
+    }
+    if (k > from)
+        run.periods = k - 1;
+    run.interest += interests;
+    balanceOut = balance;
+    carryOut = carry;
+    return k;
+}
+
 // The period at which 等额本息 with payment m clears `balance` left after
 // period k, each later period its days at `rate`; `last` when it does not
 // before.
@@ -148,6 +193,17 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
 
     Date endedOn = due[static_cast<std::size_t>(last - 1)];
     for (int k = 1; k <= last; ++k) {
+        if (next == events.size() || !(events[next].date < due[static_cast<std::size_t>(k - 1)])) {
+            bool ended = false;
+            k = quietPeriods(run, s, k, last, next < events.size() ? &events[next].date : nullptr, balance, carry,
+                             rate, payment, annuity, ended);
+            if (ended) {
+                endedOn = due[static_cast<std::size_t>(k - 2)];
+                break;
+            }
+            if (k > last)
+                break;
+        }
         const Date start = k == 1 ? s.disbursed : due[static_cast<std::size_t>(k - 2)];
         const Date end = due[static_cast<std::size_t>(k - 1)];
         const Fen opening = balance;
@@ -349,6 +405,27 @@ int rank(const Event &e)
 std::vector<DatedRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], const MicroPercent rates[2])
 {
     std::vector<DatedRow> rows;
+    if (!runs[0] != !runs[1]) {
+        // One part: a row for each of its lines.
+        const int p = runs[0] ? 0 : 1;
+        const auto &entries = runs[p]->entries;
+        rows.resize(entries.size());
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            const Entry &e = entries[k];
+            DatedRow &row = rows[k];
+            DatedPartRow &slot = p == 0 ? row.commercial : row.fund;
+            slot.active = true;
+            row.principal = slot.principal = e.principal;
+            row.interest = slot.interest = e.interest;
+            row.prepaid = slot.prepaid = e.prepaid;
+            row.balance = slot.balance = e.balance;
+            row.rate = slot.rate = e.rate;
+            row.period = e.period;
+            row.date = e.date;
+            row.payment = e.principal + e.interest;
+        }
+        return rows;
+    }
     std::size_t at[2] = {0, 0};
     Fen balance[2] = {amounts[0], amounts[1]}; // a part's figures carried into rows without it
     MicroPercent rate[2] = {rates[0], rates[1]};
