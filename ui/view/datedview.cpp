@@ -175,20 +175,7 @@ SharedView datedView(const SharedPlan &snapshot, core::Date today)
         v.rowCount = plan.rows.size();
     }
 
-    const bool outcomes = plan.error.empty();
-    bool anyApplied = false;
-    for (std::size_t k = 0; k < input.adjustments.size(); ++k) {
-        const core::Adjustment &a = input.adjustments[k];
-        if (outcomes && k < plan.adjustments.size()) {
-            const core::AdjustmentOutcome &o = plan.adjustments[k];
-            v.entries.push_back({text(core::describeDated(a, o)), o.applied, text(o.reason)});
-            anyApplied = anyApplied || o.applied;
-        } else {
-            v.entries.push_back({text(core::describeDated(a)), true, {}});
-        }
-    }
-    if (v.shows && anyApplied)
-        v.savedInterest = plan.interestWithoutAdjustments - plan.totals.interest;
+    addEntries(v, input.adjustments, plan, plan.error.empty(), core::describeDated, core::describeDated);
 
     std::vector<ViewLine> &loan = v.loan;
     loan.push_back({QStringLiteral("计算方式"), QStringLiteral("按日期计算")});
@@ -239,25 +226,17 @@ SharedView datedView(const SharedPlan &snapshot, core::Date today)
     loan.push_back({QStringLiteral("提前还款时结清利息"),
                     input.settleInterestOnPrepayment ? QStringLiteral("是") : QStringLiteral("否")});
 
-    const core::Date last = plan.lastDue;
     if (v.shows) {
         using K = SummaryKey;
+        const auto end = [&](const core::PartRow core::PlanRow::*part) -> std::optional<QString> {
+            if (const auto day = partEnd(plan, part))
+                return dateString(*day);
+            return std::nullopt;
+        };
+        addTotals(v, plan,
+                  {QStringLiteral("最后还款日期"), dateString(plan.lastDue), end(&core::PlanRow::commercial),
+                   end(&core::PlanRow::fund)});
         std::vector<SummaryLine> &s = v.summaries;
-        const auto first = std::find_if(plan.rows.begin(), plan.rows.end(),
-                                        [](const core::PlanRow &row) { return row.period > 0; });
-        if (first != plan.rows.end())
-            s.push_back(moneyLine(K::firstPayment, QStringLiteral("首月月供"), first->payment));
-        s.push_back(moneyLine(K::totalPayment, QStringLiteral("还款总额"), plan.totals.payment + plan.totals.prepaid));
-        s.push_back(moneyLine(K::totalInterest, QStringLiteral("利息总额"), plan.totals.interest));
-        s.push_back(textLine(K::lastRepayment, QStringLiteral("最后还款日期"), dateString(last)));
-        if (v.combined) {
-            if (const auto end = partEnd(plan, &core::PlanRow::commercial))
-                s.push_back(textLine(K::commercialEnd, QStringLiteral("商业贷款最后还款日期"), dateString(*end)));
-            if (const auto end = partEnd(plan, &core::PlanRow::fund))
-                s.push_back(textLine(K::fundEnd, QStringLiteral("公积金贷款最后还款日期"), dateString(*end)));
-        }
-        if (v.savedInterest)
-            s.push_back(moneyLine(K::savedInterest, QStringLiteral("节省利息"), *v.savedInterest));
         const QString rate = currentRate(plan, today);
         if (!rate.isEmpty())
             s.push_back(textLine(K::currentRate, QStringLiteral("当前执行利率（%1）").arg(dateString(today)), rate));

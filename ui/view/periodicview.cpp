@@ -140,16 +140,8 @@ SharedView periodicView(const SharedPlan &snapshot)
     v.columns = columnsOf(core::planColumns(shown), snapshot, shown.rows, shown.totals);
     v.rowCount = shown.rows.size();
 
-    if (v.shows) {
-        for (const core::AdjustmentOutcome &o : result.adjustments)
-            v.entries.push_back({QString::fromStdString(core::describeOutcome(o)), o.applied,
-                                 QString::fromStdString(o.reason)});
-    } else {
-        for (const core::Adjustment &a : input.adjustments)
-            v.entries.push_back({QString::fromStdString(core::describeAdjustment(a)), true, {}});
-    }
-    if (v.shows && result.anyApplied)
-        v.savedInterest = result.interestWithoutAdjustments - result.totals.interest;
+    addEntries(v, input.adjustments, result, v.shows, core::describeAdjustment,
+               [](const core::Adjustment &, const core::AdjustmentOutcome &o) { return core::describeOutcome(o); });
 
     const Parts parts = partsOf(input.commercialAmount, input.fundAmount);
     if (parts.commercial) {
@@ -163,25 +155,12 @@ SharedView periodicView(const SharedPlan &snapshot)
     addTerm(v.loan, input.years, input.firstYear, input.firstMonth, input.method);
 
     if (v.shows) {
-        using K = SummaryKey;
-        v.summaries = {moneyLine(K::firstPayment, QStringLiteral("首月月供"), result.rows.front().payment),
-                       moneyLine(K::totalPayment, QStringLiteral("还款总额"),
-                                 result.totals.payment + result.totals.prepaid),
-                       moneyLine(K::totalInterest, QStringLiteral("利息总额"), result.totals.interest),
-                       textLine(K::lastRepayment, QStringLiteral("最后还款年月"),
-                                planMonthText(result.lastYear, result.lastMonth))};
-        if (v.combined) {
-            const std::pair<SummaryKey, const core::PartFacts *> ends[] = {{K::commercialEnd, &result.commercial},
-                                                                           {K::fundEnd, &result.fund}};
-            for (const auto &[key, part] : ends)
-                if (part->rows > 0)
-                    v.summaries.push_back(textLine(
-                        key, partText(key == K::commercialEnd ? core::LoanPart::commercial : core::LoanPart::fund) +
-                                 QStringLiteral("最后还款年月"),
-                        planMonthText(part->lastYear, part->lastMonth)));
-        }
-        if (v.savedInterest)
-            v.summaries.push_back(moneyLine(K::savedInterest, QStringLiteral("节省利息"), *v.savedInterest));
+        const auto end = [](const core::PartFacts &part) {
+            return part.rows > 0 ? std::optional(planMonthText(part.lastYear, part.lastMonth)) : std::nullopt;
+        };
+        addTotals(v, result,
+                  {QStringLiteral("最后还款年月"), planMonthText(result.lastYear, result.lastMonth),
+                   end(result.commercial), end(result.fund)});
     }
     v.otherCaption = QString::fromUtf8(core::comparisonCaption(result.comparison));
     if (v.shows && result.otherStrategy) {
