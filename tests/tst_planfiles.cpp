@@ -98,7 +98,7 @@ private slots:
         type(child(windows->plan(), "firstYear"), QStringLiteral("2030"));
         // Typed into, the plan is replaced only when the user agrees.
         int asked = 0;
-        windows->plan()->askReplace = [&asked](QWidget *) { return ++asked > 1; };
+        questions->replace = [&asked]() { return ++asked > 1; };
         QVERIFY(!windows->openPlanFile(combinedPlan()));
         QCOMPARE(child<QLineEdit>(windows->plan(), "fundAmount")->text(), QStringLiteral("123"));
         QVERIFY(windows->openPlanFile(combinedPlan()));
@@ -116,6 +116,7 @@ private slots:
         QCOMPARE(child<QListWidget>(windows->plan(), "adjustmentList")->count(), 0);
         QCOMPARE(windows->plan()->plan().rows.size(), std::size_t(120));
         QVERIFY(warnings->seen.isEmpty());
+        QVERIFY(questions->warnings.isEmpty());
     }
 
     void badFileSaysWhyAndChangesNothing()
@@ -124,9 +125,9 @@ private slots:
         const QString newer = planFile("新版.ygplan", R"({"format": "yuegong-plan", "version": 2,
             "loan": {"commercialAmount": "1"}})");
         QVERIFY(!windows->openPlanFile(newer));
-        QCOMPARE(warnings->seen.size(), 1);
-        QCOMPARE(warnings->seen[0].icon, QMessageBox::Warning);
-        QCOMPARE(warnings->seen[0].text,
+        QCOMPARE(questions->warnings.size(), 1);
+        QCOMPARE(questions->warnings[0].title, QString("打开方案"));
+        QCOMPARE(questions->warnings[0].text,
                  QStringLiteral("无法打开方案文件“%1”：它由较新版本的月供宝盒保存（格式版本 2），"
                                 "本程序只能打开版本 1 的方案。")
                      .arg(newer));
@@ -148,14 +149,14 @@ private slots:
 
         type(child(plan, "years"), QStringLiteral("25"));
         int asked = 0;
-        plan->askReplace = [&asked](QWidget *) { return ++asked > 0; };
+        questions->replace = [&asked]() { return ++asked > 0; };
         child<QTableView>(windows->comparison(), "compareTable")->selectColumn(0);
         QTest::mouseClick(child(windows->comparison(), "loadScenario"), Qt::LeftButton);
         QCOMPARE(asked, 1);
         QCOMPARE(text("years"), QStringLiteral("20"));
         QCOMPARE(text("planName"), QStringLiteral("zuhe"));
         QCOMPARE(child<QListWidget>(plan, "adjustmentList")->count(), 2);
-        ui::ScenarioStore::instance().remove(0);
+        windows->scenarios().remove(0);
     }
 
     void secondStartHandsItsFileToTheFirst()

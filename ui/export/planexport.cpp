@@ -66,10 +66,8 @@ bool savePlanCsv(QWidget *parent, const core::PlanResult &plan, const QString &p
     return plan.error.empty() && saveCsvTable(parent, core::planTable(plan, ','), path);
 }
 
-bool saveCsvTable(QWidget *parent, const std::string &table, const QString &path)
+QString writeCsvTable(const std::string &table, const QString &path)
 {
-    if (table.empty())
-        return false;
     // The BOM tells spreadsheet programs that the text is UTF-8.
     const std::string text = "\xEF\xBB\xBF" + table;
     QSaveFile file(path);
@@ -81,11 +79,19 @@ bool saveCsvTable(QWidget *parent, const std::string &table, const QString &path
     else if (!file.commit())
         failure = QStringLiteral("无法完成保存");
     if (failure.isEmpty())
+        return {};
+    return QStringLiteral("还款计划表未能保存到“%1”：%2（%3）。")
+        .arg(QDir::toNativeSeparators(path), failure, file.errorString());
+}
+
+bool saveCsvTable(QWidget *parent, const std::string &table, const QString &path)
+{
+    if (table.empty())
+        return false;
+    const QString error = writeCsvTable(table, path);
+    if (error.isEmpty())
         return true;
-    const QString reason = file.errorString();
-    QMessageBox::warning(parent, QStringLiteral("保存失败"),
-                         QStringLiteral("还款计划表未能保存到“%1”：%2（%3）。")
-                             .arg(QDir::toNativeSeparators(path), failure, reason));
+    QMessageBox::warning(parent, QStringLiteral("保存失败"), error);
     return false;
 }
 

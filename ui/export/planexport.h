@@ -31,6 +31,9 @@ QString suggestedFileName(const core::PlanResult &plan);
 // Writes the table through QSaveFile; a failure shows a warning box over
 // `parent` and leaves no file. False when nothing was written.
 bool savePlanCsv(QWidget *parent, const core::PlanResult &plan, const QString &path);
+// Writes a table written with ',' between cells through QSaveFile; empty
+// when written, else why not, naming the file.
+QString writeCsvTable(const std::string &table, const QString &path);
 // The same of a table written with ',' between cells.
 bool saveCsvTable(QWidget *parent, const std::string &table, const QString &path);
 

@@ -2,8 +2,8 @@
 
 // The plan window's adjustments: the fields of the next prepayment or rate
 // change, and the list of those added with what the plan made of each. The
-// panel keeps no list of its own: it asks (add this, remove that, clear) and
-// the window, which decides, gives it the entries to show.
+// panel keeps no list of its own: it adds, removes and clears through the
+// plan's session, which decides, and shows the entries the session's plan has.
 
 #include "ui/view/datedfacts.h"
 #include "ui/view/planfacts.h"
@@ -19,19 +19,17 @@ class QRadioButton;
 
 namespace ui {
 
+class PlanSession;
+
 class AdjustmentPanel : public QWidget
 {
     Q_OBJECT
 public:
-    AdjustmentPanel();
+    explicit AdjustmentPanel(PlanSession &session);
 
     // The plan's entries, the part a single loan has, and 节省利息 (empty
     // when nothing applied).
     void showPlan(const PlanFacts &facts, const QString &savedInterest);
-    // The window took what the panel last asked to add, as entry `index` of
-    // the list it shows next: the fields it came from are cleared.
-    void accept(int index);
-
     // 按日期计算: dates for periods; for an LPR commercial part a spread
     // change for the rate change. Until first called, every row shows (so
     // that the panel is measured with all of them).
@@ -41,12 +39,6 @@ public:
                    const QString &savedInterest);
 
 signals:
-    void addRequested(const core::Adjustment &adjustment);
-    void datedAddRequested(const core::DatedAdjustment &adjustment);
-    // The fields of the adjustment asked for do not read; `why` names the field.
-    void unreadable(const QString &why);
-    void removeRequested(int index);
-    void clearRequested();
     // The user changed what the next adjustment is.
     void edited();
 
@@ -62,6 +54,9 @@ private:
     void request(const core::AdjustmentRead &read, QLineEdit *period, QLineEdit *value);
     void requestDated(const core::DatedAdjustmentRead &read, QLineEdit *date, QLineEdit *value);
     void markError(const core::FieldError &error);
+    // The session took what was asked, as entry `index` of the list it shows
+    // now: the fields it came from are cleared.
+    void accepted(int index);
     void requestPrepayment();
     void requestRateChange();
     void requestSpreadChange();
@@ -72,6 +67,7 @@ private:
     void showPart();
     core::LoanPart nextPart() const;
 
+    PlanSession &session;
     struct {
         QWidget *parts;
         QRadioButton *commercialPart, *fundPart;

@@ -116,9 +116,12 @@ std::string PlanTablePane::tableText(char separator) const
     return current ? core::planTable(current->result, separator) : std::string();
 }
 
-bool PlanTablePane::saveCsv(QWidget *parent, const QString &path) const
+std::optional<QString> PlanTablePane::saveCsv(const QString &path) const
 {
-    return saveCsvTable(parent, tableText(','), path);
+    const std::string table = tableText(',');
+    if (table.empty())
+        return std::nullopt;
+    return writeCsvTable(table, path);
 }
 
 // Each column as wide as its header, first row or sum needs (three texts

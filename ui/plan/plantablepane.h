@@ -9,6 +9,7 @@
 #include "ui/view/planfacts.h"
 
 #include <QWidget>
+#include <optional>
 #include <string>
 
 class QAbstractItemModel;
@@ -29,8 +30,9 @@ public:
     void showPlan(const SharedPlan &plan);
     // 按日期计算: 期数 and 还款日期 stay in view.
     void showDated(const SharedDated &plan);
-    // Writes the table shown as CSV (planexport.h); false when nothing was written.
-    bool saveCsv(QWidget *parent, const QString &path) const;
+    // Writes the table shown as CSV (planexport.h): empty when written, else
+    // why not; nullopt when there is no table to write.
+    std::optional<QString> saveCsv(const QString &path) const;
 
 signals:
     // 另存为 CSV… was pressed: where to save is the window's to ask.
