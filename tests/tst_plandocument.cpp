@@ -419,6 +419,64 @@ private slots:
         QVERIFY(child<QLabel>(window.get(), "housePriceMessage")->text().contains("首付比例"));
         QVERIFY(!child<QPushButton>(window.get(), "fillFromHousePrice")->isEnabled());
     }
+
+    // Closing an edited plan asks 保存 / 不保存 / 取消; 保存 asks where, as
+    // 保存方案… does, and a save that does not happen keeps the window open.
+    // The caption's mark stands from the first edit until a save.
+    void closingAnEditedPlanAsks_data()
+    {
+        using U = ui::Questions::Unsaved;
+        QTest::addColumn<U>("answer");
+        QTest::addColumn<QString>("saveTo"); // what the save dialog answers; empty cancels it
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("不保存") << U::discard << QString() << true << QStringList{"unsaved"};
+        QTest::newRow("取消") << U::cancel << QString() << false << QStringList{"unsaved"};
+        QTest::newRow("保存") << U::save << "计划.ygplan" << true << QStringList{"unsaved", "save"};
+        QTest::newRow("保存, its dialog cancelled") << U::save << QString() << false << QStringList{"unsaved", "save"};
+        QTest::newRow("保存 into a folder that does not exist")
+            << U::save << "没有的文件夹/计划.ygplan" << false << QStringList{"unsaved", "save"};
+    }
+    void closingAnEditedPlanAsks()
+    {
+        QFETCH(ui::Questions::Unsaved, answer);
+        QFETCH(QString, saveTo);
+        QFETCH(bool, closes);
+        QFETCH(QStringList, asked);
+        QVERIFY(!window->isWindowModified());
+        QVERIFY(window->close()); // nothing edited: nothing asked
+        QVERIFY(window->questions.asked.isEmpty());
+        window->show();
+        enter("commercialAmount", "100000");
+        QVERIFY(window->isWindowModified());
+        window->questions.unsaved = [&] { return answer; };
+        window->questions.savePath = [&](ui::Questions::FileKind kind, const QString &) {
+            return kind == ui::Questions::FileKind::plan && !saveTo.isEmpty() ? dir->filePath(saveTo) : QString();
+        };
+        QCOMPARE(window->close(), closes);
+        QCOMPARE(window->questions.asked, asked);
+        const bool saved = answer == ui::Questions::Unsaved::save && closes;
+        QCOMPARE(!saveTo.isEmpty() && QFile::exists(dir->filePath(saveTo)), saved);
+        QCOMPARE(window->isWindowModified(), !saved);
+        QCOMPARE(window->questions.warnings.size(), saveTo.contains('/') ? 1 : 0);
+    }
+
+    // A plan that has a file saves into it on closing, without asking where;
+    // a save clears the mark, and the next edit sets it again.
+    void closingSavesIntoThePlansFile()
+    {
+        enter("commercialAmount", "100000");
+        save("计划.ygplan");
+        QVERIFY(!window->isWindowModified());
+        enter("years", "25");
+        QVERIFY(window->isWindowModified());
+        window->questions.unsaved = [] { return ui::Questions::Unsaved::save; };
+        QVERIFY(window->close());
+        QCOMPARE(window->questions.asked, QStringList({"save", "unsaved"}));
+        const ui::planfile::Read read = ui::planfile::readFile(dir->filePath("计划.ygplan"));
+        QVERIFY(read.document);
+        QCOMPARE(read.document->loan.years, std::optional<QString>("25"));
+    }
 };
 
 QTEST_MAIN(TestPlanDocument)

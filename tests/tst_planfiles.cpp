@@ -6,6 +6,8 @@
 
 #include <QDBusConnection>
 #include <QDir>
+#include <QPointer>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -157,6 +159,37 @@ private slots:
         QCOMPARE(text("planName"), QStringLiteral("zuhe"));
         QCOMPARE(child<QListWidget>(plan, "adjustmentList")->count(), 2);
         windows->scenarios().remove(0);
+    }
+
+    // The program ends with its last window, but an edited plan asks first:
+    // 取消 keeps it, and the program, running.
+    void closingTheLastWindowAsksOverAnEditedPlan()
+    {
+        windows->showPlanFromMain();
+        QPointer<ui::PlanWindow> plan = windows->plan();
+        type(child(plan, "years"), QStringLiteral("20"));
+        windows->main()->close();
+        QTest::qWait(0);
+        QList<bool> shownWhenAsked;
+        questions->unsaved = [&] {
+            shownWhenAsked << plan->isVisible();
+            return shownWhenAsked.size() == 1 ? ui::Questions::Unsaved::cancel : ui::Questions::Unsaved::discard;
+        };
+        bool keptAfterCancel = false;
+        QTimer::singleShot(0, plan, [&] { plan->close(); });
+        QTimer::singleShot(50, plan, [&] {
+            keptAfterCancel = plan && plan->isVisible();
+            plan->close();
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+        watchdog.start(10'000);
+        QCOMPARE(QCoreApplication::exec(), 0); // lastWindowClosed ended it
+        QVERIFY(keptAfterCancel);
+        QCOMPARE(shownWhenAsked, QList<bool>({true, true}));
+        QTest::qWait(0);
+        QVERIFY(!plan);
     }
 
     void secondStartHandsItsFileToTheFirst()
