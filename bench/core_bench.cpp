@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 void equalInstalment(benchmark::State &state)
@@ -121,6 +124,30 @@ void plan360WholeMonths(benchmark::State &state)
 }
 BENCHMARK(plan360WholeMonths)->Unit(benchmark::kMicrosecond);
 
+// 20 000 adjustments of every kind on a combined 100-year loan: the engine
+// must grow with them linearly.
+void plan1200Adjusted20000(benchmark::State &state)
+{
+    core::PlanInput input = combinedPlan();
+    for (int k = 0; k < 20'000; ++k) {
+        core::Adjustment a;
+        a.period = 1 + k % 1199;
+        a.part = k % 3 ? core::LoanPart::commercial : core::LoanPart::fund;
+        if (k % 5 == 4) {
+            a.kind = core::AdjustmentKind::rateChange;
+            a.rate = 3'000'000 + 1'000 * (k % 997);
+        } else {
+            a.amount = 1'000 + k % 50;
+            a.strategy = k % 2 ? core::PrepayStrategy::lowerPayment : core::PrepayStrategy::shortenTerm;
+            a.shortening = k % 4 == 1 ? core::Shortening::wholeMonths : core::Shortening::keepPayment;
+        }
+        input.adjustments.push_back(a);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::makePlan(input));
+}
+BENCHMARK(plan1200Adjusted20000)->Unit(benchmark::kMillisecond);
+
 void planTable1200Combined(benchmark::State &state)
 {
     const core::PlanResult plan = core::makePlan(combinedPlan());
@@ -178,6 +205,89 @@ void datedTable1200Combined(benchmark::State &state)
         benchmark::DoNotOptimize(core::datedTable(plan));
 }
 BENCHMARK(datedTable1200Combined)->Unit(benchmark::kMicrosecond);
+
+// ---- the floor: the same loans as a plain double loop ---------------------------
+// What any schedule costs at least: 30E/360 segments, M by pow, a row stored
+// for each period. The exact plans above are measured against these.
+
+struct DoubleRow {
+    double payment, principal, interest, balance;
+};
+
+double doubleAnnuity(double balance, double r, int periods)
+{
+    return r == 0 ? balance / periods : balance * r / (1 - std::pow(1 + r, -periods));
+}
+
+// The fixed-rate 30-year loan of plan360, each period 30 days.
+void doubleLoop360(benchmark::State &state)
+{
+    std::vector<DoubleRow> rows;
+    for (auto _ : state) {
+        rows.clear();
+        rows.reserve(360);
+        double balance = 1'000'000, annual = 4.9;
+        benchmark::DoNotOptimize(annual);
+        const double daily = annual / 100 / 360;
+        const double m = doubleAnnuity(balance, annual / 1200, 360);
+        for (int k = 1; k <= 360; ++k) {
+            const double interest = balance * daily * 30;
+            const double principal = k == 360 ? balance : m - interest;
+            balance -= principal;
+            rows.push_back({principal + interest, principal, interest, balance});
+        }
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(doubleLoop360)->Unit(benchmark::kMicrosecond);
+
+// datedPlan360's loan: 360 periods, the rate moving at 30 repricings, and 10
+// events each cutting its period into two segments and setting M afresh.
+void doubleLoopLpr360(benchmark::State &state)
+{
+    std::vector<DoubleRow> rows;
+    for (auto _ : state) {
+        rows.clear();
+        rows.reserve(360);
+        double balance = 1'000'000, annual = 3.2;
+        benchmark::DoNotOptimize(annual);
+        int last = 360;
+        double m = doubleAnnuity(balance, annual / 1200, last);
+        for (int k = 1; k <= last; ++k) {
+            double interest = 0;
+            int at = 0;
+            if (k % 12 == 1 && k > 1) { // a repricing on 1 January
+                annual += k % 24 == 1 ? 0.15 : -0.15;
+                m = doubleAnnuity(balance, annual / 1200, last - k + 1);
+            }
+            if (k % 30 == 27) { // an event 19 days into the period
+                interest += balance * annual / 100 / 360 * 19;
+                at = 19;
+                balance -= k % 60 == 27 ? 20'000 : 5'000;
+                m = doubleAnnuity(balance, annual / 1200, last - k + 1);
+            }
+            interest += balance * annual / 100 / 360 * (30 - at);
+            const double principal = k == last ? balance : std::max(0.0, std::min(m - interest, balance));
+            balance -= principal;
+            rows.push_back({principal + interest, principal, interest, balance});
+        }
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(doubleLoopLpr360)->Unit(benchmark::kMicrosecond);
+
+// The dated plan of plan360's loan, fixed and without events.
+void datedPlan360Plain(benchmark::State &state)
+{
+    const core::DatedInput input{"1000000", "4.9", "", "", "30", "2027", "1", core::PlanMethod::equalInstalment,
+                                 "2026-12-15", "15", core::RateKind::fixed, "", "", core::Repricing::january,
+                                 false, core::Rounding::half, {}, {}};
+    if (core::makeDatedPlan(input).rows.size() != 360)
+        state.SkipWithError("not the plan meant");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::makeDatedPlan(input));
+}
+BENCHMARK(datedPlan360Plain)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,12 +1,14 @@
 // The plan window's costs as a user meets them: making and showing it, one
 // keystroke until the 1200-row table is repainted (with and without 20
 // adjustments, and in 按日期计算), adding an adjustment, copying 1200 rows,
-// and opening a 1200-row plan file.
+// opening a 1200-row plan file, and the same keystroke and opening with
+// thousands of adjustments of each kind (targets, reported but not failed).
 #include "core/repaymentplan.h"
 #include "ui/common/look.h"
 #include "ui/classic/mainwindow.h"
 #include "ui/document/planfile.h"
 #include "ui/common/questions.h"
+#include "ui/document/planstate.h"
 #include "ui/plan/documentactions.h"
 #include "ui/plan/planwindow.h"
 #include "ui/store/lprquotes.h"
@@ -15,7 +17,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDate>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,8 +27,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,6 +60,15 @@ bool report(const char *what, Figure f, double budget)
     std::printf("%-58s median %8.3f ms, max %8.3f ms (budget %g ms)\n", what, f.median, f.max,
                 budget);
     return f.median <= budget;
+}
+
+// A figure with a target it does not yet have to meet; without one, 0.
+void reportTarget(const std::string &what, Figure f, double target)
+{
+    std::printf("%-58s median %8.3f ms, max %8.3f ms", what.c_str(), f.median, f.max);
+    if (target > 0)
+        std::printf(" (target %g ms%s)", target, f.median <= target ? "" : ", over");
+    std::printf("\n");
 }
 
 void key(QWidget *target, Qt::Key code, const QString &text)
@@ -111,10 +126,10 @@ std::vector<core::Adjustment> twentyAdjustments(int step)
 }
 
 // A digit typed, then taken back, in turn; until the table is repainted.
-Figure keystrokes(QWidget *target, QTableView *table)
+Figure keystrokes(QWidget *target, QTableView *table, int runs = 200)
 {
     int edits = 0;
-    return measure(200, [&] {
+    return measure(runs, [&] {
         if (edits++ % 2 == 0)
             key(target, Qt::Key_0, "0");
         else
@@ -122,6 +137,135 @@ Figure keystrokes(QWidget *target, QTableView *table)
         table->viewport()->repaint();
         QApplication::processEvents();
     });
+}
+
+// The kinds of adjustment a plan may hold thousands of.
+struct ManyKind {
+    const char *name;
+    core::Adjustment adjustment; // its period is set for each
+};
+
+const ManyKind manyKinds[] = {
+    {"减少月供", {.amount = 100, .strategy = core::PrepayStrategy::lowerPayment}},
+    {"缩短期限 月供不变", {.amount = 100, .strategy = core::PrepayStrategy::shortenTerm}},
+    {"缩短期限 按整月重算",
+     {.amount = 100, .strategy = core::PrepayStrategy::shortenTerm,
+      .shortening = core::Shortening::wholeMonths}},
+    {"利率调整", {.kind = core::AdjustmentKind::rateChange}},
+};
+
+// `count` of `kind` on the commercial part, spread evenly over the 1200 periods
+// (several in one period past 1200); rate changes alternate 4.5 % and 5.2 %.
+std::vector<core::Adjustment> many(const core::Adjustment &kind, int count)
+{
+    std::vector<core::Adjustment> list(std::size_t(count), kind);
+    for (int k = 0; k < count; ++k) {
+        list[std::size_t(k)].period = 1 + int(std::int64_t(k) * 1200 / count);
+        if (kind.kind == core::AdjustmentKind::rateChange)
+            list[std::size_t(k)].rate = k % 2 == 0 ? 4'500'000 : 5'200'000;
+    }
+    return list;
+}
+
+// The same prepayments of 1 yuan in 按日期计算, one every few days from the
+// first due day on.
+std::vector<core::DatedAdjustment> manyDated(int count)
+{
+    std::vector<core::DatedAdjustment> list;
+    const QDate first(2020, 7, 15);
+    const qint64 days = first.daysTo(first.addYears(100)) - 31;
+    for (int k = 0; k < count; ++k) {
+        const QDate day = first.addDays(qint64(k) * days / count);
+        core::DatedAdjustment a;
+        a.date = {day.year(), day.month(), day.day()};
+        a.amount = 100;
+        a.strategy = core::PrepayStrategy::lowerPayment;
+        list.push_back(a);
+    }
+    return list;
+}
+
+// How many of the adjustments applied, and the rows they left.
+template <typename Outcome>
+std::string applied(const std::vector<Outcome> &outcomes, std::size_t rows)
+{
+    const auto n = std::count_if(outcomes.begin(), outcomes.end(), [](const Outcome &o) { return o.applied; });
+    return std::to_string(n) + " of " + std::to_string(outcomes.size()) + " applied, " +
+           std::to_string(rows) + " rows";
+}
+
+double manyTarget(int count) { return count == 1'000 ? 16 : count == 20'000 ? 100 : 0; }
+int manyRuns(int count) { return count <= 1'000 ? 40 : count <= 5'000 ? 12 : 6; }
+
+// A keystroke in 贷款金额 with `count` adjustments of each kind, in both modes.
+void keystrokesWithMany()
+{
+    for (const int count : {1'000, 5'000, 20'000}) {
+        for (const ManyKind &kind : manyKinds) {
+            BenchPlan w;
+            w.resize(1300, 680);
+            w.show();
+            enterLongLoan(w);
+            ui::PlanState state = w.session().state();
+            state.periodicAdjustments = many(kind.adjustment, count);
+            w.session().setState(state);
+            QApplication::processEvents();
+            auto *field = w.findChild<QLineEdit *>("commercialAmount");
+            auto *rows = w.findChild<QTableView *>("planTable");
+            field->setFocus();
+            field->end(false);
+            const Figure f = keystrokes(field, rows, manyRuns(count));
+            reportTarget("keystroke, " + std::to_string(count) + " × " + kind.name, f,
+                         manyTarget(count));
+            std::printf("  (%s)\n", applied(w.plan().adjustments, w.plan().rows.size()).c_str());
+        }
+        BenchPlan w;
+        w.resize(1300, 680);
+        w.show();
+        enterLongLoan(w);
+        w.findChild<QLineEdit *>("disbursed")->setText("2020-06-15");
+        ui::PlanState state = w.session().state();
+        state.dated = true;
+        state.input.adjustments = manyDated(count);
+        w.session().setState(state);
+        QApplication::processEvents();
+        auto *field = w.findChild<QLineEdit *>("commercialAmount");
+        auto *rows = w.findChild<QTableView *>("planTable");
+        field->setFocus();
+        field->end(false);
+        reportTarget("按日期计算 keystroke, " + std::to_string(count) + " × 减少月供",
+                     keystrokes(field, rows, manyRuns(count)), manyTarget(count));
+        const core::DatedResult &plan = w.datedSnapshot()->result;
+        std::printf("  (%s)\n", applied(plan.adjustments, plan.rows.size()).c_str());
+    }
+}
+
+// The largest plan the window takes, both lists full, saved and opened
+// into a new window until it is painted.
+void openLargest()
+{
+    BenchPlan source;
+    enterLongLoan(source);
+    source.findChild<QLineEdit *>("disbursed")->setText("2020-06-15");
+    ui::PlanState state = source.session().state();
+    state.periodicAdjustments = many(manyKinds[0].adjustment, int(ui::planfile::listLimit));
+    state.input.adjustments = manyDated(int(ui::planfile::listLimit));
+    source.session().setState(state);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("最大.ygplan");
+    if (!source.documents().savePlanFile(file))
+        return;
+    const auto size = QFileInfo(file).size();
+    reportTarget("plan file of 2 × 20000 adjustments (" + std::to_string(size / 1024) +
+                     " KiB) opened in a new window until painted",
+                 measure(3, [&] {
+                     BenchPlan w;
+                     w.resize(1300, 680);
+                     w.openPlanFile(file);
+                     w.show();
+                     QApplication::processEvents();
+                 }),
+                 0);
 }
 
 } // namespace
@@ -246,6 +390,9 @@ int main(int argc, char *argv[])
                          QApplication::processEvents();
                      }), 100);
     }
+
+    keystrokesWithMany();
+    openLargest();
 
     const core::PlanResult &plan = window.plan();
     ok &= report("clipboard text of 1200 rows (planTable)",

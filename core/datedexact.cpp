@@ -1,5 +1,7 @@
 #include "datedexact.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace core::dated {
@@ -82,11 +84,12 @@ void roundQuotient(Big &n, Big &d, Rounding rounding)
 
 Factors::Item &Factors::find(MicroPercent rate, int m)
 {
-    for (auto &item : items)
-        if (item->rate == rate && item->m == m)
-            return *item;
-    auto &item = items.emplace_back(new Item{rate, m, {}, {}});
-    onePlusAnnuityFactor(monthly(rate), m, item->num, item->den);
+    // rate <= 10^8 < 2^27 and 0 <= m < 2^31.
+    auto &item = items[static_cast<std::uint64_t>(rate) << 32 | static_cast<std::uint32_t>(m)];
+    if (!item) {
+        item.reset(new Item{rate, m, {}, {}});
+        onePlusAnnuityFactor(monthly(rate), m, item->num, item->den);
+    }
     return *item;
 }
 
@@ -97,6 +100,22 @@ Factors::Item &Factors::find(MicroPercent rate, int m)
 // (1 + r)^m computed in full.
 Fen instalmentOf(Factors &f, Wide xn, Wide xd, MicroPercent rate, int m, Rounding rounding)
 {
+    // First in double: 1 + a(r, m) from expm1 and log1p is within about
+    // 1e-14 of itself relatively (an error e y in y = m log1p(r) moves it by
+    // at most e y), so a result more than 1e-11 of itself from a rounding
+    // edge rounds as the exact one does.
+    {
+        const double r = static_cast<double>(rate) / static_cast<double>(monthDivisor);
+        const double factor = rate == 0 ? m + 1.0 : 1 - std::expm1(-m * std::log1p(r)) / r;
+        const double v = static_cast<double>(xn) / static_cast<double>(xd) / factor;
+        const double margin = v * 1e-11 + 1e-6, below = v - std::floor(v);
+        if (v < 1e15) {
+            if (rounding == Rounding::half && std::abs(below - 0.5) > margin)
+                return static_cast<Fen>(std::floor(v)) + (below > 0.5);
+            if (rounding == Rounding::carry && below > margin && below < 1 - margin)
+                return static_cast<Fen>(std::floor(v)) + 1;
+        }
+    }
     thread_local Big n, d, n2;
     const MonthlyRate r = monthly(rate);
     if (r.num > 0) {
@@ -136,6 +155,32 @@ bool covers(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int periods)
     gmp().mul(left.v, left.v, d.v);
     gmp().mul(right.v, right.v, f.den(rate, periods).v);
     return gmp().cmp(left.v, right.v) <= 0;
+}
+
+// From the double estimate q - 1 = -log(1 - r (X / M - 1)) / log(1 + r),
+// then decided exactly at its edge: covers falls with q.
+int coveredPeriods(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int most)
+{
+    int q = most;
+    if (m > 0) {
+        const double r = static_cast<double>(rate) / monthDivisor;
+        const double x = static_cast<double>(xn) / static_cast<double>(xd) / static_cast<double>(m);
+        const double left = r == 0 ? 0 : 1 - r * (x - 1);
+        const double estimate = r == 0 ? x : left > 0 ? 1 - std::log(left) / std::log1p(r) : most;
+        if (estimate < most)
+            q = static_cast<int>(std::clamp(std::floor(estimate), 1.0, static_cast<double>(most)));
+    }
+    while (q < most && covers(f, m, xn, xd, rate, q))
+        ++q;
+    while (q > 1 && !covers(f, m, xn, xd, rate, q - 1))
+        --q;
+    return q;
+}
+
+int coveredPeriodsFrom(Factors &f, Fen m, Fen balance, MicroPercent rate, int most)
+{
+    const MonthlyRate r = monthly(rate);
+    return coveredPeriods(f, m, Wide(balance) * (r.den + r.num), r.den, rate, most);
 }
 
 // The plan over m periods from balance B: X = B (1 + r) over m - 1.

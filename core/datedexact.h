@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace core::dated {
@@ -36,7 +37,8 @@ private:
         Big num, den;
     };
     Item &find(MicroPercent rate, int m);
-    std::vector<std::unique_ptr<Item>> items;
+    // By rate and m: thousands of adjustments may each need their own.
+    std::unordered_map<std::uint64_t, std::unique_ptr<Item>> items;
 };
 
 // X / (1 + a(r, m)) for X = xn / xd >= 0, rounded.
@@ -46,9 +48,20 @@ bool covers(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int periods)
 // The plan over m periods from balance B: X = B (1 + r) over m - 1.
 Fen annuityOf(Factors &f, Fen balance, MicroPercent rate, int m, Rounding rounding);
 
+// The largest q in [1, most] with M (1 + a(r, q - 1)) <= X, X = xn / xd: the
+// periods that M still fills (按整月重算).
+int coveredPeriods(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int most);
+// The same from balance B at the start of a period: X = B (1 + r), that is
+// the largest q with M a(r, q) <= B.
+int coveredPeriodsFrom(Factors &f, Fen m, Fen balance, MicroPercent rate, int most);
+
 inline std::int64_t roundedDivision(std::int64_t n, std::int64_t d) { return (2 * n + d) / (2 * d); }
+// Whether an accrual fits 64 bits, where dividing costs a fraction of 128.
+inline bool narrow(Wide accrued) { return accrued >= 0 && accrued < (Wide(1) << 61); }
 inline Fen roundedInterest(Wide accrued, std::int64_t divisor = accrualDivisor)
 {
+    if (narrow(accrued))
+        return (2 * static_cast<std::int64_t>(accrued) + divisor) / (2 * divisor);
     return static_cast<Fen>((2 * accrued + divisor) / (2 * divisor));
 }
 

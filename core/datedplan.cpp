@@ -1,6 +1,7 @@
 #include "datedplan.h"
 
 #include "datedsetup.h"
+#include "plantext.h"
 
 #include <algorithm>
 #include <utility>
@@ -12,22 +13,6 @@ namespace {
 using namespace dated;
 
 // ---- one part ------------------------------------------------------------------
-
-// A line of one part: an instalment (period > 0) or a prepayment.
-struct Entry {
-    int period = 0;
-    Date date;
-    Fen principal = 0, interest = 0, prepaid = 0, balance = 0;
-    MicroPercent rate = 0;
-};
-
-struct PartRun {
-    std::vector<Entry> entries;
-    std::vector<RateMark> marks;
-    std::vector<RateStep> rates;
-    Fen interest = 0;
-};
-
 
 // How a period's M (or a) is found at its due date, by what happened in it.
 enum class Recompute {
@@ -49,6 +34,11 @@ Fen settleInterest(Wide accrued, Wide &carry, const Shared &s)
     if (s.rounding == Rounding::half)
         return roundedInterest(accrued, s.divisor);
     const Wide total = accrued + carry;
+    if (narrow(total)) {
+        const auto t = static_cast<std::int64_t>(total);
+        carry = t % s.divisor;
+        return t / s.divisor;
+    }
     carry = total % s.divisor;
     return static_cast<Fen>(total / s.divisor);
 }
@@ -82,7 +72,10 @@ int clearingPeriod(Fen balance, MicroPercent rate, Fen m, Wide carry, const Shar
     return last;
 }
 
-PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcome> *outcomes)
+} // namespace
+
+PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcome> *outcomes,
+                       bool swapStrategies)
 {
     PartRun run;
     const bool annuity = s.method == PlanMethod::equalInstalment;
@@ -96,11 +89,38 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
     bool prepaid = false;
     run.rates.push_back({s.disbursed, rate});
     const auto &events = setup.events;
+    run.entries.reserve(static_cast<std::size_t>(last) + events.size());
     std::size_t next = 0;
     std::vector<Step> steps;
-    auto settle = [&](const Event &e, bool applied, std::string reason, Fen taken = 0, Fen interest = 0) {
+    auto settle = [&](const Event &e, bool applied, std::string reason, Fen taken = 0, Fen interest = 0,
+                      bool cleared = false) {
         if (outcomes && e.adjustment)
-            (*outcomes)[e.index] = {applied, std::move(reason), taken, interest};
+            (*outcomes)[e.index] = {applied, std::move(reason), taken, interest, cleared};
+    };
+    const auto shortens = [&](const DatedAdjustment &a) {
+        return (a.strategy == PrepayStrategy::shortenTerm) != swapStrategies;
+    };
+    const auto instalment = [&](Fen from, int periods) {
+        return annuity ? annuityOf(*s.factors, from, rate, periods, s.rounding) : roundedDivision(from, periods);
+    };
+    // On whole months a prepayment after period `after` takes effect at once.
+    const auto prepaidAfter = [&](const DatedAdjustment &a, int after) {
+        if (!shortens(a)) {
+            payment = instalment(balance, last - after);
+        } else if (a.shortening == Shortening::wholeMonths) {
+            const int most = last - after;
+            int q = most;
+            if (annuity)
+                q = coveredPeriodsFrom(*s.factors, payment, balance, rate, most);
+            else if (payment > 0)
+                q = static_cast<int>(std::clamp<Fen>(balance / payment, 1, most));
+            last = after + q;
+            payment = instalment(balance, q);
+        } else if (annuity) {
+            last = clearingPeriod(balance, rate, payment, 0, s, after, last);
+        } else if (payment > 0) {
+            last = static_cast<int>(std::min<Fen>(last, after + (balance + payment - 1) / payment));
+        }
     };
     // A change that leaves the rate as it is changes nothing.
     auto changeRate = [&](const Event &e, MicroPercent to, RateMarkKind kind, MicroPercent before) {
@@ -155,7 +175,13 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
                 break;
             }
             case EventKind::rateChange:
-                changeRate(e, e.adjustment->rate, RateMarkKind::rateChange, before);
+                if (s.byPeriod) {
+                    rate = e.adjustment->rate;
+                    if (annuity)
+                        payment = instalment(balance, last - k + 1);
+                } else {
+                    changeRate(e, e.adjustment->rate, RateMarkKind::rateChange, before);
+                }
                 settle(e, true, {});
                 break;
             case EventKind::prepayment: {
@@ -174,7 +200,7 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
                 const Fen taken = a.wholeBalance ? balance : std::min(a.amount - interest, balance);
                 balance -= taken;
                 prepaid = true;
-                settle(e, true, {}, taken, interest);
+                settle(e, true, {}, taken, interest, balance == 0);
                 Entry row{0, e.date, 0, interest, taken, balance, rate};
                 run.interest += interest;
                 if (balance == 0) {
@@ -185,8 +211,10 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
                     }
                     paidOff = true;
                     endedOn = e.date;
+                } else if (s.byPeriod) {
+                    prepaidAfter(a, k - 1);
                 } else {
-                    steps.push_back({a.strategy == PrepayStrategy::lowerPayment ? Recompute::lower
+                    steps.push_back({!shortens(a) ? Recompute::lower
                                      : a.shortening == Shortening::wholeMonths  ? Recompute::wholeMonths
                                                                                 : Recompute::keep});
                 }
@@ -237,14 +265,7 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
                 break;
             case Recompute::wholeMonths:
                 if (annuity) {
-                    int lo = 1, hi = after + 1; // the largest q that M still covers
-                    while (lo < hi) {
-                        const int mid = lo + (hi - lo + 1) / 2;
-                        if (covers(*s.factors, payment, owed, s.divisor, rate, mid - 1))
-                            lo = mid;
-                        else
-                            hi = mid - 1;
-                    }
+                    const int lo = coveredPeriods(*s.factors, payment, owed, s.divisor, rate, after + 1);
                     last = k - 1 + lo;
                     payment = instalmentOf(*s.factors, owed, s.divisor, rate, lo - 1, s.rounding);
                 } else {
@@ -261,6 +282,7 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
         balance -= principal;
         run.interest += interest;
         run.entries.push_back({k, end, principal, interest, 0, balance, rate});
+        run.periods = k;
         if (following)
             payment = *following;
         if (balance == 0) {
@@ -276,7 +298,13 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
     }
     for (; next < events.size(); ++next) {
         const Event &e = events[next];
-        if (e.date > due[static_cast<std::size_t>(last - 1)])
+        if (s.byPeriod) {
+            const int p = e.adjustment->period;
+            if (e.kind == EventKind::prepayment && p == run.periods)
+                settle(e, false, periodText(p) + "还款后已无剩余本金");
+            else
+                settle(e, false, periodText(p) + "已超过最后一期（" + periodText(run.periods) + "）");
+        } else if (e.date > due[static_cast<std::size_t>(last - 1)])
             settle(e, false, "晚于" + partName(setup.part) + "最后还款日期" + dateText(due[static_cast<std::size_t>(last - 1)]));
         else
             settle(e, false, partName(setup.part) + "于" + dateText(endedOn) + "已还清");
@@ -284,6 +312,7 @@ PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcom
     return run;
 }
 
+namespace {
 
 // Automatic changes before typed ones on a day, rate changes before prepayments.
 int rank(const Event &e)
@@ -377,9 +406,7 @@ DatedResult makeDatedPlan(const DatedInput &input)
     }
     for (auto &part : s.parts)
         if (part)
-            std::stable_sort(part->events.begin(), part->events.end(), [](const Event &x, const Event &y) {
-                return std::pair(x.date, rank(x)) < std::pair(y.date, rank(y));
-            });
+            sortEvents(part->events, false);
 
     std::optional<PartRun> runs[2];
     Fen interestWithout = 0;
@@ -443,6 +470,16 @@ std::optional<MicroPercent> rateOn(const std::vector<RateStep> &steps, Date day)
 }
 
 } // namespace
+
+void dated::sortEvents(std::vector<Event> &events, bool byPeriod)
+{
+    const auto order = [byPeriod](const Event &e) {
+        return byPeriod && e.kind == EventKind::prepayment ? -1 : rank(e);
+    };
+    std::stable_sort(events.begin(), events.end(), [&](const Event &x, const Event &y) {
+        return std::pair(x.date, order(x)) < std::pair(y.date, order(y));
+    });
+}
 
 RatesOn ratesOn(const DatedResult &plan, Date day)
 {

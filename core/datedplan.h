@@ -75,6 +75,9 @@ struct DatedAdjustment {
     MicroPercent rate = 0; // rate change
     int spreadBp = 0;      // spread change, basis points
     bool billed = false;   // 本期已出账: the period's instalment was already billed
+    // On whole months of the periodic plan, the row it belongs to (its date is
+    // that row's due date, or the one before for a rate change); 0 otherwise.
+    int period = 0;
 };
 
 struct DatedInput {
@@ -122,6 +125,7 @@ struct DatedOutcome {
     std::string reason; // when not applied: why, in words
     Fen prepaid = 0;    // what a prepayment took off
     Fen interest = 0;   // and the interest it settled out of its amount first
+    bool cleared = false; // a prepayment that took the part's whole balance
 };
 
 // A rate that changed, for the chart's marks.
@@ -172,6 +176,14 @@ struct NextRepricing {
     Fen payment = 0; // that row's 月供
 };
 std::optional<NextRepricing> nextRepricing(const DatedResult &plan, Date day);
+
+// The adjustment in words: "2024-03-04 提前还款 100,000.00元 缩短期限（商业贷款）",
+// "2024-01-01 加点调整为 −30 个基点 本期已出账（商业贷款）",
+// "2025-06-01 利率调整为 3.1%（公积金贷款）", "2025-06-01 提前还清全部剩余本金（商业贷款）".
+std::string describeDated(const DatedAdjustment &adjustment);
+// As applied: a prepayment that cleared its part says what it took,
+// "2030-04-27 提前还款 812,345.67元 已还清（商业贷款）"; any other as described.
+std::string describeDated(const DatedAdjustment &adjustment, const DatedOutcome &outcome);
 
 // Adjustments from their fields' texts, or the error naming the field
 // (提前还款日期, 提前还款金额, 利率调整日期, 调整后年利率, 调整后加点).

@@ -46,6 +46,10 @@ struct Shared {
     DayCount dayCount = DayCount::thirty360;
     std::int64_t divisor = accrualDivisor; // of accrued interest: 365 x 10^8 under 实际天数/365
     bool settleOnPrepayment = false;
+    // Whole months of the periodic plan: on a day prepayments come before rate
+    // changes, each applies at once (a rate change always recomputes M), and
+    // what cannot apply is worded in periods.
+    bool byPeriod = false;
 };
 
 // The days a plan counts from `from` to `to`: calendar days, or 30E/360.
@@ -62,6 +66,32 @@ struct Setup {
     std::optional<PartSetup> parts[2];
     Factors factors;
 };
+
+// A line of one part: an instalment (period > 0) or a prepayment.
+struct Entry {
+    int period = 0;
+    Date date;
+    Fen principal = 0, interest = 0, prepaid = 0, balance = 0;
+    MicroPercent rate = 0;
+};
+
+struct PartRun {
+    std::vector<Entry> entries;
+    std::vector<RateMark> marks;
+    std::vector<RateStep> rates;
+    Fen interest = 0;
+    int periods = 0; // the last instalment's period
+};
+
+// One part from its opening to its end. `outcomes` (by input index) is
+// written when given; `swapStrategies` runs each prepayment with the other
+// strategy (减少月供 for 缩短期限 and back).
+PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcome> *outcomes,
+                bool swapStrategies = false);
+
+// The order of a part's events: by date, then automatic changes, typed rate
+// changes and prepayments (on whole months prepayments first).
+void sortEvents(std::vector<Event> &events, bool byPeriod);
 
 // Reads the fields in order; the first error is the plan's.
 bool readInput(const DatedInput &in, Setup &s);

@@ -1,6 +1,6 @@
 #include "planengine.h"
 
-#include "planmath.h"
+#include "datedsetup.h"
 #include "planfields.h"
 #include "plantext.h"
 
@@ -12,169 +12,20 @@ namespace core {
 
 namespace {
 
-using namespace planmath;
+using namespace dated;
 
-constexpr MicroPercent maxRate = 100'000'000; // 100%
-
-// ---- one part month by month -------------------------------------------------
-
-struct Event {
-    const Adjustment *adjustment;
-    std::size_t index; // in the input
-};
-
-// What a pass needs of a part: its interest and how many rows it ran.
-struct PartSums {
-    Fen interest = 0;
-    int rows = 0;
-};
-
-struct PartPlan {
-    Fen amount = 0;
-    MicroPercent rate = 0;
-    int months = 0;
-    PlanMethod method = PlanMethod::equalInstalment;
-    std::vector<Event> events; // those that may apply, in timeline order
-};
-
-// Where one pass writes: rows and outcomes, or nothing but the sums.
-struct PassOutput {
-    std::vector<PlanRow> *rows = nullptr;
-    PartRow PlanRow::*slot = nullptr;
-    std::vector<AdjustmentOutcome> *outcomes = nullptr;
-    bool swapStrategies = false;
-};
-
-// The row at which 等额本息 with payment m clears `balance` after row `after`;
-// the planned last row when it does not before, or a row pays no principal.
-int clearingRow(Fen balance, MicroPercent rate, Fen m, int after, int last)
+// Row `row`'s due date: the 15th, from the first payment's month; row 0 is
+// 放款日期, a month before.
+Date dueOf(const LoanRead &loan, long long row)
 {
-    for (int row = after + 1; row < last; ++row) {
-        const Fen principal = m - interestOf(balance, rate);
-        if (principal <= 0)
-            return last;
-        if (principal >= balance)
-            return row;
-        balance -= principal;
-    }
-    return last;
+    const long long offset = loan.firstMonth - 1 + row - 1 + 12;
+    return {static_cast<int>(loan.firstYear - 1 + offset / 12), static_cast<int>(offset % 12) + 1, 15};
 }
 
-// A part month by month while its balance lasts. `payment` is M (or a);
-// `last` the planned last row, moved by 缩短期限.
-class PartRun {
-public:
-    PartRun(const PartPlan &plan, const PassOutput &out)
-        : plan(plan), out(out), instalment(plan.method == PlanMethod::equalInstalment), balance(plan.amount),
-          rate(plan.rate), last(plan.months), payment(instalmentOf(plan.method, balance, rate, last))
-    {
-    }
-
-    PartSums run()
-    {
-        for (int period = 1; balance > 0; ++period) {
-            for (; atEvent(period) && event().kind == AdjustmentKind::rateChange; ++next)
-                changeRate(period);
-            const Fen interest = interestOf(balance, rate);
-            const Fen principal =
-                period == last ? balance
-                               : std::clamp<Fen>(instalment ? payment - interest : payment, 0, balance);
-            balance -= principal;
-            Fen prepaid = 0;
-            for (; atEvent(period); ++next)
-                prepaid += prepay(period);
-            if (out.rows) {
-                if (out.rows->size() < static_cast<std::size_t>(period))
-                    out.rows->emplace_back();
-                (*out.rows)[static_cast<std::size_t>(period) - 1].*out.slot = {principal, interest, prepaid,
-                                                                               balance};
-            }
-            sums.interest += interest;
-            sums.rows = period;
-        }
-        const std::string lastRow = "已超过最后一期（" + periodText(sums.rows) + "）";
-        for (; next < plan.events.size(); ++next)
-            settle(false, periodText(event().period) + lastRow);
-        return sums;
-    }
-
-private:
-    bool atEvent(int period) const { return next < plan.events.size() && event().period == period; }
-    const Adjustment &event() const { return *plan.events[next].adjustment; }
-
-    void settle(bool applied, std::string reason, Fen prepaid = 0, bool cleared = false)
-    {
-        if (!out.outcomes)
-            return;
-        AdjustmentOutcome &o = (*out.outcomes)[plan.events[next].index];
-        o.applied = applied;
-        o.reason = std::move(reason);
-        o.prepaid = prepaid;
-        o.cleared = cleared;
-    }
-
-    void changeRate(int period)
-    {
-        rate = event().rate;
-        if (instalment)
-            payment = annuity(balance, rate, last - period + 1);
-        settle(true, {});
-    }
-
-    // The prepayment at `next` after row `period`; what it took.
-    Fen prepay(int period)
-    {
-        const Adjustment &a = event();
-        if (balance == 0) {
-            settle(false, periodText(period) + "还款后已无剩余本金");
-            return 0;
-        }
-        const Fen taken = a.wholeBalance ? balance : std::min(a.amount, balance);
-        const Fen left = balance - taken;
-        // balance > 0 after this row, so it is not the planned last one.
-        if (left > 0) {
-            const bool shorten = (a.strategy == PrepayStrategy::shortenTerm) != out.swapStrategies;
-            if (!shorten)
-                payment = instalmentOf(plan.method, left, rate, last - period);
-            else if (a.shortening == Shortening::wholeMonths)
-                shortenToWholeMonths(left, period);
-            else if (instalment)
-                last = clearingRow(left, rate, payment, period, last);
-            else if (payment > 0)
-                last = static_cast<int>(std::min<std::int64_t>(last, period + (left + payment - 1) / payment));
-        }
-        balance = left;
-        settle(true, {}, taken, left == 0);
-        return taken;
-    }
-
-    void shortenToWholeMonths(Fen left, int period)
-    {
-        const int most = last - period;
-        int q = most;
-        if (instalment)
-            q = wholeMonthsOf(payment, left, rate, most);
-        else if (payment > 0)
-            q = static_cast<int>(std::clamp<std::int64_t>(left / payment, 1, most));
-        last = period + q;
-        payment = instalmentOf(plan.method, left, rate, q);
-    }
-
-    const PartPlan &plan;
-    const PassOutput &out;
-    const bool instalment;
-    Fen balance;
-    MicroPercent rate;
-    int last;
-    Fen payment;
-    PartSums sums;
-    std::size_t next = 0;
-};
-
 // Why an adjustment can never apply to this plan, or empty.
-std::string refusal(const Adjustment &a, const PartPlan *part)
+std::string refusal(const Adjustment &a, bool present)
 {
-    if (!part)
+    if (!present)
         return partName(a.part) + "已不存在";
     if (a.period < 1)
         return periodText(a.period) + "不存在";
@@ -185,75 +36,73 @@ std::string refusal(const Adjustment &a, const PartPlan *part)
     return {};
 }
 
-// ---- the plan, step by step ----------------------------------------------------
-
-using Parts = std::optional<PartPlan>[2];
-
-void setParts(const LoanRead &loan, PlanMethod method, Parts &parts, PlanResult &result)
+// The loan on whole months: fixed rates, 四舍五入, due on the 15th.
+void setUp(const LoanRead &loan, PlanMethod method, Setup &s)
 {
-    const std::pair<Fen, MicroPercent> read[2] = {{loan.commercial, loan.commercialRate},
-                                                  {loan.fund, loan.fundRate}};
-    PartFacts *facts[2] = {&result.commercial, &result.fund};
-    for (int k = 0; k < 2; ++k) {
-        if (read[k].first == 0)
-            continue;
-        parts[k] = PartPlan{read[k].first, read[k].second, loan.months, method, {}};
-        facts[k]->present = true;
-        facts[k]->amount = read[k].first;
-        facts[k]->rate = read[k].second;
+    s.due.reserve(static_cast<std::size_t>(loan.months));
+    for (Date d = dueOf(loan, 1); s.due.size() < static_cast<std::size_t>(loan.months);) {
+        s.due.push_back(d);
+        d = d.month == 12 ? Date{d.year + 1, 1, 15} : Date{d.year, d.month + 1, 15};
     }
-    result.combined = parts[0] && parts[1];
-    result.amount = loan.commercial + loan.fund;
-    result.months = loan.months;
-    result.years = loan.years;
+    s.shared = {&s.due, dueOf(loan, 0), loan.months, method, Rounding::half, &s.quotes, &s.factors};
+    s.shared.byPeriod = true;
+    if (loan.commercial > 0)
+        s.parts[0] = PartSetup{LoanPart::commercial, loan.commercial, loan.commercialRate, false, 0, 0, {}};
+    if (loan.fund > 0)
+        s.parts[1] = PartSetup{LoanPart::fund, loan.fund, loan.fundRate, false, 0, 0, {}};
 }
 
-// Each adjustment to its part's timeline, or its outcome says why it never applies.
-void placeAdjustments(const std::vector<Adjustment> &adjustments, Parts &parts, PlanResult &result)
+// Each adjustment on its part's days, or its outcome says why it never applies.
+void place(const LoanRead &loan, const std::vector<Adjustment> &adjustments, std::vector<DatedAdjustment> &dated,
+           Setup &s, PlanResult &result)
 {
     result.adjustments.resize(adjustments.size());
+    dated.reserve(adjustments.size());
     for (std::size_t k = 0; k < adjustments.size(); ++k) {
         const Adjustment &a = adjustments[k];
         result.adjustments[k].adjustment = a;
-        auto &part = parts[a.part == LoanPart::commercial ? 0 : 1];
-        std::string reason = refusal(a, part ? &*part : nullptr);
-        if (reason.empty())
-            part->events.push_back({&a, k});
-        else
+        auto &part = s.parts[a.part == LoanPart::commercial ? 0 : 1];
+        std::string reason = refusal(a, part.has_value());
+        if (!reason.empty()) {
             result.adjustments[k].reason = std::move(reason);
+            continue;
+        }
+        const bool prepayment = a.kind == AdjustmentKind::prepayment;
+        // Past the term it never applies; any later day will do.
+        const long long row = std::min<long long>(prepayment ? a.period : a.period - 1, loan.months + 1);
+        dated.push_back({.kind = prepayment ? DatedKind::prepayment : DatedKind::rateChange,
+                         .date = dueOf(loan, row),
+                         .part = a.part,
+                         .amount = a.amount,
+                         .wholeBalance = a.wholeBalance,
+                         .strategy = a.strategy,
+                         .shortening = a.shortening,
+                         .rate = a.rate,
+                         .period = a.period});
+        part->events.push_back(
+            {dated.back().date, prepayment ? EventKind::prepayment : EventKind::rateChange, 0, &dated.back(), k});
     }
-    for (auto &part : parts)
+    for (auto &part : s.parts)
         if (part)
-            std::stable_sort(part->events.begin(), part->events.end(), [](const Event &x, const Event &y) {
-                const auto rank = [](const Adjustment &a) {
-                    return std::pair(a.period, a.kind == AdjustmentKind::prepayment);
-                };
-                return rank(*x.adjustment) < rank(*y.adjustment);
-            });
+            sortEvents(part->events, true);
 }
 
-// One pass over both parts: its interest and the rows of its longer part.
-PartSums runParts(const Parts &parts, PassOutput out, bool withAdjustments, PartSums *each = nullptr)
+// A part's lines as the plan's rows: a prepayment goes into the row it follows.
+void addRows(const PartRun &run, PartRow PlanRow::*slot, std::vector<PlanRow> &rows)
 {
-    PartSums pass;
-    PartRow PlanRow::*slots[2] = {&PlanRow::commercial, &PlanRow::fund};
-    for (int k = 0; k < 2; ++k) {
-        if (!parts[k])
-            continue;
-        out.slot = slots[k];
-        PartPlan plain;
-        const PartPlan *plan = &*parts[k];
-        if (!withAdjustments) {
-            plain = {plan->amount, plan->rate, plan->months, plan->method, {}};
-            plan = &plain;
+    if (rows.size() < static_cast<std::size_t>(run.periods))
+        rows.resize(static_cast<std::size_t>(run.periods));
+    PartRow *row = nullptr;
+    for (const Entry &e : run.entries) {
+        if (e.period > 0) {
+            row = &(rows[static_cast<std::size_t>(e.period) - 1].*slot);
+            *row = {e.principal, e.interest, 0, e.balance};
+        } else {
+            row->prepaid += e.prepaid;
+            row->interest += e.interest;
+            row->balance = e.balance;
         }
-        const PartSums sums = PartRun(*plan, out).run();
-        if (each)
-            each[k] = sums;
-        pass.interest += sums.interest;
-        pass.rows = std::max(pass.rows, sums.rows);
     }
-    return pass;
 }
 
 // The calendar month of row `row`, counted from the first payment.
@@ -267,7 +116,8 @@ std::pair<int, int> monthOf(const LoanRead &loan, int row)
 void sumRows(const LoanRead &loan, PlanResult &result)
 {
     int year = loan.firstYear, month = loan.firstMonth;
-    PlanRow &t = result.totals;
+    Fen payment = 0, principal = 0, interest = 0, prepaid = 0;
+    PartRow c{}, f{}; // the parts' sums
     for (std::size_t k = 0; k < result.rows.size(); ++k) {
         PlanRow &row = result.rows[k];
         row.period = static_cast<int>(k) + 1;
@@ -277,22 +127,29 @@ void sumRows(const LoanRead &loan, PlanResult &result)
             month = 1;
             ++year;
         }
-        const PartRow &c = row.commercial, &f = row.fund;
-        row.principal = c.principal + f.principal;
-        row.interest = c.interest + f.interest;
-        row.prepaid = c.prepaid + f.prepaid;
-        row.balance = c.balance + f.balance;
+        row.principal = row.commercial.principal + row.fund.principal;
+        row.interest = row.commercial.interest + row.fund.interest;
+        row.prepaid = row.commercial.prepaid + row.fund.prepaid;
+        row.balance = row.commercial.balance + row.fund.balance;
         row.payment = row.principal + row.interest;
-        t.payment += row.payment;
-        t.principal += row.principal;
-        t.interest += row.interest;
-        t.prepaid += row.prepaid;
-        for (auto [sum, part] : {std::pair{&t.commercial, &c}, std::pair{&t.fund, &f}}) {
-            sum->principal += part->principal;
-            sum->interest += part->interest;
-            sum->prepaid += part->prepaid;
-        }
+        payment += row.payment;
+        principal += row.principal;
+        interest += row.interest;
+        prepaid += row.prepaid;
+        c.principal += row.commercial.principal;
+        c.interest += row.commercial.interest;
+        c.prepaid += row.commercial.prepaid;
+        f.principal += row.fund.principal;
+        f.interest += row.fund.interest;
+        f.prepaid += row.fund.prepaid;
     }
+    PlanRow &t = result.totals;
+    t.payment = payment;
+    t.principal = principal;
+    t.interest = interest;
+    t.prepaid = prepaid;
+    t.commercial = c;
+    t.fund = f;
     result.lastYear = result.rows.back().year;
     result.lastMonth = result.rows.back().month;
     result.hasPrepayment = t.prepaid > 0;
@@ -316,19 +173,6 @@ Comparison comparisonOf(const PlanResult &result)
                                : Comparison::eachSwapped;
 }
 
-// The plan without adjustments, and with every prepayment's other strategy.
-void compare(const LoanRead &loan, const Parts &parts, PlanResult &result)
-{
-    result.interestWithoutAdjustments =
-        result.anyApplied ? runParts(parts, {}, false).interest : result.totals.interest;
-    result.comparison = comparisonOf(result);
-    if (result.hasPrepayment) {
-        const PartSums other = runParts(parts, {nullptr, nullptr, nullptr, true}, true);
-        const auto [year, month] = monthOf(loan, other.rows);
-        result.otherStrategy = StrategyOutcome{other.interest, year, month};
-    }
-}
-
 } // namespace
 
 PlanResult makePlan(const PlanInput &input)
@@ -339,22 +183,60 @@ PlanResult makePlan(const PlanInput &input)
         result.error = loan.error;
         return result;
     }
-    Parts parts;
-    setParts(loan, input.method, parts, result);
-    placeAdjustments(input.adjustments, parts, result);
+    Setup s;
+    setUp(loan, input.method, s);
+    result.combined = s.parts[0] && s.parts[1];
+    result.amount = loan.commercial + loan.fund;
+    result.months = loan.months;
+    result.years = loan.years;
+    std::vector<DatedAdjustment> dated;
+    place(loan, input.adjustments, dated, s, result);
 
+    std::vector<DatedOutcome> outcomes(input.adjustments.size());
     result.rows.reserve(static_cast<std::size_t>(loan.months));
-    PartSums each[2];
-    runParts(parts, {&result.rows, nullptr, &result.adjustments, false}, true, each);
+    PartRow PlanRow::*slots[2] = {&PlanRow::commercial, &PlanRow::fund};
     PartFacts *facts[2] = {&result.commercial, &result.fund};
-    for (int k = 0; k < 2; ++k)
-        if (parts[k]) {
-            facts[k]->rows = each[k].rows;
-            std::tie(facts[k]->lastYear, facts[k]->lastMonth) = monthOf(loan, each[k].rows);
-        }
-
+    for (int p = 0; p < 2; ++p) {
+        if (!s.parts[p])
+            continue;
+        const PartRun run = runPart(*s.parts[p], s.shared, &outcomes);
+        addRows(run, slots[p], result.rows);
+        *facts[p] = {true, s.parts[p]->amount, s.parts[p]->rate, run.periods, 0, 0};
+        std::tie(facts[p]->lastYear, facts[p]->lastMonth) = monthOf(loan, run.periods);
+    }
+    for (std::size_t k = 0; k < outcomes.size(); ++k) {
+        AdjustmentOutcome &o = result.adjustments[k];
+        if (!o.reason.empty())
+            continue;
+        o.applied = outcomes[k].applied;
+        o.reason = std::move(outcomes[k].reason);
+        o.prepaid = outcomes[k].prepaid;
+        o.cleared = outcomes[k].cleared;
+    }
     sumRows(loan, result);
-    compare(loan, parts, result);
+
+    // The plan without adjustments, and with every prepayment's other strategy.
+    result.interestWithoutAdjustments = result.totals.interest;
+    if (result.anyApplied) {
+        result.interestWithoutAdjustments = 0;
+        for (const auto &part : s.parts)
+            if (part)
+                result.interestWithoutAdjustments +=
+                    runPart({part->part, part->amount, part->rate, false, 0, 0, {}}, s.shared, nullptr).interest;
+    }
+    result.comparison = comparisonOf(result);
+    if (result.hasPrepayment) {
+        StrategyOutcome other;
+        int periods = 0;
+        for (const auto &part : s.parts)
+            if (part) {
+                const PartRun run = runPart(*part, s.shared, nullptr, true);
+                other.interest += run.interest;
+                periods = std::max(periods, run.periods);
+            }
+        std::tie(other.lastYear, other.lastMonth) = monthOf(loan, periods);
+        result.otherStrategy = other;
+    }
     return result;
 }
 

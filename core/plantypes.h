@@ -154,12 +154,14 @@ struct AdjustmentOutcome {
     std::string reason;   // when not applied: why, in words
     Fen prepaid = 0;      // the amount a prepayment actually took off
     bool cleared = false; // a prepayment that took the part's whole balance
+    bool operator==(const AdjustmentOutcome &) const = default;
 };
 
 // The plan's totals had every prepayment taken the other strategy.
 struct StrategyOutcome {
     Fen interest = 0;
     int lastYear = 0, lastMonth = 0;
+    bool operator==(const StrategyOutcome &) const = default;
 };
 
 // Which other strategy the comparison takes: the one the applied
@@ -178,6 +180,7 @@ struct PartFacts {
     MicroPercent rate = 0;
     int rows = 0; // its own last row
     int lastYear = 0, lastMonth = 0;
+    bool operator==(const PartFacts &) const = default;
 };
 
 struct PlanResult {
@@ -200,6 +203,7 @@ struct PlanResult {
     Comparison comparison = Comparison::none;
 
     const PartFacts &part(LoanPart p) const { return p == LoanPart::commercial ? commercial : fund; }
+    bool operator==(const PlanResult &) const = default;
 };
 
 // One computation: the input and the plan it produced, never changed after,

@@ -224,6 +224,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (r.adjustments.size() != in.adjustments.size())
         fuzz::broken("an outcome per adjustment", fields[0]);
     checkTable(r, core::datedTable(r));
+    // Each entry in words: its date first, its part last.
+    for (std::size_t k = 0; k < in.adjustments.size(); ++k) {
+        const core::DatedAdjustment &a = in.adjustments[k];
+        const std::string words = core::describeDated(a, r.adjustments[k]);
+        if (!words.starts_with(core::dateText(a.date) + " ") || !words.ends_with("（" + core::partName(a.part) + "）"))
+            fuzz::broken("an entry's date and part", words);
+        if (a.kind == core::DatedKind::spreadChange &&
+            words.find(core::spreadText(a.spreadBp)) == std::string::npos)
+            fuzz::broken("a spread change's words", words);
+    }
     (void)core::ratesOn(r, r.lastDue);
     (void)core::nextRepricing(r, r.disbursed);
     return 0;

@@ -2,8 +2,8 @@
 #include "ui/document/planfile.h"
 
 // Any bytes as a plan file: a document or an error naming the file, never
-// both; a document written and read again is the same document, written
-// the same way.
+// both; a document written as save() writes it reads again as the same
+// document, written the same way.
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
         return 0;
     }
     const QByteArray written = ui::planfile::write(*r.document);
+    if (!ui::planfile::unsavable(*r.document, written).isEmpty())
+        return 0; // save() writes nothing then
     const ui::planfile::Read again = ui::planfile::read(written, name);
     if (!again.document)
         fuzz::broken("what was written does not read", again.error.toStdString());

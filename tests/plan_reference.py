@@ -370,6 +370,16 @@ CASES = [
          adj=[whole_months_prepay(36, "200000"), prepay(120, "100000", "lower")], rows=[36, 37, 120, 121]),
     like("an over-large prepayment takes the balance and clears the part", c=("1500000", "3.05"),
          first=(2027, 2), adj=[prepay(36, "200000", "shorten"), prepay(40, "5000000", "shorten")], rows=[40]),
+    # on one due date: what the row before left, then what the next row starts with
+    like("prepayment after row 12 and rate change from row 13: the prepayment first",
+         adj=[rate_change(13, "3.9"), prepay(12, "100000", "shorten")], rows=[12, 13, 14]),
+    like("same period: 月供不变, 按整月重算, 减少月供, each on the term the one before left",
+         adj=[prepay(24, "100000", "shorten"), whole_months_prepay(24, "50000"), prepay(24, "30000", "lower")],
+         rows=[24, 25]),
+    like("rate change to the same rate spreads M over the shortened term",
+         adj=[prepay(12, "300000", "shorten"), rate_change(30, "4.9")], rows=[29, 30]),
+    like("a pay-off, then a prepayment in its row and a rate change from the next",
+         adj=[payoff(30), prepay(30, "1000", "lower"), rate_change(31, "4.0")], rows=[30]),
 ]
 
 # ---- the dated plan (按日期计算) ------------------------------------------------

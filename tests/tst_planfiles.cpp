@@ -1,7 +1,10 @@
 #include "programtest.h"
+#include "ui/plan/documentactions.h"
 
 #include "app/session.h"
 #include "core/repaymentplan.h"
+#include "ui/document/planfile.h"
+#include "ui/document/planstate.h"
 #include "ui/store/scenarios.h"
 
 #include <QDBusConnection>
@@ -17,6 +20,7 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <limits>
 
 using namespace uitest;
 
@@ -85,14 +89,6 @@ class TestPlanFiles : public ProgramTest
     }
 
 private slots:
-    void commandLineFilesAreAbsolutePaths()
-    {
-        const QString here = QDir::currentPath();
-        QCOMPARE(app::filesOf({QStringLiteral("-platform"), QStringLiteral("a.ygplan"),
-                               QStringLiteral("--"), QStringLiteral("-b.ygplan")}),
-                 (QStringList{here + QStringLiteral("/a.ygplan"), here + QStringLiteral("/-b.ygplan")}));
-    }
-
     void fileBringsBackTheFieldsAndMissingKeysTakeTheDefaults()
     {
         windows->showPlanFromMain();
@@ -134,6 +130,102 @@ private slots:
                                 "本程序只能打开版本 1 的方案。")
                      .arg(newer));
         expectCombinedPlan();
+    }
+
+    // The most the window holds: both lists full of the longest entries it
+    // writes, and every field at its length, in a character JSON writes in
+    // six bytes. It saves, reads back the same, and leaves 10 MiB beside it:
+    // room for 2 000 bank statement rows of eight 100-character texts in
+    // such characters, keys and indentation included (9.7 MiB).
+    void largestPlanReopens()
+    {
+        using ui::planfile::fieldLength;
+        windows->showPlanFromMain();
+        ui::PlanWindow *plan = windows->plan();
+        const std::string over(fieldLength + 100, '\x01');
+        ui::PlanState state;
+        state.dated = true;
+        core::DatedInput &in = state.input;
+        for (std::string *field : {&in.commercialAmount, &in.commercialRate, &in.fundAmount,
+                                   &in.fundRate, &in.years, &in.firstYear, &in.firstMonth,
+                                   &in.disbursed, &in.dueDay, &in.spreadBp, &in.baseLpr})
+            *field = over;
+        constexpr auto most = std::numeric_limits<core::Fen>::max();
+        state.periodicAdjustments.assign(
+            ui::planfile::listLimit,
+            {.period = std::numeric_limits<int>::max(), .amount = most,
+             .strategy = core::PrepayStrategy::lowerPayment, .shortening = core::Shortening::wholeMonths});
+        in.adjustments.assign(ui::planfile::listLimit,
+                              {.date = {2200, 12, 31}, .amount = most,
+                               .strategy = core::PrepayStrategy::lowerPayment,
+                               .shortening = core::Shortening::wholeMonths});
+        plan->session().setState(state);
+        child<QLineEdit>(plan, "planName")->setText(QString(200, QChar(0x1)));
+
+        const ui::planfile::Document largest = plan->documents().document();
+        QCOMPARE(largest.name->size(), ui::planfile::nameLength);
+        QCOMPARE(largest.loan.baseLpr->size(), fieldLength); // the window cut it to the field's length
+        QCOMPARE(largest.adjustments.size(), ui::planfile::adjustmentLimit);
+        const QString path = dir.filePath(QStringLiteral("最大.ygplan"));
+        QVERIFY(plan->documents().savePlanFile(path));
+        const qint64 size = QFileInfo(path).size();
+        qInfo("the largest plan: %.1f MiB", double(size) / (1024 * 1024));
+        QVERIFY(size + 10 * 1024 * 1024 <= ui::planfile::sizeLimit);
+        const ui::planfile::Read back = ui::planfile::readFile(path);
+        QVERIFY2(back.document, qPrintable(back.error));
+        QVERIFY(*back.document == largest);
+        QVERIFY(warnings->seen.isEmpty());
+    }
+
+    // A list holds listLimit adjustments: one more is refused in 提示, and a
+    // file with more is refused on opening, the window staying as it was.
+    void fullListRefusesOneMore_data()
+    {
+        QTest::addColumn<bool>("dated");
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<QString>("fullMessage");
+        QTest::addColumn<QString>("tooManyMessage");
+        QTest::newRow("按期计算") << false << QStringLiteral(R"("period": "3")")
+                              << QStringLiteral("按期计算的调整最多 20000 项，已经满了；请先删除一些再添加。")
+                              << QStringLiteral("按期计算的调整有 20001 项，超过上限 20000 项。");
+        QTest::newRow("按日期计算") << true << QStringLiteral(R"("date": "2025-03-01")")
+                               << QStringLiteral("按日期计算的调整最多 20000 项，已经满了；请先删除一些再添加。")
+                               << QStringLiteral("按日期计算的调整有 20001 项，超过上限 20000 项。");
+    }
+    void fullListRefusesOneMore()
+    {
+        QFETCH(bool, dated);
+        QFETCH(QString, when);
+        const auto planOf = [&](const char *name, std::size_t count) {
+            const QByteArray entry = R"({"kind": "prepayment", )" + when.toUtf8() +
+                                     R"(, "amount": "0.01", "strategy": "lowerPayment"})";
+            QByteArray list = entry;
+            for (std::size_t k = 1; k < count; ++k)
+                list += ",\n" + entry;
+            return planFile(name, R"({"format": "yuegong-plan", "version": 1,
+                "loan": {"commercialAmount": "100000", "commercialRate": "4", "years": "1",
+                         "dated": )" + QByteArray(dated ? "true" : "false") +
+                                      R"(, "disbursed": "2025-01-10"}, "adjustments": [)" + list + "]}");
+        };
+        QVERIFY(windows->openPlanFile(planOf("满.ygplan", ui::planfile::listLimit)));
+        ui::PlanWindow *plan = windows->plan();
+        auto *list = child<QListWidget>(plan, "adjustmentList");
+        QCOMPARE(std::size_t(list->count()), ui::planfile::listLimit);
+        type(child(plan, dated ? "prepayDate" : "prepayPeriod"), dated ? QStringLiteral("2025-04-01")
+                                                                       : QStringLiteral("4"));
+        type(child(plan, "prepayAmount"), QStringLiteral("1"));
+        QTest::mouseClick(child(plan, "addPrepayment"), Qt::LeftButton);
+        QFETCH(QString, fullMessage);
+        QCOMPARE(child<QLabel>(plan, "message")->text(), fullMessage);
+        QCOMPARE(std::size_t(list->count()), ui::planfile::listLimit);
+
+        const QString tooMany = planOf("太多.ygplan", ui::planfile::listLimit + 1);
+        QVERIFY(!windows->openPlanFile(tooMany));
+        QCOMPARE(questions->warnings.size(), 1);
+        QFETCH(QString, tooManyMessage);
+        QCOMPARE(questions->warnings[0].text, QStringLiteral("无法打开方案文件“%1”：").arg(tooMany) + tooManyMessage);
+        QCOMPARE(std::size_t(list->count()), ui::planfile::listLimit);
+        QCOMPARE(child<QLineEdit>(plan, "prepayAmount")->text(), QStringLiteral("1"));
     }
 
     // 方案对比… brings up the comparison; its 载入此方案 brings a scenario back

@@ -2,14 +2,16 @@
 #include "ui/document/loanfields.h"
 #include "ui/document/planfilenames.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <utility>
 
@@ -36,6 +38,16 @@ QString typeName(const QJsonValue &value)
 QString fileError(const QString &path, const QString &what)
 {
     return QStringLiteral("无法打开方案文件“%1”：%2").arg(path, what);
+}
+
+QString tooManyAdjustments(std::size_t count)
+{
+    return QStringLiteral("方案中有 %1 项调整，超过上限 %2 项。").arg(count).arg(adjustmentLimit);
+}
+
+QString tooLarge()
+{
+    return QStringLiteral("文件大于 %1 MiB，不是方案文件。").arg(sizeLimit / (1024 * 1024));
 }
 
 // The fault of one file: thrown nowhere, carried out by the first failing read.
@@ -220,6 +232,8 @@ struct Reader {
         if (!list.isArray())
             return wrongType(QStringLiteral("adjustments"), list, "数组");
         const QJsonArray items = list.toArray();
+        if (std::size_t(items.size()) > adjustmentLimit)
+            return fail(tooManyAdjustments(std::size_t(items.size())));
         d.adjustments.resize(std::size_t(items.size()));
         for (int k = 0; k < int(items.size()); ++k)
             if (!adjustment(items.at(k), k, d.adjustments[std::size_t(k)]))
@@ -244,7 +258,7 @@ Read read(const QByteArray &bytes, const QString &fileName)
 {
     Reader reader{fileName, {}};
     if (bytes.size() > sizeLimit) {
-        reader.fail(QStringLiteral("文件大于 1 MiB，不是方案文件。"));
+        reader.fail(tooLarge());
         return {std::nullopt, reader.error};
     }
     // Some editors start a UTF-8 file with a byte order mark.
@@ -270,44 +284,81 @@ Read read(const QByteArray &bytes, const QString &fileName)
     return {std::move(document), {}};
 }
 
-Read readFile(const QString &path)
+namespace {
+
+// What a path names when it is not a plain file.
+QString notPlain(mode_t mode)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {std::nullopt, fileError(path, QStringLiteral("文件不存在。"))};
-    if (info.isDir())
-        return {std::nullopt, fileError(path, QStringLiteral("这是一个文件夹，不是文件。"))};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt,
-                fileError(path, file.error() == QFileDevice::PermissionsError || !info.isReadable()
-                                    ? QStringLiteral("没有读取它的权限。")
-                                    : QStringLiteral("文件无法读取。"))};
+    if (S_ISDIR(mode))
+        return QStringLiteral("这是一个文件夹，不是文件。");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("这是命名管道，不是普通文件。");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("这是套接字，不是普通文件。");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("这是设备，不是普通文件。");
+    return QStringLiteral("不是普通文件。");
+}
+
+QString openFault(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("文件不存在。");
+    case EACCES:
+    case EPERM: return QStringLiteral("没有读取它的权限。");
+    case ENXIO: return QStringLiteral("不是普通文件。"); // a socket
+    default: return QStringLiteral("文件无法读取。");
+    }
+}
+
+} // namespace
+
+Read readFile(const QString &path) { return readNativeFile(QFile::encodeName(path)); }
+
+Read readNativeFile(const QByteArray &path)
+{
+    const QString shown = QFile::decodeName(path);
+    const auto refused = [&shown](const QString &what) {
+        return Read{std::nullopt, fileError(shown, what)};
+    };
+    // Only a plain file is read: opening a pipe would wait for its writer, and
+    // a device may never end. The type is checked again on what was opened, in
+    // case the name was given to something else meanwhile; O_NONBLOCK keeps
+    // even that open from waiting.
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0)
+        return refused(openFault(errno));
+    if (!S_ISREG(status.st_mode))
+        return refused(notPlain(status.st_mode));
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return refused(openFault(errno));
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return refused(QStringLiteral("文件无法读取。"));
+    }
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        return refused(notPlain(status.st_mode));
     // One byte more than allowed tells a file that is too large, whatever its size claims.
     const QByteArray bytes = file.read(sizeLimit + 1);
     if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, fileError(path, QStringLiteral("读取时出错。"))};
-    return read(bytes, path);
+        return refused(QStringLiteral("读取时出错。"));
+    return read(bytes, shown);
 }
 
-QStringList localPaths(const QStringList &pathsOrUris)
+QString unsavable(const Document &document, const QByteArray &bytes)
 {
-    QStringList paths;
-    for (const QString &given : pathsOrUris) {
-        if (given.isEmpty())
-            continue;
-        QString path = given;
-        if (given.startsWith(QLatin1String("file:"))) {
-            const QUrl url(given);
-            if (!url.isLocalFile())
-                continue;
-            path = url.toLocalFile();
-        } else if (given.contains(QLatin1String("://"))) {
-            continue; // https:, smb: …: only local files are opened
-        }
-        paths << QDir::cleanPath(QDir::current().absoluteFilePath(path));
-    }
-    return paths;
+    if (document.adjustments.size() > adjustmentLimit)
+        return tooManyAdjustments(document.adjustments.size());
+    if (bytes.size() > sizeLimit)
+        return QStringLiteral("方案写成文件有 %1 MiB，大于方案文件的上限 %2 MiB；"
+                              "请删去一些调整或过长的文字。")
+            // Rounded up: a file just over the limit does not read as at it.
+            .arg(QString::number(std::ceil(double(bytes.size()) * 10 / (1024 * 1024)) / 10, 'f', 1))
+            .arg(sizeLimit / (1024 * 1024));
+    return {};
 }
 
 QString droppedPlan(const QList<QUrl> &urls)

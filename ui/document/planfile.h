@@ -9,6 +9,17 @@
 //    "loan": {"commercialAmount": "…", …, "method": "equalInstalment", …},
 //    "adjustments": [{"kind": "prepayment", "part": "commercial", "period": "…", …}]}
 //
+// Whatever the window saves, it opens again. A plan holds at most
+// listLimit (20 000) adjustments in each mode's list, which the window
+// enforces when one more is added (in 提示) and when a plan is opened (in a
+// box), and adjustmentLimit (40 000) in its file, which the reader enforces.
+// The largest plan the window holds (both lists full, every text at its
+// field's length in characters written as six-byte escapes) is 11.6 MiB;
+// sizeLimit (24 MiB) leaves 12.4 MiB beside it for imported bank statement
+// rows (2 000 rows of eight 100-character texts take 9.7 MiB even so).
+// save() refuses, before it touches the disk, what the reader would refuse:
+// entries kept unread from a file can grow a plan past the limit.
+//
 // Only Qt Core, so that the fuzz build links it without the windows.
 
 #include <QByteArray>
@@ -69,7 +80,12 @@ struct Document {
     bool operator==(const Document &) const = default;
 };
 
-constexpr qsizetype sizeLimit = 1024 * 1024;
+constexpr std::size_t listLimit = 20'000;
+constexpr std::size_t adjustmentLimit = 2 * listLimit;
+constexpr qsizetype sizeLimit = 24 * 1024 * 1024;
+// The longest text a field holds: a QLineEdit's own maximum, and 方案名称's.
+constexpr int fieldLength = 32767;
+constexpr int nameLength = 80;
 
 // A document, or why there is none: a Chinese sentence naming the file.
 struct Read {
@@ -79,19 +95,22 @@ struct Read {
 
 // `fileName` only names the file in the error.
 Read read(const QByteArray &bytes, const QString &fileName);
-// Reads at most sizeLimit + 1 bytes of the file at `path`.
+// Reads at most sizeLimit + 1 bytes of the file at `path`; only a plain file
+// is opened, and never in a way that waits (a pipe, a device).
 Read readFile(const QString &path);
+// The same for a path in the file system's own bytes, which need not be
+// UTF-8; an error shows it as QFile::decodeName does.
+Read readNativeFile(const QByteArray &path);
 
 // Indented UTF-8 JSON, keys in the order above; absent keys are left out.
 QByteArray write(const Document &document);
+// Why `document`, written as `bytes`, would not read again (too many
+// adjustments, too large), in a Chinese sentence; empty when it would.
+QString unsavable(const Document &document, const QByteArray &bytes);
 // Through QSaveFile: all or nothing. Empty when written, else why not, in a
 // Chinese sentence naming the file.
 QString save(const QString &path, const Document &document);
 
-// The local paths among a command line's arguments or an Open request's
-// URIs: "file:" URLs are turned into paths, relative paths made absolute
-// (against the current folder); other URLs are left out.
-QStringList localPaths(const QStringList &pathsOrUris);
 // The first local file of a drop that names a plan file (by its extension),
 // or empty.
 QString droppedPlan(const QList<QUrl> &urls);

@@ -11,34 +11,63 @@ using namespace names;
 
 namespace {
 
-// JSON's string escapes; a lone surrogate is escaped too, so that it reads back as it was.
+// JSON's string escapes; a lone surrogate is escaped too, so that it reads
+// back as it was. UTF-8 is encoded here, into room made once (no character
+// takes more than six bytes), so that writing costs the same per character
+// however long the text.
 void appendString(QByteArray &out, const QString &text)
 {
-    out += '"';
+    static constexpr char hex[] = "0123456789abcdef";
+    const qsizetype start = out.size();
     const qsizetype n = text.size();
+    out.resize(start + 2 + 6 * n);
+    char *p = out.data() + start;
+    *p++ = '"';
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         const char16_t u = c.unicode();
         if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
-            out += text.mid(i, 2).toUtf8();
-            ++i;
+            const char32_t code = QChar::surrogateToUcs4(c, text.at(++i));
+            *p++ = char(0xF0 | (code >> 18));
+            *p++ = char(0x80 | ((code >> 12) & 0x3F));
+            *p++ = char(0x80 | ((code >> 6) & 0x3F));
+            *p++ = char(0x80 | (code & 0x3F));
+            continue;
+        }
+        char escaped = 0;
+        switch (u) {
+        case '"': escaped = '"'; break;
+        case '\\': escaped = '\\'; break;
+        case '\n': escaped = 'n'; break;
+        case '\t': escaped = 't'; break;
+        case '\r': escaped = 'r'; break;
+        case '\b': escaped = 'b'; break;
+        case '\f': escaped = 'f'; break;
+        default: break;
+        }
+        if (escaped) {
+            *p++ = '\\';
+            *p++ = escaped;
         } else if (c.isSurrogate() || u < 0x20) {
-            switch (u) {
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default: out += "\\u" + QByteArray::number(u, 16).rightJustified(4, '0');
-            }
-        } else if (u == '"' || u == '\\') {
-            out += '\\';
-            out += char(u);
+            *p++ = '\\';
+            *p++ = 'u';
+            *p++ = hex[u >> 12];
+            *p++ = hex[(u >> 8) & 15];
+            *p++ = hex[(u >> 4) & 15];
+            *p++ = hex[u & 15];
+        } else if (u < 0x80) {
+            *p++ = char(u);
+        } else if (u < 0x800) {
+            *p++ = char(0xC0 | (u >> 6));
+            *p++ = char(0x80 | (u & 0x3F));
         } else {
-            out += QString(c).toUtf8();
+            *p++ = char(0xE0 | (u >> 12));
+            *p++ = char(0x80 | ((u >> 6) & 0x3F));
+            *p++ = char(0x80 | (u & 0x3F));
         }
     }
-    out += '"';
+    *p++ = '"';
+    out.truncate(p - out.constData());
 }
 
 // One object's members, one a line, in the order they are added.
@@ -51,7 +80,7 @@ public:
     {
         out += first ? "\n" : ",\n";
         first = false;
-        out += QByteArray((depth + 1) * 4, ' ');
+        out.append((depth + 1) * 4, ' ');
         out += '"';
         out += name;
         out += "\": ";
@@ -75,14 +104,19 @@ public:
     {
         if (!value)
             return;
-        for (const auto &[e, word] : names)
-            if (e == *value)
-                text(name, QString::fromLatin1(word));
+        for (const auto &[e, word] : names) {
+            if (e == *value) { // a plain ASCII word: nothing to escape
+                key(name);
+                out += '"';
+                out += word;
+                out += '"';
+            }
+        }
     }
     void end()
     {
         if (!first)
-            out += '\n' + QByteArray(depth * 4, ' ');
+            out.append(1, '\n').append(depth * 4, ' ');
         out += '}';
     }
 
@@ -154,10 +188,13 @@ QByteArray write(const Document &d)
 QString save(const QString &path, const Document &document)
 {
     const QString name = QDir::toNativeSeparators(path);
+    // Checked before anything is opened: a plan the reader would refuse is never written.
+    const QByteArray bytes = write(document);
+    if (const QString why = unsavable(document, bytes); !why.isEmpty())
+        return QStringLiteral("无法保存方案文件“%1”：%2").arg(name, why);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("无法保存方案文件“%1”：无法写入这个位置。").arg(name);
-    const QByteArray bytes = write(document);
     if (file.write(bytes) != bytes.size() || !file.commit())
         return QStringLiteral("无法保存方案文件“%1”：写入失败（磁盘已满或没有权限）。").arg(name);
     return {};

@@ -124,6 +124,52 @@ PlanInputs planInputs(const planfile::Document &document, QDate today)
     return out;
 }
 
+AdjustmentCounts countsOf(const PlanInputs &inputs)
+{
+    return {inputs.periodic.adjustments.size(), inputs.datedInput.adjustments.size(),
+            inputs.unreadEntries.size()};
+}
+
+namespace {
+
+QString modeName(bool dated)
+{
+    return dated ? QStringLiteral("按日期计算") : QStringLiteral("按期计算");
+}
+
+} // namespace
+
+QString overLimit(AdjustmentCounts c)
+{
+    for (const bool dated : {false, true})
+        if (const std::size_t n = dated ? c.dated : c.periodic; n > planfile::listLimit)
+            return QStringLiteral("%1的调整有 %2 项，超过上限 %3 项。")
+                .arg(modeName(dated))
+                .arg(n)
+                .arg(planfile::listLimit);
+    if (const std::size_t all = c.periodic + c.dated + c.kept; all > planfile::adjustmentLimit)
+        return QStringLiteral("调整共有 %1 项（含无法读取、原样保留的 %2 项），超过上限 %3 项。")
+            .arg(all)
+            .arg(c.kept)
+            .arg(planfile::adjustmentLimit);
+    return {};
+}
+
+QString listFull(AdjustmentCounts c, bool dated)
+{
+    (dated ? c.dated : c.periodic) += 1;
+    if (overLimit(c).isEmpty())
+        return {};
+    if ((dated ? c.dated : c.periodic) > planfile::listLimit)
+        return QStringLiteral("%1的调整最多 %2 项，已经满了；请先删除一些再添加。")
+            .arg(modeName(dated))
+            .arg(planfile::listLimit);
+    return QStringLiteral("方案的调整最多 %1 项（含方案文件中无法读取、原样保留的 %2 项），"
+                          "已经满了；请先删除一些再添加。")
+        .arg(planfile::adjustmentLimit)
+        .arg(c.kept);
+}
+
 QString unreadText(const PlanInputs &inputs)
 {
     const auto count = qsizetype(inputs.unreadEntries.size());

@@ -41,6 +41,19 @@ struct PlanInputs {
 };
 PlanInputs planInputs(const planfile::Document &document, QDate today);
 
+// How many adjustments a plan holds: in each mode's list, and those kept
+// unread from its file.
+struct AdjustmentCounts {
+    std::size_t periodic = 0, dated = 0, kept = 0;
+};
+AdjustmentCounts countsOf(const PlanInputs &inputs);
+// Why a plan of these counts is more than the window holds
+// (planfile::listLimit, planfile::adjustmentLimit); empty when it is not.
+QString overLimit(AdjustmentCounts counts);
+// Why one more adjustment cannot join the list of the mode (按日期计算 when
+// `dated`); empty when it can.
+QString listFull(AdjustmentCounts counts, bool dated);
+
 // What 提示 says of the adjustments that do not read: the first error as
 // typed, and how many more there are; empty when all read.
 QString unreadText(const PlanInputs &inputs);

@@ -2,11 +2,10 @@
 
 // The plan window's adjustments: the fields of the next prepayment or rate
 // change, and the list of those added with what the plan made of each. The
-// panel keeps no list of its own: it adds, removes and clears through the
-// plan's session, which decides, and shows the entries the session's plan has.
+// panel keeps no list of its own: it asks (add this, remove that, clear) and
+// the window, which decides, gives it the entries to show.
 
-#include "ui/view/datedfacts.h"
-#include "ui/view/planfacts.h"
+#include "ui/view/planview.h"
 #include "ui/common/planform.h"
 
 #include <QWidget>
@@ -27,16 +26,15 @@ class AdjustmentPanel : public QWidget
 public:
     explicit AdjustmentPanel(PlanSession &session);
 
-    // The plan's entries, the part a single loan has, and 节省利息 (empty
-    // when nothing applied).
-    void showPlan(const PlanFacts &facts, const QString &savedInterest);
+    // The view's entries, the part a single loan has, 节省利息 (empty when
+    // nothing applied) and, in 按日期计算, whether the commercial part floats.
+    using QWidget::show;
+    void show(const PlanView &view);
+
     // 按日期计算: dates for periods; for an LPR commercial part a spread
     // change for the rate change. Until first called, every row shows (so
     // that the panel is measured with all of them).
     void setDated(bool dated);
-    // The dated plan's entries; `lpr` when its commercial part floats.
-    void showDated(const std::vector<EntryText> &entries, const PlanFacts &loan, bool lpr,
-                   const QString &savedInterest);
 
 signals:
     // The user changed what the next adjustment is.
@@ -61,7 +59,6 @@ private:
     void requestRateChange();
     void requestSpreadChange();
     void showKinds();
-    void showLoan(const PlanFacts &loan, const QString &savedInterest);
     void removeSelected();
     void showEntries();
     void showPart();
@@ -86,7 +83,7 @@ private:
         QLineEdit *savedInterest;
     } ui{};
     FormRow prepayPeriodRow, prepayDateRow, ratePeriodRow, rateDateRow, newRateRow, newSpreadRow;
-    std::vector<EntryText> entries;
+    std::vector<ViewEntry> entries;
     bool dated = false, lpr = false;
     bool valid = false;    // the loan reads: adjustments can be added
     bool combined = false;

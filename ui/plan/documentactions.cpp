@@ -2,6 +2,7 @@
 
 #include "ui/common/questions.h"
 #include "ui/document/plandocument.h"
+#include "ui/document/planinputs.h"
 #include "ui/export/exportdata.h"
 #include "ui/export/planexport.h"
 #include "ui/export/planexport_pdf.h"
@@ -75,11 +76,33 @@ bool DocumentActions::openPlanFile(const QString &path)
 
 bool DocumentActions::openDocument(const planfile::Document &document, const QString &path)
 {
+    if (!bringBack(document, QStringLiteral("无法打开方案文件“%1”：").arg(path)))
+        return false;
+    setPlanPath(path);
+    return true;
+}
+
+bool DocumentActions::loadScenario(const planfile::Document &scenario)
+{
+    if (!bringBack(scenario, QStringLiteral("无法载入方案“%1”：").arg(scenario.name.value_or(QString()))))
+        return false;
+    setPlanPath({});
+    return true;
+}
+
+// Asking first over an edited plan. More adjustments than the window holds
+// are refused in a box whose text starts with `refusedAs`.
+bool DocumentActions::bringBack(const planfile::Document &document, const QString &refusedAs)
+{
+    if (const QString why = overLimit(countsOf(planInputs(document, QDate::currentDate()))); !why.isEmpty()) {
+        questions.warn(&window, QStringLiteral("打开方案"), refusedAs + why);
+        return false;
+    }
     if (!mayReplace())
         return false;
-    actions.setName(document.name.value_or(QString()));
+    const QString name = document.name.value_or(QString());
     session.bringBack(document);
-    setPlanPath(path);
+    actions.setName(name);
     return true;
 }
 
@@ -97,16 +120,14 @@ bool DocumentActions::savePlanFile(const QString &path)
 
 bool DocumentActions::exportPlan(const QString &path)
 {
-    const bool datedShown = session.dated();
-    const SharedPlan &plan = session.plan();
-    const SharedDated &dated = session.datedPlan();
-    if (datedShown ? !datedFacts(*dated).shows : !planShows(plan->result))
+    const SharedView &shown = session.view();
+    if (!shown || !shown->shows)
         return false;
+    // 当前执行利率 and 下次重定价 as of the day of export.
     const QDate day = QDate::currentDate();
-    const PlanExport description =
-        datedShown ? planExport(actions.name(), *dated, core::Date{day.year(), day.month(), day.day()})
-                   : planExport(actions.name(), plan->input,
-                                std::shared_ptr<const core::PlanResult>(plan, &plan->result));
+    const SharedView view =
+        shown->dated ? datedView(session.datedPlan(), core::Date{day.year(), day.month(), day.day()}) : shown;
+    const PlanExport description = planExport(actions.name(), *view);
     const QString error = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
                               ? writePlanPdf(description, path)
                               : writePlanXlsx(description, path);
@@ -132,8 +153,7 @@ bool DocumentActions::saveCsv(const QString &path)
 
 QString DocumentActions::suggestedFileName() const
 {
-    return session.dated() && session.datedPlan() ? datedFileName(*session.datedPlan())
-                                                  : ui::suggestedFileName(session.plan()->result);
+    return session.view() ? session.view()->fileName : QString();
 }
 
 void DocumentActions::open()

@@ -31,8 +31,10 @@ public:
     // Brings back the plan of a .ygplan file, asking first over an edited
     // plan; an unreadable file is warned of and changes nothing.
     bool openPlanFile(const QString &path);
-    // A read document, from the file at `path` (empty: from no file).
+    // A read document, from the file at `path`, or a kept scenario; more
+    // adjustments than the window holds are warned of, and change nothing.
     bool openDocument(const planfile::Document &document, const QString &path);
+    bool loadScenario(const planfile::Document &scenario);
     // The plan as a file holds it: 方案名称, the fields as typed, the adjustments.
     planfile::Document document() const;
     bool savePlanFile(const QString &path);
@@ -65,6 +67,7 @@ private:
     QString documentDirectory() const;
     void setPlanPath(const QString &path);
     void showCaption();
+    bool bringBack(const planfile::Document &document, const QString &refusedAs);
 
     QWidget &window;
     PlanSession &session;

@@ -1,6 +1,7 @@
 #include "ui/plan/loanform.h"
 
 #include "core/planfields.h"
+#include "core/plantext.h"
 #include "ui/document/loanfields.h"
 #include "ui/plan/ratechoices.h"
 #include "ui/store/lprquotes.h"
@@ -289,11 +290,12 @@ void LoanForm::markError(const core::FieldError &error)
 void LoanForm::showRates(const core::DatedResult &plan)
 {
     const bool shows = plan.error.empty();
-    commercialRateShown->setText(shows && plan.commercialLpr && !plan.commercialRates.empty()
-                                     ? rateText(plan.commercialRates.front().rate)
-                                     : QString());
-    fundRateShown->setText(shows && plan.hasFund && !plan.fundRates.empty() ? rateText(plan.fundRates.front().rate)
-                                                                             : QString());
+    const auto startRate = [shows](bool has, const std::vector<core::RateStep> &steps) {
+        return shows && has && !steps.empty() ? QString::fromStdString(core::rateText(steps.front().rate, false))
+                                              : QString();
+    };
+    commercialRateShown->setText(startRate(plan.commercialLpr, plan.commercialRates));
+    fundRateShown->setText(startRate(plan.hasFund, plan.fundRates));
 }
 
 void LoanForm::quotesChanged()

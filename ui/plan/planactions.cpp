@@ -2,6 +2,7 @@
 
 #include "ui/common/controls.h"
 #include "ui/common/planform.h"
+#include "ui/document/planfile.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +24,7 @@ PlanActions::PlanActions()
     ui.name->setObjectName("planName");
     nameField(ui.name, QStringLiteral("方案名称"));
     ui.name->setPlaceholderText(QStringLiteral("如：首套房 30年等额本息"));
-    ui.name->setMaxLength(80);
+    ui.name->setMaxLength(planfile::nameLength);
     QLabel *label = formText(QStringLiteral("方案名称"));
     label->setBuddy(ui.name);
     row->addWidget(label);
@@ -62,10 +63,10 @@ QString PlanActions::name() const { return ui.name->text(); }
 
 void PlanActions::setName(const QString &name) { ui.name->setText(name); }
 
-void PlanActions::setExportable(bool exportable)
+void PlanActions::show(const PlanView &view)
 {
-    ui.pdf->setEnabled(exportable);
-    ui.xlsx->setEnabled(exportable);
+    ui.pdf->setEnabled(view.shows);
+    ui.xlsx->setEnabled(view.shows);
 }
 
 } // namespace ui

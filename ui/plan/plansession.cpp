@@ -1,6 +1,5 @@
 #include "ui/plan/plansession.h"
 
-#include "ui/document/planinputs.h"
 #include "ui/plan/loanform.h"
 #include "ui/store/lprquotes.h"
 
@@ -105,9 +104,11 @@ void PlanSession::fill(const PlanRequest &request)
         refuse(request.refusal);
 }
 
-void PlanSession::bringBack(const planfile::Document &document)
+QString PlanSession::bringBack(const planfile::Document &document)
 {
     PlanInputs in = planInputs(document, QDate::currentDate());
+    if (QString why = overLimit(countsOf(in)); !why.isEmpty())
+        return why;
     PlanState next;
     next.dated = in.dated;
     next.input = std::move(in.datedInput);
@@ -124,6 +125,13 @@ void PlanSession::bringBack(const planfile::Document &document)
     unreadAdjustments = std::move(in.unreadEntries);
     if (!unread.isEmpty())
         refuse(unread);
+    return {};
+}
+
+AdjustmentCounts PlanSession::counts() const
+{
+    return {current->input.adjustments.size(), datedCurrent ? datedCurrent->input.adjustments.size() : 0,
+            unreadAdjustments.size()};
 }
 
 void PlanSession::setEdited(bool edited)
@@ -165,7 +173,8 @@ void PlanSession::recomputeDated(std::vector<core::DatedAdjustment> adjustments)
 void PlanSession::show(SharedPlan plan)
 {
     current = std::move(plan);
-    emit planShown(current);
+    shown = periodicView(current);
+    emit viewShown(*shown);
     showMessage();
 }
 
@@ -173,7 +182,9 @@ void PlanSession::show(SharedDated plan)
 {
     datedCurrent = std::move(plan);
     form.showRates(datedCurrent->result);
-    emit datedShown(datedCurrent);
+    const QDate day = QDate::currentDate();
+    shown = datedView(datedCurrent, {day.year(), day.month(), day.day()});
+    emit viewShown(*shown);
     showMessage();
 }
 
@@ -194,6 +205,10 @@ std::optional<int> PlanSession::add(const core::Adjustment &adjustment)
 {
     if (!current->result.error.empty())
         return std::nullopt; // 提示 says what is wrong with the loan
+    if (const QString full = listFull(counts(), false); !full.isEmpty()) {
+        refuse(full);
+        return std::nullopt;
+    }
     std::vector<core::Adjustment> adjustments = current->input.adjustments;
     const auto at = std::upper_bound(adjustments.begin(), adjustments.end(), adjustment, byPeriod);
     const auto index = std::size_t(at - adjustments.begin());
@@ -213,6 +228,10 @@ std::optional<int> PlanSession::add(const core::DatedAdjustment &adjustment)
 {
     if (!datedCurrent || !datedCurrent->result.error.empty())
         return std::nullopt;
+    if (const QString full = listFull(counts(), true); !full.isEmpty()) {
+        refuse(full);
+        return std::nullopt;
+    }
     std::vector<core::DatedAdjustment> adjustments = datedCurrent->input.adjustments;
     const auto at = std::upper_bound(adjustments.begin(), adjustments.end(), adjustment, byDate);
     const auto index = std::size_t(at - adjustments.begin());

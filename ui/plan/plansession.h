@@ -7,9 +7,9 @@
 // before it replaces an edited plan.
 
 #include "ui/document/planfile.h"
+#include "ui/document/planinputs.h"
 #include "ui/document/planstate.h"
-#include "ui/view/datedfacts.h"
-#include "ui/view/planfacts.h"
+#include "ui/view/planview.h"
 
 #include <QObject>
 #include <QString>
@@ -41,6 +41,8 @@ public:
     bool dated() const;
     const SharedPlan &plan() const { return current; }
     const SharedDated &datedPlan() const { return datedCurrent; }
+    // What the regions show, of the mode shown.
+    const SharedView &view() const { return shown; }
     // Every input of both modes, and back: setState recomputes once and
     // leaves `edited` as it was.
     PlanState state() const;
@@ -49,7 +51,9 @@ public:
     void fill(const PlanRequest &request);
     // A document's fields and lists; what does not read goes to 提示 and is
     // kept for the next save.
-    void bringBack(const planfile::Document &document);
+    // More adjustments than the window holds: why (planinputs.h), and
+    // nothing changes; empty when it was brought back.
+    QString bringBack(const planfile::Document &document);
     // What the document held but no list could take.
     const std::vector<planfile::Adjustment> &unread() const { return unreadAdjustments; }
 
@@ -72,8 +76,8 @@ public:
     void clearRefusal();
 
 signals:
-    void planShown(const ui::SharedPlan &plan);
-    void datedShown(const ui::SharedDated &plan);
+    // A plan of the mode shown, computed: every region shows it.
+    void viewShown(const ui::PlanView &view);
     // 提示's text and the loan's error, whose field the form marks.
     void messageChanged(const QString &text, const core::FieldError &error);
     void editedChanged(bool edited);
@@ -88,11 +92,13 @@ private:
     void show(SharedPlan plan);
     void show(SharedDated plan);
     void showMessage();
+    AdjustmentCounts counts() const;
 
     LoanForm &form;
     LprQuotes &quotes;
     SharedPlan current;
     SharedDated datedCurrent;
+    SharedView shown;
     QString refusal;        // why the last adjustment was not added, until the next edit
     QString note;           // the asking window's, shown in 提示 until the plan is edited
     bool wasEdited = false; // by the user since the plan was made, filled, opened or saved

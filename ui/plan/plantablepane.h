@@ -5,20 +5,16 @@
 // columns stay in view while it scrolls sideways; its columns share out the
 // width it has.
 
-#include "ui/view/datedfacts.h"
-#include "ui/view/planfacts.h"
+#include "ui/view/planview.h"
 
 #include <QWidget>
 #include <optional>
-#include <string>
 
-class QAbstractItemModel;
 class QLabel;
 class QPushButton;
 
 namespace ui {
 
-class DatedTableModel;
 class FrozenColumnsTable;
 class PlanTableModel;
 
@@ -27,9 +23,8 @@ class PlanTablePane : public QWidget
     Q_OBJECT
 public:
     PlanTablePane();
-    void showPlan(const SharedPlan &plan);
-    // 按日期计算: 期数 and 还款日期 stay in view.
-    void showDated(const SharedDated &plan);
+    using QWidget::show;
+    void show(const PlanView &view);
     // Writes the table shown as CSV (planexport.h): empty when written, else
     // why not; nullopt when there is no table to write.
     std::optional<QString> saveCsv(const QString &path) const;
@@ -44,17 +39,12 @@ protected:
 private:
     void fitColumns();
     void copySelectedRows();
-    void showModel(QAbstractItemModel *shown, bool shows);
-    QStringList widthSamples(int section) const;
-    std::string tableText(char separator) const;
 
     PlanTableModel *model;
-    DatedTableModel *datedModel;
-    SharedDated dated; // shown instead of `current` while set
     FrozenColumnsTable *table;
     QLabel *note;
     QPushButton *copy, *save;
-    SharedPlan current;
+    SharedView current;
 };
 
 } // namespace ui

@@ -10,10 +10,8 @@
 #include "ui/plan/plansummary.h"
 #include "ui/plan/plantablepane.h"
 #include "ui/store/lprquotes.h"
-#include "ui/view/plantext.h"
 
 #include <QCloseEvent>
-#include <QDate>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -30,12 +28,6 @@
 namespace ui {
 
 namespace {
-
-core::Date today()
-{
-    const QDate day = QDate::currentDate();
-    return {day.year(), day.month(), day.day()};
-}
 
 // Below this height the folding groups start closed.
 constexpr int roomyHeight = 900;
@@ -168,8 +160,7 @@ void PlanWindow::createFixedConnections()
     });
 
     connect(session, &PlanSession::modeSet, ui.adjustments, &AdjustmentPanel::setDated);
-    connect(session, &PlanSession::planShown, this, &PlanWindow::showPlan);
-    connect(session, &PlanSession::datedShown, this, &PlanWindow::showDated);
+    connect(session, &PlanSession::viewShown, this, &PlanWindow::showView);
     connect(session, &PlanSession::messageChanged, this, [this](const QString &text) {
         ui.message->setText(text);
         ui.message->setAccessibleDescription(text);
@@ -200,36 +191,13 @@ void PlanWindow::placeOnScreen()
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, area));
 }
 
-void PlanWindow::showPlan(const SharedPlan &plan)
+void PlanWindow::showView(const PlanView &view)
 {
-    if (planSession->dated())
-        return; // computed for the mode not shown
-    const PlanFacts facts = planFacts(*plan);
-    ui.table->showPlan(plan);
-    ui.actions->setExportable(planShows(plan->result));
-    // The chart still takes the core's result: it reads only its rows.
-    ui.chart->setPlan(std::shared_ptr<const core::PlanResult>(plan, &plan->result), plan->input.adjustments);
-    ui.summary->showPlan(*plan, facts);
-    const core::PlanResult &result = plan->result;
-    ui.adjustments->showPlan(
-        facts, facts.anyApplied ? yuanText(result.interestWithoutAdjustments - result.totals.interest) : QString());
-}
-
-void PlanWindow::showDated(const SharedDated &plan)
-{
-    if (!planSession->dated())
-        return;
-    const PlanFacts facts = datedFacts(*plan);
-    const core::DatedResult &result = plan->result;
-    ui.table->showDated(plan);
-    ui.actions->setExportable(facts.shows);
-    const ChartPlan chart = chartPlanOf(result);
-    ui.chart->setPlan(chart.plan, chart.rateChanges);
-    ui.summary->showDated(*plan, facts, today());
-    ui.adjustments->showDated(datedEntries(*plan), facts, plan->input.commercialKind == core::RateKind::lpr,
-                              facts.anyApplied && facts.shows
-                                  ? yuanText(result.interestWithoutAdjustments - result.totals.interest)
-                                  : QString());
+    ui.table->show(view);
+    ui.actions->show(view);
+    ui.chart->show(view);
+    ui.summary->show(view);
+    ui.adjustments->show(view);
 }
 
 bool PlanWindow::fill(const PlanRequest &request)
@@ -253,7 +221,7 @@ bool PlanWindow::openDocument(const planfile::Document &document, const QString 
     return documentActions->openDocument(document, path);
 }
 
-bool PlanWindow::loadScenario(const planfile::Document &scenario) { return openDocument(scenario, {}); }
+bool PlanWindow::loadScenario(const planfile::Document &scenario) { return documentActions->loadScenario(scenario); }
 
 void PlanWindow::closeEvent(QCloseEvent *event)
 {

@@ -64,6 +64,7 @@ public:
     const core::PlanResult &plan() const { return planSession->plan()->result; }
     const SharedPlan &snapshot() const { return planSession->plan(); }
     const SharedDated &datedSnapshot() const { return planSession->datedPlan(); }
+    const SharedView &view() const { return planSession->view(); }
 
 signals:
     // 方案对比… was pressed: the comparison window is its owner's to bring up.
@@ -82,8 +83,7 @@ private:
     QWidget *createOutputPane();
     void createFixedConnections();
     void placeOnScreen();
-    void showPlan(const SharedPlan &plan);
-    void showDated(const SharedDated &plan);
+    void showView(const PlanView &view);
 
     LprQuotes &quotes;
     struct {
