@@ -310,6 +310,7 @@ struct Candidate {
     Model model = Model::fixed;
     Date disbursed;
     MicroPercent rate = 0, base = 0;
+    bool baseQuoted = true; // 基准LPR is the quote on 放款日期
     int spreadBp = 0, months = 0;
     std::vector<Segment> segs;
 };
@@ -516,6 +517,43 @@ std::vector<Change> changesOf(const Reading &r, const std::vector<Segment> &segs
     return out;
 }
 
+// 基准LPR: the quote on 放款日期, and the base the rate path implies. A loan
+// converted from the old benchmark rate kept its rate with a base quoted on
+// the day of conversion; its first repricing with a known quote moves it to
+// that quote plus the spread, so the spread is the rate after it less that
+// quote, and the base the first rate less the spread.
+std::vector<MicroPercent> baseCandidates(const Reading &r, const std::vector<Segment> &segs,
+                                         const std::vector<LprQuote> &quotes, Date disbursed, Repricing repricing,
+                                         int months)
+{
+    std::vector<MicroPercent> out;
+    if (const auto q = quoteOn(quotes, disbursed, months))
+        out.push_back(*q);
+    for (int y = disbursed.year + 1; y <= r.inst.back().date.year; ++y) {
+        const Date day = repricing == Repricing::january
+                             ? Date{y, 1, 1}
+                             : Date{y, disbursed.month, std::min(disbursed.day, daysInMonth(y, disbursed.month))};
+        const auto q = quoteOn(quotes, day, months);
+        if (!q)
+            continue;
+        // The segment of the first period that starts on or after it (or the next).
+        std::size_t k = 1;
+        while (k < r.inst.size() && r.inst[k - 1].date < day)
+            ++k;
+        const auto after = std::find_if(segs.begin(), segs.end(),
+                                        [&](const Segment &s) { return !s.blended && s.last >= k; });
+        if (after == segs.end())
+            break;
+        const long spread = std::lround((after->mid - double(*q)) / basisPoint);
+        const MicroPercent base =
+            std::llround((segs.front().mid - double(spread * basisPoint)) / basisPoint) * basisPoint;
+        if (base > 0 && std::find(out.begin(), out.end(), base) == out.end())
+            out.push_back(base);
+        break;
+    }
+    return out;
+}
+
 // ---- the search ------------------------------------------------------------------
 
 class Search {
@@ -594,28 +632,30 @@ bool Search::loans()
                     for (Model model : {Model::fixed, Model::lprJanuary, Model::lprAnniversary})
                         for (Date disbursed : disbursedCandidates(r, dc, s0.mid)) {
                             const std::vector<int> terms = termCandidates(r, method, s0.mid);
-                            std::vector<std::pair<MicroPercent, int>> rates; // rate, spread
-                            MicroPercent base = 0;
+                            std::vector<std::pair<MicroPercent, int>> rates; // rate or base, spread
                             if (model == Model::fixed) {
                                 for (MicroPercent v : rateCandidates(s0))
                                     rates.push_back({v, 0});
                             } else {
-                                const auto q = quoteOn(quotes, disbursed, terms.empty() ? 360 : terms.front());
-                                if (!q)
-                                    continue;
-                                base = *q;
-                                const int bp = static_cast<int>(std::lround((s0.mid - double(base)) / basisPoint));
-                                if (bp < -500 || bp > 500)
-                                    continue;
-                                rates.push_back({base + bp * basisPoint, bp});
+                                const Repricing repricing =
+                                    model == Model::lprAnniversary ? Repricing::anniversary : Repricing::january;
+                                for (MicroPercent b : baseCandidates(r, path, quotes, disbursed, repricing,
+                                                                     terms.empty() ? 360 : terms.front())) {
+                                    const int bp = static_cast<int>(std::lround((s0.mid - double(b)) / basisPoint));
+                                    if (bp >= -500 && bp <= 500)
+                                        rates.push_back({b, bp});
+                                }
                             }
-                            for (auto [rate, spread] : rates)
+                            for (auto [value, spread] : rates)
                                 for (int months : terms) {
+                                    const MicroPercent rate = model == Model::fixed ? value : value + spread * basisPoint;
+                                    const MicroPercent base = model == Model::fixed ? 0 : value;
                                     Candidate c;
                                     c.model = model;
                                     c.disbursed = disbursed;
                                     c.rate = rate;
                                     c.base = base;
+                                    c.baseQuoted = model != Model::fixed && quoteOn(quotes, disbursed, months) == base;
                                     c.spreadBp = spread;
                                     c.months = months;
                                     c.segs = path;
@@ -756,7 +796,9 @@ StatementFit Search::result()
     if (c.model == Model::fixed) {
         add("固定利率 " + rateText(c.rate), firstSegment);
     } else {
-        add("LPR浮动利率：基准LPR " + rateText(c.base) + "（" + in.disbursed + "的报价），加点 " + spreadText(c.spreadBp) +
+        add("LPR浮动利率：基准LPR " + rateText(c.base) +
+                (c.baseQuoted ? "（" + in.disbursed + "的报价）" : "（由首次重定价后的利率推得）") + "，加点 " +
+                spreadText(c.spreadBp) +
                 "，" + (c.model == Model::lprJanuary ? "每年1月1日重定价" : "放款日对应日重定价"),
             firstSegment);
     }

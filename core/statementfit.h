@@ -27,8 +27,12 @@
 //         one day of that, nearest first                                  <= 4
 //       the first rate: the coarsest of 0.01%, 0.001%, 0.0001%, 0.00001%,
 //         0.000001% steps inside the segment's interval, and the nearest
-//         0.0001% step if different (固定利率); the spread over the LPR
-//         quote on 放款日期 in whole basis points (LPR)                    <= 2
+//         0.0001% step if different (固定利率); 基准LPR the quote on
+//         放款日期, and the base the rate path implies for a loan converted
+//         from the old benchmark rate (the spread being the rate after the
+//         first repricing day with a known quote less that quote, the base
+//         the first rate less the spread, to the basis point), with the
+//         spread in whole basis points that makes the first rate (LPR)     <= 2
 //       the term: the last period where the schedule ends at a zero
 //         balance, and the term that the second instalment's 月供 (or
 //         本金) implies, and one month either side (whole quarters only)   <= 4
@@ -55,9 +59,9 @@
 // candidate reproduces it, 30 ms when none does (bench/core_bench.cpp).
 //
 // Out of scope: a combined loan (商业+公积金), a schedule that does not start at
-// the first period, an LPR loan whose 基准LPR is not the quote on 放款日期
-// (loans converted from the old benchmark rate), a rate change inside the
-// first period.
+// the first period, a rate change inside the first period. A converted loan
+// is reproduced where the engine's repricings before its conversion leave the
+// rate as it was (no quote known yet, or the base's own quote).
 
 #include "core/datedplan.h"
 #include "core/statement.h"
