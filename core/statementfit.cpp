@@ -180,8 +180,12 @@ std::string readRows(std::span<const StatementRow> rows, const std::vector<std::
     }
     if (r.inst.empty())
         return "找不到分期还款的行";
-    if (rows[order.front()].period.value_or(1) != 1 && !isPrepayment(rows[order.front()]))
-        return "银行还款计划须从第1期开始";
+    // The balance before a later first row is known, but not what made it:
+    // the loan's principal, 放款日期 and the rates before the rows are not in
+    // them, and a remaining loan started afresh recomputes the 月供.
+    if (const int p = rows[r.inst.front().row].period.value_or(1); p != 1)
+        return "银行还款计划须从第1期开始（此表从" + periodText(p) +
+               "开始）：之前的本金、放款日期和利率不在表中，无法推断贷款条款，请导出从第1期开始的完整还款计划";
     r.endsAtZero = balance == 0;
     int samePayment = 0, samePrincipal = 0;
     for (std::size_t k = 1; k < r.inst.size(); ++k) {
@@ -554,6 +558,28 @@ std::vector<MicroPercent> baseCandidates(const Reading &r, const std::vector<Seg
     return out;
 }
 
+// Summed rows of a combined loan (商业+公积金): the rate of the sum is the
+// parts' rates weighted by their balances, which drifts as they amortise
+// at different speeds, in steps below any rate a bank sets (a basis point).
+// A single loan's rate, read under its own day count, stays put between its
+// changes. Three such steps in one direction tell the two apart.
+bool looksCombined(const Reading &r, const DatedInput &in)
+{
+    const std::vector<Segment> segs = segments(r, in.dayCount, in.rounding);
+    int run = 0, longest = 0;
+    double last = 0;
+    for (std::size_t b = 1; b < segs.size(); ++b) {
+        const double step = segs[b].mid - segs[b - 1].mid;
+        if (std::abs(step) >= 0.8 * basisPoint || step == 0)
+            run = 0;
+        else
+            run = run > 0 && (step > 0) == (last > 0) ? run + 1 : 1;
+        last = step;
+        longest = std::max(longest, run);
+    }
+    return longest >= 4;
+}
+
 // ---- the search ------------------------------------------------------------------
 
 class Search {
@@ -855,7 +881,7 @@ StatementFit Search::result()
             if (at != std::string::npos)
                 fit.summary += s.substr(at);
         }
-        fit.summary += "，未找到复现全部行的条款";
+        fit.summary += "，未找到复现全部行的条款（组合贷款的合计行须按商业与公积金分列后才能推断）";
     }
     return fit;
 }
@@ -874,6 +900,12 @@ StatementFit Search::run()
     }
     if (loans() && !perfect() && best)
         events();
+    if (!perfect() && !cancelled && best && looksCombined(reading, best->input)) {
+        fit.error = "各期利率逐期微小变化，不是单一贷款的利率：像是组合贷款（商业+公积金）两部分的合计行。"
+                    "合计行无法推断两部分各自的条款，请导入商业与公积金分列的还款计划";
+        fit.runs = runs;
+        return fit;
+    }
     return result();
 }
 

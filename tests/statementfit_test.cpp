@@ -318,6 +318,44 @@ TEST(StatementFit, rowsItCannotFit)
     EXPECT_EQ(core::fitStatement(std::vector{prepaid}).error, "找不到分期还款的行");
 }
 
+// Rows from which no single loan's terms can honestly be read: the fit says
+// why instead of fitting terms to them.
+TEST(StatementFit, rowsItRefusesToGuess)
+{
+    auto combined = [](PlanMethod method) {
+        DatedInput in = loan("700000", "30", method);
+        in.fundAmount = "300000";
+        return bankRows(core::makeDatedPlan(in));
+    };
+    auto fromPeriod25 = [] {
+        auto rows = bankRows(core::makeDatedPlan(loan("1000000", "20")));
+        rows.erase(rows.begin(), rows.begin() + 24);
+        return rows;
+    };
+    struct Case {
+        const char *name;
+        std::vector<StatementRow> rows;
+        const char *error; // the fit's error begins so
+    };
+    const Case cases[] = {
+        {"combinedAnnuitySummed", combined(PlanMethod::equalInstalment), "各期利率逐期微小变化"},
+        {"fromPeriod25", fromPeriod25(), "银行还款计划须从第1期开始（此表从第25期开始）"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const core::StatementFit fit = core::fitStatement(c.rows);
+        EXPECT_EQ(fit.error.rfind(c.error, 0), 0u) << fit.error << fit.summary;
+        EXPECT_TRUE(fit.terms.empty());
+        EXPECT_FALSE(fit.exact());
+    }
+    // 等额本金 parts sum to a steady rate: a partial fit that names the cause.
+    const core::StatementFit fit = core::fitStatement(combined(PlanMethod::equalPrincipal));
+    EXPECT_TRUE(fit.error.empty()) << fit.error;
+    EXPECT_FALSE(fit.exact());
+    EXPECT_EQ(fit.summary.rfind("最佳部分拟合", 0), 0u) << fit.summary;
+    EXPECT_NE(fit.summary.find("组合贷款的合计行须按商业与公积金分列"), std::string::npos) << fit.summary;
+}
+
 // The explanation of a first difference: the single other convention or
 // event date under which the plan agrees.
 TEST(StatementFit, whatWouldMakeItAgree)
