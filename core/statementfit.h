@@ -56,12 +56,19 @@
 // changes as a perfect one found; stage 2 stops once every row is
 // reproduced. Worst case 2 304 + 2 x (13 x min(changes, 40) + 3 x
 // prepayments) runs; a 360-row schedule takes about 8 ms to fit when a
-// candidate reproduces it, 30 ms when none does (bench/core_bench.cpp).
+// candidate reproduces it (4 ms for a converted loan), 30 ms when none does
+// (bench/core_bench.cpp).
 //
-// Out of scope: a combined loan (商业+公积金), a schedule that does not start at
-// the first period, a rate change inside the first period. A converted loan
-// is reproduced where the engine's repricings before its conversion leave the
-// rate as it was (no quote known yet, or the base's own quote).
+// Not fitted, and said so instead: a schedule that does not start at the
+// first period (its principal, 放款日期 and earlier rates are not in it, and a
+// remaining loan started afresh would recompute the 月供); a combined loan's
+// summed rows (商业+公积金), whose rate drifts in steps below a basis point as
+// the parts amortise (four such steps in a row, one way, when no candidate
+// reproduces the rows; 等额本金 parts keep a steady summed rate, and their
+// partial fit names the combined loan as a cause). Out of scope: a rate
+// change inside the first period. A converted loan is reproduced where the
+// engine's repricings before its conversion leave the rate as it was (no
+// quote known yet, or the base's own quote).
 
 #include "core/datedplan.h"
 #include "core/statement.h"
@@ -92,7 +99,8 @@ struct FitTerm {
 
 struct StatementFit {
     // Chinese, when the rows cannot be fitted at all (no instalment, no
-    // principal); the rest is then empty.
+    // principal, not from the first period, a combined loan's sums); the
+    // rest is then empty.
     std::string error;
     bool cancelled = false;
     DatedInput input;           // the terms as the window's fields take them
