@@ -881,7 +881,7 @@ StatementFit Search::result()
             if (at != std::string::npos)
                 fit.summary += s.substr(at);
         }
-        fit.summary += "，未找到复现全部行的条款（组合贷款的合计行须按商业与公积金分列后才能推断）";
+        fit.summary += "，未找到复现全部行的条款（表若不从第1期开始，或是组合贷款（商业+公积金）的合计行，则无法推断）";
     }
     return fit;
 }

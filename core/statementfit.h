@@ -65,7 +65,7 @@
 // summed rows (商业+公积金), whose rate drifts in steps below a basis point as
 // the parts amortise (four such steps in a row, one way, when no candidate
 // reproduces the rows; 等额本金 parts keep a steady summed rate, and their
-// partial fit names the combined loan as a cause). Out of scope: a rate
+// partial fit, like any, names these two as possible causes). Out of scope: a rate
 // change inside the first period. A converted loan is reproduced where the
 // engine's repricings before its conversion leave the rate as it was (no
 // quote known yet, or the base's own quote).

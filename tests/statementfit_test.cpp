@@ -353,7 +353,7 @@ TEST(StatementFit, rowsItRefusesToGuess)
     EXPECT_TRUE(fit.error.empty()) << fit.error;
     EXPECT_FALSE(fit.exact());
     EXPECT_EQ(fit.summary.rfind("最佳部分拟合", 0), 0u) << fit.summary;
-    EXPECT_NE(fit.summary.find("组合贷款的合计行须按商业与公积金分列"), std::string::npos) << fit.summary;
+    EXPECT_NE(fit.summary.find("或是组合贷款（商业+公积金）的合计行，则无法推断"), std::string::npos) << fit.summary;
 }
 
 // The explanation of a first difference: the single other convention or
