@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QItemSelectionModel>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -15,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 namespace ui {
 
@@ -104,24 +104,28 @@ private:
 
     const Word &measured(QStringView view)
     {
+        if (const auto known = words.find(view); known != words.end())
+            return known->second;
         const QString text = view.toString();
-        auto known = words.find(text);
-        if (known != words.end())
-            return *known;
         Word word;
         word.width = metrics->horizontalAdvance(text);
         if (std::ceil(word.width) > width) {
             word.pieces = brokenWord(text, font, width);
             word.lastWidth = metrics->horizontalAdvance(word.pieces.last());
         }
-        return *words.insert(text, word);
+        return words.emplace(text, std::move(word)).first->second;
     }
 
     QFont font;
     int width = -1;
     std::optional<QFontMetricsF> metrics;
     qreal blank = 0;
-    QHash<QString, Word> words;
+    // Looked up by a view of the text, without a copy.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(QStringView text) const { return qHash(text); }
+    };
+    std::unordered_map<QString, Word, Hash, std::equal_to<>> words;
 };
 
 } // namespace
