@@ -1,5 +1,7 @@
 #include "ui/plan/adjustmentpanel.h"
 
+#include "ui/plan/plansession.h"
+
 #include "ui/common/look.h"
 #include "ui/common/planform.h"
 #include "ui/plan/entrylist.h"
@@ -20,7 +22,7 @@
 
 namespace ui {
 
-AdjustmentPanel::AdjustmentPanel()
+AdjustmentPanel::AdjustmentPanel(PlanSession &session) : session(session)
 {
     setObjectName("adjustmentPanel");
     auto *column = new QVBoxLayout(this);
@@ -61,7 +63,9 @@ AdjustmentPanel::AdjustmentPanel()
         ui.remove->setEnabled(ui.list->selectedRow() >= 0);
     });
     connect(ui.remove, &QPushButton::clicked, this, &AdjustmentPanel::removeSelected);
-    connect(ui.clear, &QPushButton::clicked, this, &AdjustmentPanel::clearRequested);
+    connect(ui.clear, &QPushButton::clicked, &session, &PlanSession::clear);
+    // A refusal stands until the adjustment is edited.
+    connect(this, &AdjustmentPanel::edited, &session, &PlanSession::clearRefusal);
 }
 
 // What the next adjustment is: its loan part, then a prepayment or a rate change.
@@ -167,7 +171,7 @@ bool AdjustmentPanel::mayAdd(const core::FieldError &error, bool read, QLineEdit
         return false; // 提示 says what is wrong with the loan
     markError(error);
     if (!read) {
-        emit unreadable(QString::fromStdString(error.text));
+        session.refuse(QString::fromStdString(error.text));
         return false;
     }
     askedPeriod = at;
@@ -178,15 +182,19 @@ bool AdjustmentPanel::mayAdd(const core::FieldError &error, bool read, QLineEdit
 void AdjustmentPanel::request(const core::AdjustmentRead &read, QLineEdit *period,
                               QLineEdit *value)
 {
-    if (mayAdd(read.error, read.adjustment.has_value(), period, value))
-        emit addRequested(*read.adjustment);
+    if (!mayAdd(read.error, read.adjustment.has_value(), period, value))
+        return;
+    if (const std::optional<int> index = session.add(*read.adjustment))
+        accepted(*index);
 }
 
 void AdjustmentPanel::requestDated(const core::DatedAdjustmentRead &read, QLineEdit *date,
                                    QLineEdit *value)
 {
-    if (mayAdd(read.error, read.adjustment.has_value(), date, value))
-        emit datedAddRequested(*read.adjustment);
+    if (!mayAdd(read.error, read.adjustment.has_value(), date, value))
+        return;
+    if (const std::optional<int> index = session.add(*read.adjustment))
+        accepted(*index);
 }
 
 void AdjustmentPanel::requestSpreadChange()
@@ -247,7 +255,7 @@ void AdjustmentPanel::requestRateChange()
             ui.ratePeriod, ui.newRate);
 }
 
-void AdjustmentPanel::accept(int index)
+void AdjustmentPanel::accepted(int index)
 {
     for (QLineEdit *edit : {askedPeriod, askedValue})
         if (edit)
@@ -262,7 +270,7 @@ void AdjustmentPanel::removeSelected()
     const int row = ui.list->selectedRow();
     if (row < 0)
         return;
-    emit removeRequested(row);
+    session.remove(row);
     // The next entry, so that pressing again removes it too.
     if (ui.list->count() > 0)
         ui.list->setCurrentRow(std::min(row, ui.list->count() - 1));
