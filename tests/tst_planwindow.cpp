@@ -993,6 +993,10 @@ private slots:
                             [](const QString &l) { return l.startsWith("（未应用："); }));
         for (const QString &line : lines)
             QVERIFY(list()->fontMetrics().horizontalAdvance(line) < list()->viewport()->width());
+        // Its row grew to hold them, though the list kept its one entry.
+        const QModelIndex first = list()->model()->index(0, 0);
+        QTRY_VERIFY(list()->visualRect(first).height() >=
+                    int(lines.size()) * list()->fontMetrics().height());
         const QVariant grey = list()->model()->index(0, 0).data(Qt::ForegroundRole);
         QVERIFY(grey.isValid());
         QVERIFY(grey.value<QColor>() != list()->palette().color(QPalette::Text));
@@ -1005,6 +1009,9 @@ private slots:
         type(field("还款年数"), "30");
         QCOMPARE(entries(), QStringList({entry}));
         QVERIFY(!list()->model()->index(0, 0).data(Qt::ForegroundRole).isValid());
+        // and shrank back to its own lines.
+        const int shown = int(first.data().toString().count('\n')) + 1;
+        QTRY_VERIFY(list()->visualRect(first).height() < (shown + 1) * list()->fontMetrics().height());
         QCOMPARE(text("利息总额"), QString("680,891.05元"));
         QCOMPARE(text("节省利息"), QString("229,724.07元"));
     }

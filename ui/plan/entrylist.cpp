@@ -272,8 +272,9 @@ public:
             return known->second;
         QStyleOptionViewItem sample = option;
         sample.features |= QStyleOptionViewItem::HasDisplay;
+        // As the delegate hands the style a text of several lines.
         sample.text = QStringList(lines, QStringLiteral("第12期 提前还款 1,000.00元（商业贷款）"))
-                          .join(QLatin1Char('\n'));
+                          .join(QChar::LineSeparator);
         const QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &sample, {}, widget);
         sizes.emplace(lines, size);
         return size;
