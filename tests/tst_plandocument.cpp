@@ -13,7 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMimeData>
 #include <QProcess>
 #include <QRadioButton>
@@ -64,7 +64,7 @@ class TestPlanDocument : public QObject, WindowFixture<uitest::HostedPlanWindow>
         enter("ratePeriod", "24");
         enter("newRate", "4.35");
         click("addRateChange");
-        QCOMPARE(child<QListWidget>(window.get(), "adjustmentList")->count(), 4);
+        QCOMPARE(child<QListView>(window.get(), "adjustmentList")->model()->rowCount(), 4);
         for (const core::AdjustmentOutcome &outcome : window->plan().adjustments)
             QVERIFY(outcome.applied);
     }
@@ -284,7 +284,7 @@ private slots:
               {"kind": "prepayment", "part": "commercial", "period": "12", "amount": "3000"}]})");
         file.close();
         open("坏.ygplan");
-        QCOMPARE(child<QListWidget>(window.get(), "adjustmentList")->count(), 1);
+        QCOMPARE(child<QListView>(window.get(), "adjustmentList")->model()->rowCount(), 1);
         const QString typed = QString::fromStdString(
             core::readPrepayment("abc", "1000", core::PrepayStrategy::shortenTerm, core::LoanPart::commercial)
                 .error.text);
