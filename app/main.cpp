@@ -1,3 +1,4 @@
+#include "filequeue.h"
 #include "session.h"
 #include "startup.h"
 #include "windows.h"
@@ -8,7 +9,10 @@ int main(int argc, char *argv[])
 {
     app::choosePlatform();
     QApplication app(argc, argv);
-    const QStringList files = app::filesOf(QApplication::arguments().mid(1));
+    // The arguments as the system gave them, Qt's own options taken out: a
+    // file name need not be UTF-8, and QApplication::arguments() would not
+    // keep its bytes.
+    const QByteArrayList files = app::filesOf(QByteArrayList(argv + 1, argv + argc));
     app::WindowKeeper windows;
     app::SessionService session(windows);
     if (session.handOver(files))
@@ -16,6 +20,6 @@ int main(int argc, char *argv[])
     prepareApplication();
     windows.showMain();
     if (!files.isEmpty())
-        windows.openPlanFile(files.first());
+        windows.openPlanFiles({files, {}});
     return app.exec();
 }

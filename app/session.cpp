@@ -1,15 +1,17 @@
 #include "session.h"
 
+#include "filequeue.h"
 #include "windows.h"
-
-#include "ui/document/planfile.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <QUrl>
+#include <optional>
 
 namespace app {
 
@@ -73,22 +75,90 @@ QVariantMap platformData()
 
 } // namespace
 
-QStringList filesOf(const QStringList &arguments)
+namespace {
+
+// The bytes a "file:" URI names on this machine, or nothing.
+std::optional<QByteArray> localFileOf(const QByteArray &uri)
 {
-    QStringList given;
+    const QUrl url = QUrl::fromEncoded(uri);
+    if (!url.isValid() || url.scheme() != QLatin1String("file") ||
+        !(url.host().isEmpty() || url.host() == QLatin1String("localhost")))
+        return std::nullopt;
+    // Percent-decoded to bytes, not to text: a name need not be UTF-8.
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+
+bool isUri(const QByteArray &given)
+{
+    return given.startsWith("file:") || given.contains("://");
+}
+
+// Latin-1 maps each byte to one character and back, so the folder and the
+// name keep their bytes through QDir.
+QByteArray cleanNative(const QByteArray &path)
+{
+    return QDir::cleanPath(QString::fromLatin1(path)).toLatin1();
+}
+
+} // namespace
+
+QByteArrayList filesOf(const QByteArrayList &arguments)
+{
+    QByteArrayList files;
     bool options = true;
-    for (const QString &argument : arguments) {
-        if (options && argument == QLatin1String("--"))
+    for (const QByteArray &argument : arguments) {
+        if (options && argument == "--") {
             options = false;
-        else if (!options || !argument.startsWith(QLatin1Char('-')))
-            given << argument;
+            continue;
+        }
+        if ((options && argument.startsWith('-')) || argument.isEmpty())
+            continue;
+        if (isUri(argument)) {
+            if (const std::optional<QByteArray> file = localFileOf(argument);
+                file && file->startsWith('/'))
+                files << cleanNative(*file);
+        } else {
+            files << cleanNative(argument.startsWith('/')
+                                     ? argument
+                                     : QFile::encodeName(QDir::currentPath()) + '/' + argument);
+        }
     }
-    return ui::planfile::localPaths(given);
+    return files;
+}
+
+HandedFiles filesOfRequest(const QStringList &uris)
+{
+    HandedFiles handed;
+    for (const QString &given : uris) {
+        if (given.isEmpty())
+            continue;
+        const QByteArray bytes = given.toUtf8();
+        std::optional<QByteArray> file;
+        if (isUri(bytes))
+            file = localFileOf(bytes);
+        else
+            file = QFile::encodeName(given);
+        if (file && file->startsWith('/'))
+            handed.files << cleanNative(*file);
+        else
+            handed.refused << given;
+    }
+    return handed;
 }
 
 SessionService::SessionService(WindowKeeper &windows) : windows(windows) {}
 
-bool SessionService::handOver(const QStringList &files)
+// Gives the name to the next in line, whose windows are still there.
+SessionService::~SessionService()
+{
+    if (!serving)
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterService(busName);
+    bus.unregisterObject(objectPath);
+}
+
+bool SessionService::handOver(const QByteArrayList &files)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -97,15 +167,18 @@ bool SessionService::handOver(const QStringList &files)
     // The object is there before the name, so that whoever finds the name finds it.
     if (!bus.registerObject(objectPath, this, QDBusConnection::ExportAdaptors))
         return false;
+    serving = true;
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> owner =
         bus.interface()->registerService(busName, QDBusConnectionInterface::QueueService,
                                          QDBusConnectionInterface::DontAllowReplacement);
+    // Owning the name, this start is the one to open the files: calling the
+    // name now would call itself and wait for its own answer.
     if (!owner.isValid() || owner.value() != QDBusConnectionInterface::ServiceQueued ||
         files.isEmpty())
         return false;
     QStringList uris;
-    for (const QString &path : files)
-        uris << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    for (const QByteArray &path : files)
+        uris << QString::fromLatin1("file://" + path.toPercentEncoding("/"));
     QDBusMessage call = QDBusMessage::createMethodCall(busName, objectPath, interfaceName,
                                                        QStringLiteral("Open"));
     call << uris << platformData();
@@ -121,11 +194,11 @@ void SessionService::activate() { windows.showMain(); }
 
 void SessionService::open(const QStringList &uris)
 {
-    const QStringList paths = ui::planfile::localPaths(uris);
-    if (paths.isEmpty())
+    const HandedFiles handed = filesOfRequest(uris);
+    if (handed.files.isEmpty() && handed.refused.isEmpty())
         activate();
     else
-        windows.openPlanFile(paths.first());
+        windows.openPlanFiles(handed);
 }
 
 } // namespace app

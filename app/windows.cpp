@@ -1,5 +1,6 @@
 #include "windows.h"
 
+#include "filequeue.h"
 #include "startup.h"
 
 #include "core/prepaymentplan.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QMessageBox>
 
 namespace {
 
@@ -52,6 +54,57 @@ ui::PlanRequest requestOf(const core::PrepaymentPlan &prepayment)
 } // namespace
 
 namespace app {
+
+namespace {
+
+// A warning box over the plan window, shown with open(): it holds nobody, and
+// the queue goes on when it is closed, or gone with its window.
+class PlanWindowNotice : public FailureNotice
+{
+public:
+    explicit PlanWindowNotice(std::function<QWidget *()> parent) : parent(std::move(parent)) {}
+    ~PlanWindowNotice() override { delete box; }
+
+    void show(const QString &text, std::function<void()> closed) override
+    {
+        delete box;
+        box = new QMessageBox(QMessageBox::Warning, QStringLiteral("打开方案"), text,
+                              QMessageBox::Ok, parent());
+        box->setObjectName(QStringLiteral("openFailure"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(box, &QObject::destroyed, box, [closed = std::move(closed)] { closed(); });
+        box->open();
+    }
+    void update(const QString &text) override
+    {
+        if (box)
+            box->setText(text);
+    }
+
+private:
+    std::function<QWidget *()> parent;
+    QPointer<QMessageBox> box;
+};
+
+} // namespace
+
+WindowKeeper::WindowKeeper()
+    : notice(std::make_unique<PlanWindowNotice>([this]() -> QWidget * {
+          bringUpPlan();
+          return planWindow;
+      })),
+      files(std::make_unique<FileQueue>(
+          [this](const ui::planfile::Document &document, const QString &path) {
+              bringUpPlan();
+              planWindow->openDocument(document, path);
+          },
+          *notice))
+{
+}
+
+WindowKeeper::~WindowKeeper() = default;
+
+void WindowKeeper::openPlanFiles(const HandedFiles &handed) { files->add(handed); }
 
 void WindowKeeper::showMain()
 {

@@ -18,7 +18,8 @@
 // or a context-menu entry in the main or the prepayment window asks the
 // keeper for it; the keeper fills it from the asking window's fields. A plan
 // file, from the command line or handed over by a later start through the
-// session bus (app/session.h), reaches it through WindowKeeper::openPlanFile.
+// session bus (app/session.h), reaches it through WindowKeeper::openPlanFiles,
+// one at a time.
 // Its 方案对比… asks the keeper for the comparison window, whose 载入此方案
 // the keeper hands back to it.
 // The comparison window (方案对比) recomputes every kept scenario from its
@@ -34,8 +35,13 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 namespace app {
+
+class FailureNotice;
+class FileQueue;
+struct HandedFiles;
 
 // Owns the lifetime of every window: each exists at most once, is made on
 // demand without an owner, is destroyed when closed, and a later demand makes
@@ -45,6 +51,9 @@ class WindowKeeper : public QObject
 {
     Q_OBJECT
 public:
+    WindowKeeper();
+    ~WindowKeeper() override;
+
     void showMain();
     void showCommercialRates();
     void showFundRates();
@@ -57,8 +66,12 @@ public:
     // The LPR quotes and fund rates dated plans follow (LPR与公积金利率).
     void showRateTables();
     // Brought up with the plan of a .ygplan file, or a box saying why the
-    // file cannot be opened. Every way a file reaches the program ends here.
+    // file cannot be opened; the plan window's own 打开方案… does the same.
     bool openPlanFile(const QString &path);
+    // The files handed to the program (its command line, the session bus),
+    // opened in turn from the event loop (app/filequeue.h); failures are told
+    // in one box over the plan window that waits for nobody.
+    void openPlanFiles(const HandedFiles &files);
     // The kept scenarios side by side (方案对比).
     void showComparison();
 
@@ -81,6 +94,8 @@ private:
     QPointer<ui::PlanWindow> planWindow;
     QPointer<ui::RateTableWindow> rateTableWindow;
     QPointer<ui::CompareWindow> compareWindow;
+    std::unique_ptr<FailureNotice> notice;
+    std::unique_ptr<FileQueue> files;
 };
 
 } // namespace app

@@ -22,6 +22,13 @@ if grep -qE -- '-dev\b|cmake|g\+\+|libgtest|qt6-base-dev' <<<"$depends"; then
     fail "depends on a build package"
 fi
 
+# The package leaves the MIME database to the system's trigger; an install
+# straight into a prefix builds the prefix's own, so that the type is known.
+dpkg -c "$deb" | grep -q 'usr/share/mime/mime.cache' && fail "the package carries a MIME database"
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+grep -q 'application/x-yuegong-plan:\*\.ygplan' "$work/prefix/share/mime/globs2" ||
+    fail "an install into a prefix leaves the plan type unknown"
+
 root=$work/root
 dpkg -x "$deb" "$root"
 for f in usr/bin/yuegong usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \

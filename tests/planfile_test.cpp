@@ -3,7 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <utility>
 
 using namespace ui::planfile;
 
@@ -210,9 +216,41 @@ TEST(PlanFileDisk, SavesReadsAndNamesTheFileItCannotRead)
     EXPECT_EQ(readFile(missing).error, QStringLiteral("无法打开方案文件“%1”：文件不存在。").arg(missing));
     EXPECT_EQ(readFile(dir.path()).error,
               QStringLiteral("无法打开方案文件“%1”：这是一个文件夹，不是文件。").arg(dir.path()));
-    // A device that never ends is refused by its size, not read to the end.
-    EXPECT_EQ(readFile(QStringLiteral("/dev/zero")).error,
-              QStringLiteral("无法打开方案文件“/dev/zero”：文件大于 24 MiB，不是方案文件。"));
+    // What is not a plain file is refused by its type before anything is
+    // read: a pipe would wait for a writer (a stuck open ends the test by
+    // SIGALRM), a device may never end.
+    const QString fifo = dir.filePath(QStringLiteral("管道.ygplan"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString socketPath = dir.filePath(QStringLiteral("s.ygplan"));
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(std::size_t(socketName.size()), sizeof address.sun_path);
+    std::copy(socketName.begin(), socketName.end(), address.sun_path);
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    alarm(10);
+    for (const auto &[path, what] : {std::pair{fifo, "这是命名管道，不是普通文件。"},
+                                     std::pair{QStringLiteral("/dev/zero"), "这是设备，不是普通文件。"},
+                                     std::pair{socketPath, "这是套接字，不是普通文件。"}})
+        EXPECT_EQ(readFile(path).error,
+                  QStringLiteral("无法打开方案文件“%1”：%2").arg(path, QString::fromUtf8(what)));
+    alarm(0);
+    close(listening);
+
+    // A name that is not UTF-8 is read by its bytes, and shown as well as it can be.
+    const QByteArray latin1 = QFile::encodeName(dir.path()) + "/b\xe4" "d.ygplan";
+    const int written = open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(written, 0);
+    const QByteArray plan = write(everything());
+    ASSERT_EQ(::write(written, plan.constData(), plan.size()), plan.size());
+    close(written);
+    const Read byBytes = readNativeFile(latin1);
+    ASSERT_TRUE(byBytes.document) << byBytes.error.toStdString();
+    EXPECT_EQ(*byBytes.document, everything());
+    ::unlink(latin1.constData()); // QTemporaryDir cannot name it
+    EXPECT_EQ(readNativeFile(latin1).error,
+              QStringLiteral("无法打开方案文件“%1”：文件不存在。").arg(dir.path() + QStringLiteral("/b\uFFFDd.ygplan")));
 
     QFile::setPermissions(path, QFileDevice::WriteOwner);
     if (!QFile(path).open(QIODevice::ReadOnly)) { // root reads it anyway
@@ -265,15 +303,8 @@ TEST(PlanFileDisk, SaveRefusesWhatTheReaderWouldRefuse)
     }
 }
 
-TEST(PlanFilePaths, LocalFilesOfArgumentsAndUris)
+TEST(PlanFilePaths, FirstPlanFileOfADrop)
 {
-    const QString here = QDir::currentPath();
-    EXPECT_EQ(localPaths({QStringLiteral("a.ygplan"), QStringLiteral("/tmp/b c.ygplan"),
-                          QStringLiteral("file:///tmp/%E6%96%B9%E6%A1%88.ygplan"),
-                          QStringLiteral("https://example.org/x.ygplan"), QString(),
-                          QStringLiteral("sub/../d:e.ygplan")}),
-              (QStringList{here + QStringLiteral("/a.ygplan"), QStringLiteral("/tmp/b c.ygplan"),
-                           QStringLiteral("/tmp/方案.ygplan"), here + QStringLiteral("/d:e.ygplan")}));
     EXPECT_EQ(droppedPlan({QUrl(QStringLiteral("https://example.org/a.ygplan")),
                            QUrl::fromLocalFile(QStringLiteral("/tmp/a.csv")),
                            QUrl::fromLocalFile(QStringLiteral("/tmp/我们的.YGPLAN"))}),

@@ -86,14 +86,6 @@ class TestPlanFiles : public ProgramTest
     }
 
 private slots:
-    void commandLineFilesAreAbsolutePaths()
-    {
-        const QString here = QDir::currentPath();
-        QCOMPARE(app::filesOf({QStringLiteral("-platform"), QStringLiteral("a.ygplan"),
-                               QStringLiteral("--"), QStringLiteral("-b.ygplan")}),
-                 (QStringList{here + QStringLiteral("/a.ygplan"), here + QStringLiteral("/-b.ygplan")}));
-    }
-
     void fileBringsBackTheFieldsAndMissingKeysTakeTheDefaults()
     {
         windows->showPlanFromMain();

@@ -1,14 +1,16 @@
 #include "ui/document/planfile.h"
 #include "ui/document/planfilenames.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <utility>
 
@@ -299,24 +301,68 @@ Read read(const QByteArray &bytes, const QString &fileName)
     return {std::move(document), {}};
 }
 
-Read readFile(const QString &path)
+namespace {
+
+// What a path names when it is not a plain file.
+QString notPlain(mode_t mode)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {std::nullopt, fileError(path, QStringLiteral("文件不存在。"))};
-    if (info.isDir())
-        return {std::nullopt, fileError(path, QStringLiteral("这是一个文件夹，不是文件。"))};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt,
-                fileError(path, file.error() == QFileDevice::PermissionsError || !info.isReadable()
-                                    ? QStringLiteral("没有读取它的权限。")
-                                    : QStringLiteral("文件无法读取。"))};
+    if (S_ISDIR(mode))
+        return QStringLiteral("这是一个文件夹，不是文件。");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("这是命名管道，不是普通文件。");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("这是套接字，不是普通文件。");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("这是设备，不是普通文件。");
+    return QStringLiteral("不是普通文件。");
+}
+
+QString openFault(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("文件不存在。");
+    case EACCES:
+    case EPERM: return QStringLiteral("没有读取它的权限。");
+    case ENXIO: return QStringLiteral("不是普通文件。"); // a socket
+    default: return QStringLiteral("文件无法读取。");
+    }
+}
+
+} // namespace
+
+Read readFile(const QString &path) { return readNativeFile(QFile::encodeName(path)); }
+
+Read readNativeFile(const QByteArray &path)
+{
+    const QString shown = QFile::decodeName(path);
+    const auto refused = [&shown](const QString &what) {
+        return Read{std::nullopt, fileError(shown, what)};
+    };
+    // Only a plain file is read: opening a pipe would wait for its writer, and
+    // a device may never end. The type is checked again on what was opened, in
+    // case the name was given to something else meanwhile; O_NONBLOCK keeps
+    // even that open from waiting.
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0)
+        return refused(openFault(errno));
+    if (!S_ISREG(status.st_mode))
+        return refused(notPlain(status.st_mode));
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return refused(openFault(errno));
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return refused(QStringLiteral("文件无法读取。"));
+    }
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        return refused(notPlain(status.st_mode));
     // One byte more than allowed tells a file that is too large, whatever its size claims.
     const QByteArray bytes = file.read(sizeLimit + 1);
     if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, fileError(path, QStringLiteral("读取时出错。"))};
-    return read(bytes, path);
+        return refused(QStringLiteral("读取时出错。"));
+    return read(bytes, shown);
 }
 
 QString unsavable(const Document &document, const QByteArray &bytes)
@@ -332,26 +378,6 @@ QString unsavable(const Document &document, const QByteArray &bytes)
             .arg(QString::number(std::ceil(double(bytes.size()) * 10 / (1024 * 1024)) / 10, 'f', 1))
             .arg(sizeLimit / (1024 * 1024));
     return {};
-}
-
-QStringList localPaths(const QStringList &pathsOrUris)
-{
-    QStringList paths;
-    for (const QString &given : pathsOrUris) {
-        if (given.isEmpty())
-            continue;
-        QString path = given;
-        if (given.startsWith(QLatin1String("file:"))) {
-            const QUrl url(given);
-            if (!url.isLocalFile())
-                continue;
-            path = url.toLocalFile();
-        } else if (given.contains(QLatin1String("://"))) {
-            continue; // https:, smb: …: only local files are opened
-        }
-        paths << QDir::cleanPath(QDir::current().absoluteFilePath(path));
-    }
-    return paths;
 }
 
 QString droppedPlan(const QList<QUrl> &urls)

@@ -110,8 +110,12 @@ struct Read {
 
 // `fileName` only names the file in the error.
 Read read(const QByteArray &bytes, const QString &fileName);
-// Reads at most sizeLimit + 1 bytes of the file at `path`.
+// Reads at most sizeLimit + 1 bytes of the file at `path`; only a plain file
+// is opened, and never in a way that waits (a pipe, a device).
 Read readFile(const QString &path);
+// The same for a path in the file system's own bytes, which need not be
+// UTF-8; an error shows it as QFile::decodeName does.
+Read readNativeFile(const QByteArray &path);
 
 // Indented UTF-8 JSON, keys in the order above; absent keys are left out.
 QByteArray write(const Document &document);
@@ -122,10 +126,6 @@ QString unsavable(const Document &document, const QByteArray &bytes);
 // Chinese sentence naming the file.
 QString save(const QString &path, const Document &document);
 
-// The local paths among a command line's arguments or an Open request's
-// URIs: "file:" URLs are turned into paths, relative paths made absolute
-// (against the current folder); other URLs are left out.
-QStringList localPaths(const QStringList &pathsOrUris);
 // The first local file of a drop that names a plan file (by its extension),
 // or empty.
 QString droppedPlan(const QList<QUrl> &urls);

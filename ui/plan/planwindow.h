@@ -79,6 +79,8 @@ public:
     // warning box naming it, and changes nothing. True when it was read.
     // (ui/plan/planwindowfile.cpp, with the rest of the plan as a document.)
     bool openPlanFile(const QString &path);
+    // The same for a file already read, asking first over an edited plan.
+    bool openDocument(const planfile::Document &document, const QString &path);
     // The window's plan as a file holds it: 方案名称, the fields as typed, the
     // adjustments.
     planfile::Document document() const;

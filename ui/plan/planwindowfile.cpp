@@ -149,7 +149,12 @@ bool PlanWindow::openPlanFile(const QString &path)
         QMessageBox::warning(this, QStringLiteral("打开方案"), read.error);
         return false;
     }
-    if (!bringBack(*read.document, QStringLiteral("无法打开方案文件“%1”：").arg(path)))
+    return openDocument(*read.document, path);
+}
+
+bool PlanWindow::openDocument(const planfile::Document &document, const QString &path)
+{
+    if (!bringBack(document, QStringLiteral("无法打开方案文件“%1”：").arg(path)))
         return false;
     setPlanPath(path);
     return true;
