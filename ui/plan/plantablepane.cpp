@@ -70,6 +70,7 @@ PlanTablePane::PlanTablePane()
     buttons->addWidget(copy);
     buttons->addWidget(save);
     buttons->addStretch(1);
+    buttonRow = buttons;
     column->addLayout(buttons);
 }
 
@@ -169,5 +170,7 @@ void PlanTablePane::copySelectedRows()
     else
         copyPlanRows(current->result, std::move(rows));
 }
+
+void PlanTablePane::addButton(QWidget *button) { buttonRow->addWidget(button); }
 
 } // namespace ui

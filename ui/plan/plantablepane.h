@@ -12,6 +12,7 @@
 #include <string>
 
 class QAbstractItemModel;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -31,6 +32,8 @@ public:
     void showDated(const SharedDated &plan);
     // Writes the table shown as CSV (planexport.h); false when nothing was written.
     bool saveCsv(QWidget *parent, const QString &path) const;
+    // A button of the window's at the row's end, after 另存为 CSV….
+    void addButton(QWidget *button);
 
 signals:
     // 另存为 CSV… was pressed: where to save is the window's to ask.
@@ -52,6 +55,7 @@ private:
     FrozenColumnsTable *table;
     QLabel *note;
     QPushButton *copy, *save;
+    QHBoxLayout *buttonRow;
     SharedPlan current;
 };
 

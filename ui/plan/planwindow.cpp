@@ -89,6 +89,7 @@ void PlanWindow::connectControls()
         recompute(); // the other mode's inputs are kept as they are
     });
     connect(ui.dated, &DatedFields::rateTablesRequested, this, &PlanWindow::rateTablesRequested);
+    connectReconcile();
     // Assumed quotes move the LPR plans and the lists' latest rates.
     connect(&LprQuotes::instance(), &LprQuotes::changed, this, [this] {
         offerRates();
@@ -164,7 +165,7 @@ QWidget *PlanWindow::createOutputPane()
     splitter->setObjectName("planSplitter");
     splitter->setChildrenCollapsible(false);
     ui.table = new PlanTablePane;
-    splitter->addWidget(ui.table);
+    splitter->addWidget(createReconcile(ui.table));
     ui.chart = new PlanChart;
     splitter->addWidget(ui.chart);
     splitter->setStretchFactor(0, 3);
@@ -364,6 +365,7 @@ void PlanWindow::showPlan(SharedPlan snapshot)
     ui.adjustments->showPlan(
         facts, facts.anyApplied ? yuanText(plan.interestWithoutAdjustments - plan.totals.interest)
                                 : QString());
+    showReconcile();
 }
 
 // The loan's error while there is one: no adjustment is added then.

@@ -37,6 +37,7 @@ class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QStackedWidget;
 
 namespace ui {
 
@@ -48,6 +49,7 @@ class DatedFields;
 class PlanChart;
 class PlanSummary;
 class PlanTablePane;
+class ReconcilePane;
 
 // What another window asks the plan to show: a commercial loan, and when
 // given, its first payment, its method and its prepayments or rate changes.
@@ -171,6 +173,17 @@ private:
     void addDated(const core::DatedAdjustment &adjustment);
     void removeAdjustment(int index);
     void offerRates();
+    // 对账 (ui/plan/planwindowreconcile.cpp): the 对账 pane in the table's
+    // place, what the pane asks of the window, the schedule it keeps.
+    QWidget *createReconcile(PlanTablePane *table);
+    void showReconcilePane(bool shown);
+    void connectReconcile();
+    void showReconcile();
+    void fillInferred(const core::DatedInput &input);
+    void takeStatement(const planfile::Document &document);
+    void putStatement(planfile::Document &document) const;
+    void pasteStatement();
+    void importStatement(const QString &path);
 
     struct {
         QLineEdit *commercialAmount, *fundAmount, *years, *firstYear, *firstMonth;
@@ -183,6 +196,8 @@ private:
         AdjustmentPanel *adjustments;
         PlanActions *actions;
         DatedFields *dated;
+        QStackedWidget *tableOrReconcile;
+        ReconcilePane *reconcile;
     } ui{};
     SharedPlan current;
     SharedDated dated;

@@ -78,6 +78,7 @@ void PlanWindow::showDated(core::DatedInput input, core::DatedResult result)
                               facts.anyApplied && facts.shows
                                   ? yuanText(plan.interestWithoutAdjustments - plan.totals.interest)
                                   : QString());
+    showReconcile();
 }
 
 void PlanWindow::addDated(const core::DatedAdjustment &adjustment)

@@ -12,6 +12,7 @@
 #include "ui/view/plantext.h"
 #include "ui/store/scenarios.h"
 #include "ui/plan/planwindow.h"
+#include "ui/reconcile/reconcilepane.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -133,6 +134,7 @@ planfile::Document PlanWindow::document() const
     addDatedLoan(out, now.dated, now.input);
     // What the file held but no list could take goes back as it came.
     out.adjustments.insert(out.adjustments.end(), unreadAdjustments.begin(), unreadAdjustments.end());
+    putStatement(out);
     return out;
 }
 
@@ -191,6 +193,7 @@ bool PlanWindow::bringBack(const planfile::Document &document, const QString &re
     next.periodicAdjustments = std::move(in.periodic.adjustments);
     ui.actions->setName(document.name.value_or(QString()));
     note.clear();
+    takeStatement(document);
     setState(next);
     edited = false;
     const QString unread = unreadText(in);
@@ -218,10 +221,12 @@ bool PlanWindow::exportPlan(const QString &path)
     if (datedShown ? !datedFacts(*dated).shows : !planShows(current->result))
         return false;
     const QDate day = QDate::currentDate();
-    const PlanExport description =
+    PlanExport description =
         datedShown ? planExport(planName(), *dated, core::Date{day.year(), day.month(), day.day()})
                    : planExport(planName(), current->input,
                                 std::shared_ptr<const core::PlanResult>(current, &current->result));
+    if (const QString reconciled = ui.reconcile->resultLine(); !reconciled.isEmpty())
+        description.summaries.push_back({QStringLiteral("对账结果"), reconciled});
     const QString error = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
                               ? writePlanPdf(description, path)
                               : writePlanXlsx(description, path);
@@ -261,20 +266,44 @@ void PlanWindow::setPlanPath(const QString &path)
         saveDirectory = QFileInfo(planPath).absolutePath();
 }
 
+namespace {
+
+// A dropped plan file, else the first local file, which may be a bank's schedule.
+QString droppedFile(const QList<QUrl> &urls, bool &plan)
+{
+    const QString path = planfile::droppedPlan(urls);
+    plan = !path.isEmpty();
+    if (plan)
+        return path;
+    for (const QUrl &url : urls)
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return {};
+}
+
+} // namespace
+
 void PlanWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls() && !planfile::droppedPlan(event->mimeData()->urls()).isEmpty())
+    bool plan = false;
+    if (event->mimeData()->hasUrls() && !droppedFile(event->mimeData()->urls(), plan).isEmpty())
         event->acceptProposedAction();
 }
 
 void PlanWindow::dropEvent(QDropEvent *event)
 {
-    const QString path = planfile::droppedPlan(event->mimeData()->urls());
+    bool plan = false;
+    const QString path = droppedFile(event->mimeData()->urls(), plan);
     if (path.isEmpty())
         return;
     event->acceptProposedAction();
     // Its boxes after the drop has ended, not inside it.
-    QMetaObject::invokeMethod(this, [this, path] { openPlanFile(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, path, plan] {
+        if (plan)
+            openPlanFile(path);
+        else
+            importStatement(path);
+    }, Qt::QueuedConnection);
 }
 
 } // namespace ui

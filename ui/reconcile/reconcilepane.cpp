@@ -59,6 +59,8 @@ ReconcilePane::ReconcilePane(QWidget *parent)
     ui.message->setWordWrap(true);
     ui.message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     sources->addWidget(ui.message, 1);
+    ui.close = button(QStringLiteral("返回还款计划表"), "showPlanTable", this);
+    sources->addWidget(ui.close);
     layout->addLayout(sources);
 
     auto *progressRow = new QHBoxLayout;
@@ -122,6 +124,7 @@ ReconcilePane::ReconcilePane(QWidget *parent)
     connect(ui.paste, &QPushButton::clicked, this,
             [this] { paste(QGuiApplication::clipboard()->text().toUtf8()); });
     connect(ui.cancel, &QPushButton::clicked, m_runner, &FitRunner::cancel);
+    connect(ui.close, &QPushButton::clicked, this, &ReconcilePane::closeRequested);
     connect(ui.fill, &QPushButton::clicked, this, [this] {
         if (m_fit && m_fit->error.empty())
             emit fillRequested(m_fit->input);

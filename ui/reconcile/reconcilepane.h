@@ -69,7 +69,12 @@ public:
 
     FitRunner &runner() { return *m_runner; }
 
+    // It takes the place it is given: the table's, which must not grow for it.
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
 signals:
+    // 返回还款计划表 was pressed: the window shows its table again.
+    void closeRequested();
     void fillRequested(const core::DatedInput &input);
     // The schedule was brought in or replaced: the plan's document changed.
     void statementChanged();
@@ -88,7 +93,7 @@ private:
     void setMessage(const QString &text);
 
     struct {
-        QPushButton *import, *paste, *fill, *cancel;
+        QPushButton *import, *paste, *fill, *cancel, *close;
         QLabel *message, *result, *fitSummary;
         QProgressBar *progress;
         QGroupBox *terms;
