@@ -3,6 +3,7 @@
 #include "core/loancalc.h"
 #include "core/numbertext.h"
 #include "core/repaymentplan.h"
+#include "core/statementfit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -288,6 +289,53 @@ void datedPlan360Plain(benchmark::State &state)
         benchmark::DoNotOptimize(core::makeDatedPlan(input));
 }
 BENCHMARK(datedPlan360Plain)->Unit(benchmark::kMicrosecond);
+
+// A bank's 360 rows of an LPR loan since 2021 (放款日对应日, 实际天数/365,
+// 四舍五入, interest settled at prepayments), with the 2023-09-25 spread
+// change billed and two prepayments: the whole fit. And the same rows with
+// the interest of every fifth row off, which no candidate reproduces: the
+// whole search runs.
+std::vector<core::StatementRow> bankRows360(bool spoiled)
+{
+    core::DatedInput input{"1200000", "", "", "", "30", "2021", "8", core::PlanMethod::equalInstalment,
+                           "2021-07-15", "27", core::RateKind::lpr, "-20", "", core::Repricing::anniversary,
+                           true, core::Rounding::half, {}, {}};
+    input.dayCount = core::DayCount::actual365;
+    input.settleInterestOnPrepayment = true;
+    input.adjustments = {
+        {.date = {2022, 5, 5}, .amount = 20'000'000, .strategy = core::PrepayStrategy::lowerPayment},
+        {.kind = core::DatedKind::spreadChange, .date = {2023, 9, 25}, .spreadBp = -45, .billed = true},
+        {.date = {2024, 3, 1}, .amount = 10'000'000}};
+    const core::DatedResult plan = core::makeDatedPlan(input);
+    std::vector<core::StatementRow> rows;
+    for (const core::DatedRow &r : plan.rows) {
+        core::StatementRow b;
+        b.date = r.date;
+        b.payment = r.payment + r.prepaid;
+        b.principal = r.principal + r.prepaid;
+        b.interest = r.interest;
+        b.balance = r.balance;
+        b.kind = r.period > 0 ? core::StatementRowKind::instalment : core::StatementRowKind::prepayment;
+        if (r.period > 0)
+            b.period = r.period;
+        if (spoiled && rows.size() % 5 == 4)
+            *b.interest += 3;
+        rows.push_back(b);
+    }
+    return rows;
+}
+
+void fitStatement360(benchmark::State &state)
+{
+    const auto rows = bankRows360(state.range(0) != 0);
+    const core::StatementFit once = core::fitStatement(rows);
+    if (once.exact() == (state.range(0) != 0) || rows.size() < 300)
+        state.SkipWithError("not the fit meant");
+    state.counters["runs"] = once.runs;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core::fitStatement(rows));
+}
+BENCHMARK(fitStatement360)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -22,8 +22,7 @@ ui::PlanExport plan360()
     in.firstMonth = "1";
     in.adjustments.push_back(*core::readPrepayment("36", "100000", core::PrepayStrategy::lowerPayment,
                                                    core::LoanPart::commercial).adjustment);
-    return ui::planExport(QStringLiteral("三十年组合贷款"), in,
-                          std::make_shared<const core::PlanResult>(core::makePlan(in)));
+    return ui::planExport(QStringLiteral("三十年组合贷款"), *ui::periodicView(core::makeSnapshot(in)));
 }
 
 template <QString (*write)(const ui::PlanExport &, const QString &)>

@@ -125,7 +125,7 @@ std::string datedRateText(const DatedInput &input, const DatedResult &plan, Date
     if (plan.hasCommercial && plan.commercialLpr) {
         const int spread = spreadOn(input, plan, day);
         const MicroPercent base = *rates.commercial - MicroPercent{spread} * 10'000;
-        commercial = "LPR " + rateText(base) + " + 加点 " + std::to_string(spread) + "BP（" + when + " " +
+        commercial = "LPR " + rateText(base) + " 加点 " + spreadText(spread) + "（" + when + " " +
                      rateText(*rates.commercial) + "）";
     } else if (plan.hasCommercial) {
         commercial = rateText(*rates.commercial);

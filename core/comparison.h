@@ -26,7 +26,7 @@ struct Scenario {
 // The rows of the comparison table, in order.
 enum class CompareRow {
     amount,             // 贷款金额
-    rate,               // 年利率: "4.9%", "LPR 3.5% + 加点 -45BP（现 3.05%）", or both parts
+    rate,               // 年利率: "4.9%", "LPR 3.5% 加点 −45 个基点（现 3.05%）", or both parts
                         // of a combined loan
     years,              // 还款年数
     method,             // 还款方式

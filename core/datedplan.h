@@ -177,6 +177,14 @@ struct NextRepricing {
 };
 std::optional<NextRepricing> nextRepricing(const DatedResult &plan, Date day);
 
+// The adjustment in words: "2024-03-04 提前还款 100,000.00元 缩短期限（商业贷款）",
+// "2024-01-01 加点调整为 −30 个基点 本期已出账（商业贷款）",
+// "2025-06-01 利率调整为 3.1%（公积金贷款）", "2025-06-01 提前还清全部剩余本金（商业贷款）".
+std::string describeDated(const DatedAdjustment &adjustment);
+// As applied: a prepayment that cleared its part says what it took,
+// "2030-04-27 提前还款 812,345.67元 已还清（商业贷款）"; any other as described.
+std::string describeDated(const DatedAdjustment &adjustment, const DatedOutcome &outcome);
+
 // Adjustments from their fields' texts, or the error naming the field
 // (提前还款日期, 提前还款金额, 利率调整日期, 调整后年利率, 调整后加点).
 struct DatedAdjustmentRead {

@@ -44,6 +44,41 @@ std::string cellText(const DatedColumn &column, const DatedRow &row, bool totals
     return tabletext::cellText(column, row, totals);
 }
 
+std::string describeDated(const DatedAdjustment &a)
+{
+    std::string out = dateText(a.date);
+    switch (a.kind) {
+    case DatedKind::spreadChange:
+        out += " 加点调整为 " + spreadText(a.spreadBp);
+        break;
+    case DatedKind::rateChange:
+        out += " 利率调整为 " + rateText(a.rate);
+        break;
+    case DatedKind::prepayment:
+        if (a.wholeBalance) {
+            out += " 提前还清全部剩余本金";
+            break;
+        }
+        out += " 提前还款 " + fenText(a.amount, true) + "元 ";
+        if (a.strategy == PrepayStrategy::lowerPayment)
+            out += "减少月供";
+        else
+            out += a.shortening == Shortening::wholeMonths ? "缩短期限 按整月重算" : "缩短期限";
+        break;
+    }
+    if (a.billed)
+        out += " 本期已出账";
+    return out + "（" + partName(a.part) + "）";
+}
+
+std::string describeDated(const DatedAdjustment &a, const DatedOutcome &o)
+{
+    // An over-large prepayment by what it took: it cleared the part.
+    if (o.applied && a.kind == DatedKind::prepayment && !a.wholeBalance && o.prepaid + o.interest < a.amount)
+        return dateText(a.date) + " 提前还款 " + fenText(o.prepaid, true) + "元 已还清（" + partName(a.part) + "）";
+    return describeDated(a);
+}
+
 std::string datedTable(const DatedResult &plan, char separator)
 {
     return tabletext::table(datedColumns(plan), plan.rows, plan.totals, separator, plan.combined ? 130 : 70);

@@ -66,7 +66,7 @@ std::string fenText(Fen value, bool grouped)
     return out;
 }
 
-std::string rateText(MicroPercent rate)
+std::string rateText(MicroPercent rate, bool percentSign)
 {
     const auto magnitude =
         rate < 0 ? 0 - static_cast<std::uint64_t>(rate) : static_cast<std::uint64_t>(rate);
@@ -77,7 +77,13 @@ std::string rateText(MicroPercent rate)
         fraction.pop_back();
     if (!fraction.empty())
         out += "." + fraction;
-    return out + "%";
+    return percentSign ? out + "%" : out;
+}
+
+std::string spreadText(int basisPoints)
+{
+    const long long bp = basisPoints;
+    return (bp < 0 ? "−" + std::to_string(-bp) : std::to_string(bp)) + " 个基点";
 }
 
 std::string percentText(MicroPercent rate)

@@ -16,8 +16,12 @@ namespace core {
 // "1,234.56".
 std::string fenText(Fen value, bool grouped = false);
 
-// A rate without trailing zeros: "4.9%", "3.25%", "0%".
-std::string rateText(MicroPercent rate);
+// A rate without trailing zeros: "4.9%", "3.25%", "0%"; without the sign
+// "4.9", as a rate field takes it.
+std::string rateText(MicroPercent rate, bool percentSign = true);
+// A spread in basis points, as every text after "加点" writes it: "−30 个基点"
+// (a true minus sign), "55 个基点", so that a loan reads "加点 −30 个基点".
+std::string spreadText(int basisPoints);
 // An annual rate in percent with at least two decimals and no trailing
 // zeros beyond them: "5.63", "4.30", "4.165".
 std::string percentText(MicroPercent rate);

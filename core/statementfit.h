@@ -37,18 +37,22 @@
 //     change (LPR) to the later segment's rate, on its first date candidate,
 //     not billed; each prepayment 缩短期限 月供不变.
 //     At most 2 x 2 x 3 x 2 x 3 x 4 x 2 x 4 = 2 304 runs.
-//  2. The events, in date order, each with the others as chosen: a rate or
-//     spread change on each of its date candidates (the due date that ends
-//     the earlier segment, the day its blended period's rate implies and one
-//     day either side, and 2023-09-25 and 2024-10-25 where they fall in its
-//     window), billed or not, or dropped: <= 2 x 6 + 1 = 13 runs; a
-//     prepayment 缩短期限 月供不变, 缩短期限 按整月重算 or 减少月供: 3 runs.
-//     At most 13 per change and 3 per prepayment.
-// The candidate that reproduces the most rows wins; between equals the first
-// in the order above, which puts the defaults, fewer events and 固定利率 first.
-// A candidate that reproduces every row ends its stage. Worst case
-// 2 304 + 13 x changes + 3 x prepayments runs; a 360-row schedule runs about
-// 60 us each on one core.
+//  2. The events, in date order, each with the others as chosen (twice
+//     when the first pass leaves rows unreproduced): a rate or spread
+//     change dropped, or on each of its date candidates (2023-09-25 and
+//     2024-10-25 where they fall in its window, the day its blended period's
+//     rate implies and one day either side, the due dates that end the
+//     earlier segment; at most 6), billed or not: <= 13 runs, for the first
+//     40 changes; a prepayment 缩短期限 月供不变, 缩短期限 按整月重算 or 减少月供:
+//     3 runs.
+// The candidate that reproduces the most rows wins; between equals the one
+// with fewer rate or spread changes, then the first in the order above,
+// which puts the defaults and 固定利率 first. Stage 1 stops at a candidate
+// that reproduces every row with no change, and skips any with as many
+// changes as a perfect one found; stage 2 stops once every row is
+// reproduced. Worst case 2 304 + 2 x (13 x min(changes, 40) + 3 x
+// prepayments) runs; a 360-row schedule takes about 8 ms to fit when a
+// candidate reproduces it, 30 ms when none does (bench/core_bench.cpp).
 //
 // Out of scope: a combined loan (商业+公积金), a schedule that does not start at
 // the first period, an LPR loan whose 基准LPR is not the quote on 放款日期

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
@@ -24,10 +25,15 @@ namespace fuzz {
     std::abort();
 }
 
+// For the checks that read every cell of a table: their branches tell the
+// fuzzer nothing about the code under test, and tracing them cost more than
+// the plan itself.
+#define FUZZ_UNTRACED __attribute__((no_sanitize("coverage")))
+
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // -?[0-9]*\.[0-9]{2}
-inline void checkMoney(std::string_view t)
+FUZZ_UNTRACED inline void checkMoney(std::string_view t)
 {
     std::size_t i = 0;
     if (i < t.size() && t[i] == '-')
@@ -38,6 +44,26 @@ inline void checkMoney(std::string_view t)
         broken("money text", t);
     if (t == "-.00")
         broken("negative zero", t);
+}
+
+// The value of a money text in the one way fenText writes it: checkMoney's
+// form with a whole part of digits without a leading zero, and no "-0.00".
+// Reading the value back costs no string, where writing the expected text
+// would cost one a cell.
+FUZZ_UNTRACED inline std::int64_t fenOf(std::string_view t)
+{
+    checkMoney(t);
+    const bool negative = t[0] == '-';
+    const std::string_view whole = t.substr(negative, t.size() - 3 - negative);
+    if (whole.empty() || (whole.size() > 1 && whole[0] == '0') || whole.size() > 16)
+        broken("money text", t);
+    std::int64_t value = 0;
+    for (char c : whole)
+        value = value * 10 + (c - '0');
+    value = value * 100 + (t[t.size() - 2] - '0') * 10 + (t.back() - '0');
+    if (negative && value == 0)
+        broken("negative zero", t);
+    return negative ? -value : value;
 }
 
 // -?[0-9]+(\.[0-9]+)? with no trailing zero in the fraction
@@ -86,7 +112,7 @@ inline void checkWarning(const core::Warning &w)
     broken("unknown warning", w.title + w.message);
 }
 
-inline void checkUtf8(std::string_view t)
+FUZZ_UNTRACED inline void checkUtf8(std::string_view t)
 {
     for (std::size_t i = 0; i < t.size();) {
         const auto c = static_cast<unsigned char>(t[i]);

@@ -110,7 +110,7 @@ void checkColumn(const core::ScenarioColumn &column, const core::ScenarioColumn 
 }
 
 // A header and 12 rows, each with a cell a column; money cells as 1234.56.
-void checkTable(const std::vector<core::ScenarioColumn> &columns, const std::string &table)
+FUZZ_UNTRACED void checkTable(const std::vector<core::ScenarioColumn> &columns, const std::string &table)
 {
     std::size_t lines = 0, start = 0;
     while (start < table.size()) {

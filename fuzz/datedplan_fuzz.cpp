@@ -65,25 +65,48 @@ core::DatedAdjustment rawAdjustment(const char *p, core::Date from)
     return a;
 }
 
-// -?[0-9]+\.[0-9]{2,6}, no trailing zero past the second decimal
-void checkPercent(std::string_view t)
+// The rate a rate text reads: -?[0-9]+\.[0-9]{2,6} as percentText writes it,
+// without a leading zero or a trailing one past the second decimal.
+FUZZ_UNTRACED core::MicroPercent percentOf(std::string_view t)
 {
     const auto point = t.find('.');
     const std::string_view whole = t.substr(0, point), fraction = point == t.npos ? "" : t.substr(point + 1);
     const auto digits = [](std::string_view d) { return std::all_of(d.begin(), d.end(), fuzz::isDigit); };
-    if (point == t.npos || whole.empty() || !digits(whole.substr(whole[0] == '-')) || fraction.size() < 2 ||
-        fraction.size() > 6 || !digits(fraction) || (fraction.size() > 2 && fraction.back() == '0'))
+    const std::string_view wholeDigits = whole.substr(!whole.empty() && whole[0] == '-');
+    if (point == t.npos || wholeDigits.empty() || wholeDigits.size() > 12 || !digits(wholeDigits) ||
+        (wholeDigits.size() > 1 && wholeDigits[0] == '0') || fraction.size() < 2 || fraction.size() > 6 ||
+        !digits(fraction) || (fraction.size() > 2 && fraction.back() == '0'))
         fuzz::broken("rate text", t);
+    core::MicroPercent value = 0;
+    for (char c : wholeDigits)
+        value = value * 10 + (c - '0');
+    for (std::size_t k = 0; k < 6; ++k)
+        value = value * 10 + (k < fraction.size() ? fraction[k] - '0' : 0);
+    if (whole.size() != wholeDigits.size() && value == 0)
+        fuzz::broken("negative zero", t);
+    return whole.size() != wholeDigits.size() ? -value : value;
+}
+
+// The date a date text reads, as YYYY-MM-DD.
+FUZZ_UNTRACED bool isDateText(std::string_view t, core::Date d)
+{
+    const auto two = [&](std::size_t at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
+    return t.size() == 10 && t[4] == '-' && t[7] == '-' && t[0] != '0' &&
+           std::all_of(t.begin(), t.end(), [](char c) { return fuzz::isDigit(c) || c == '-'; }) &&
+           two(0) * 100 + two(2) == d.year && two(5) == d.month && two(8) == d.day;
 }
 
 // The table text: the titles of datedColumns, a line a row, the totals; each
-// cell as its column's kind writes it.
-void checkTable(const core::DatedResult &r, const std::string &table)
+// cell as its column's kind writes it. A cell is read back and compared by
+// value, its form checked on the way: no string a cell.
+FUZZ_UNTRACED void checkTable(const core::DatedResult &r, const std::string &table)
 {
     const std::vector<core::DatedColumn> columns = core::datedColumns(r);
     if (columns.size() != (r.combined ? 13u : 8u))
         fuzz::broken("the columns", table.substr(0, table.find('\n')));
     std::size_t line = 0, start = 0;
+    std::vector<std::string_view> cells;
+    cells.reserve(columns.size() + 1);
     while (start < table.size()) {
         const std::size_t end = table.find('\n', start);
         if (end == std::string::npos)
@@ -91,7 +114,7 @@ void checkTable(const core::DatedResult &r, const std::string &table)
         const std::string_view text(table.data() + start, end - start);
         if (line > r.rows.size() + 1)
             fuzz::broken("line count", text);
-        std::vector<std::string_view> cells;
+        cells.clear();
         for (std::size_t from = start;;) {
             const std::size_t tab = std::min(table.find('\t', from), end);
             cells.emplace_back(table.data() + from, tab - from);
@@ -112,20 +135,18 @@ void checkTable(const core::DatedResult &r, const std::string &table)
                     fuzz::broken("period", text);
                 break;
             case core::ColumnKind::date:
-                if (cell != (totals ? "" : core::dateText(row.date)) || (!totals && cell.size() != 10))
+                if (totals ? !cell.empty() : !isDateText(cell, row.date))
                     fuzz::broken("date", text);
                 break;
             case core::ColumnKind::money:
-                if (totals && !column.summed ? !cell.empty() : cell != core::fenText(column.money(row)))
+                if (totals && !column.summed ? !cell.empty() : cell.empty() || fuzz::fenOf(cell) != column.money(row))
                     fuzz::broken("money", text);
-                if (!cell.empty())
-                    fuzz::checkMoney(cell);
                 break;
             case core::ColumnKind::rate:
                 if (totals ? !cell.empty() : column.rate(row).has_value() == cell.empty())
                     fuzz::broken("rate", text);
-                if (!cell.empty())
-                    checkPercent(cell);
+                if (!cell.empty() && percentOf(cell) != *column.rate(row))
+                    fuzz::broken("rate", text);
                 break;
             default:
                 fuzz::broken("a kind the dated table has not", text);
@@ -203,19 +224,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                         (flags & 64) != 0};
     if (flags & 32)
         in.assumedQuotes = {{{2026, 9, 21}, static_cast<std::int64_t>(parts) * 30000, 3000000, true}};
-    const core::DatedResult probe = core::makeDatedPlan(in);
-    fuzz::checkError(probe.error, {commercialAmount, commercialRate, spread, baseLpr, fundAmount, fundRate, years,
-                                   firstYear, firstMonth, disbursed, dueDay});
-    const core::Date from = probe.error.empty() ? probe.disbursed : core::Date{2020, 1, 1};
+    // Adjustments are dated from the disbursement, as the field reads it; a
+    // plan with an error reads the same without them, so only then is the
+    // plan made again without them.
+    const core::Date from = core::readDateField(fields[7], disbursed).date.value_or(core::Date{2020, 1, 1});
     for (std::size_t k = 0; k + rawSize <= raw.size() && k < rawSize * rawLimit; k += rawSize)
         in.adjustments.push_back(rawAdjustment(raw.data() + k, from));
 
     const core::DatedResult r = core::makeDatedPlan(in);
+    fuzz::checkError(r.error, {commercialAmount, commercialRate, spread, baseLpr, fundAmount, fundRate, years,
+                               firstYear, firstMonth, disbursed, dueDay});
     if (!r.error.empty()) {
-        if (r.error != probe.error || !r.rows.empty() || !core::datedTable(r).empty())
+        if (!r.rows.empty() || !core::datedTable(r).empty())
             fuzz::broken("an error and a plan", r.error.text);
+        if (!in.adjustments.empty()) {
+            in.adjustments.clear();
+            if (core::makeDatedPlan(in).error != r.error)
+                fuzz::broken("an error that depends on the adjustments", r.error.text);
+        }
         return 0;
     }
+    if (r.disbursed != from)
+        fuzz::broken("the disbursement is not the field's", fields[7]);
     const auto fen = [](const std::string &t) { return core::readAmount(t, "x").value; };
     const std::string fault = datedchecks::fault(r, r.hasCommercial ? fen(in.commercialAmount) : 0,
                                                  r.hasFund ? fen(in.fundAmount) : 0);
@@ -224,6 +254,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (r.adjustments.size() != in.adjustments.size())
         fuzz::broken("an outcome per adjustment", fields[0]);
     checkTable(r, core::datedTable(r));
+    // Each entry in words: its date first, its part last.
+    for (std::size_t k = 0; k < in.adjustments.size(); ++k) {
+        const core::DatedAdjustment &a = in.adjustments[k];
+        const std::string words = core::describeDated(a, r.adjustments[k]);
+        if (!words.starts_with(core::dateText(a.date) + " ") || !words.ends_with("（" + core::partName(a.part) + "）"))
+            fuzz::broken("an entry's date and part", words);
+        if (a.kind == core::DatedKind::spreadChange &&
+            words.find(core::spreadText(a.spreadBp)) == std::string::npos)
+            fuzz::broken("a spread change's words", words);
+    }
     (void)core::ratesOn(r, r.lastDue);
     (void)core::nextRepricing(r, r.disbursed);
     return 0;

@@ -8,7 +8,7 @@
 namespace {
 
 // -?[0-9]+\.[0-9]{2}
-void checkPlanMoney(std::string_view t)
+FUZZ_UNTRACED void checkPlanMoney(std::string_view t)
 {
     fuzz::checkMoney(t);
     if (t.size() < 4 || !fuzz::isDigit(t[t.size() - 4]))
@@ -16,18 +16,20 @@ void checkPlanMoney(std::string_view t)
 }
 
 // The table text: a header, a line a row, the totals; the cells of each as the plan has them.
-void checkTable(const core::PlanResult &r, const std::string &table)
+FUZZ_UNTRACED void checkTable(const core::PlanResult &r, const std::string &table)
 {
     const std::vector<core::PlanColumn> definition = core::planColumns(r);
     const std::size_t columns = 6 + (r.hasPrepayment ? 1 : 0) + (r.combined ? 4 : 0);
     if (definition.size() != columns || definition[r.hasPrepayment ? 6 : 5].title != "剩余本金")
         fuzz::broken("the columns", table.substr(0, table.find('\n')));
     std::size_t line = 0, start = 0;
+    std::vector<std::string_view> cells;
+    cells.reserve(columns + 1);
     while (start < table.size()) {
         const std::size_t end = table.find('\n', start);
         if (end == std::string::npos)
             fuzz::broken("a line without its line feed", table.substr(start));
-        std::vector<std::string_view> cells;
+        cells.clear();
         for (std::size_t from = start;;) {
             const std::size_t tab = std::min(table.find('\t', from), end);
             cells.emplace_back(table.data() + from, tab - from);

@@ -442,6 +442,57 @@ TEST(DatedPlan, Columns)
     EXPECT_TRUE(datedColumns(makeDatedPlan(in)).empty());
 }
 
+// Each kind of adjustment in words, the spread with a true minus sign.
+TEST(DatedPlan, EntriesInWords)
+{
+    const Date day{2024, 3, 4};
+    const auto prepay = [&](PrepayStrategy strategy, Shortening shortening) {
+        DatedAdjustment a;
+        a.date = day;
+        a.amount = 100'000'00;
+        a.strategy = strategy;
+        a.shortening = shortening;
+        return a;
+    };
+    DatedAdjustment whole = prepay(PrepayStrategy::shortenTerm, Shortening::keepPayment);
+    whole.wholeBalance = true;
+    whole.part = LoanPart::fund;
+    DatedAdjustment rate{DatedKind::rateChange, day, LoanPart::fund};
+    rate.rate = 3'100'000;
+    rate.billed = true;
+    DatedAdjustment less{DatedKind::spreadChange, day};
+    less.spreadBp = -30;
+    DatedAdjustment more = less;
+    more.spreadBp = 55;
+    more.billed = true;
+    const struct {
+        const char *name;
+        DatedAdjustment adjustment;
+        std::string words;
+    } cases[] = {
+        {"keep payment", prepay(PrepayStrategy::shortenTerm, Shortening::keepPayment),
+         "2024-03-04 提前还款 100,000.00元 缩短期限（商业贷款）"},
+        {"whole months", prepay(PrepayStrategy::shortenTerm, Shortening::wholeMonths),
+         "2024-03-04 提前还款 100,000.00元 缩短期限 按整月重算（商业贷款）"},
+        {"lower payment", prepay(PrepayStrategy::lowerPayment, Shortening::keepPayment),
+         "2024-03-04 提前还款 100,000.00元 减少月供（商业贷款）"},
+        {"whole balance", whole, "2024-03-04 提前还清全部剩余本金（公积金贷款）"},
+        {"rate change billed", rate, "2024-03-04 利率调整为 3.1% 本期已出账（公积金贷款）"},
+        {"spread less", less, "2024-03-04 加点调整为 −30 个基点（商业贷款）"},
+        {"spread more billed", more, "2024-03-04 加点调整为 55 个基点 本期已出账（商业贷款）"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(describeDated(c.adjustment), c.words);
+    }
+    // A prepayment larger than what was left says what it took.
+    DatedOutcome cleared{true, {}, 81'234'56};
+    EXPECT_EQ(describeDated(cases[0].adjustment, cleared), "2024-03-04 提前还款 81,234.56元 已还清（商业贷款）");
+    cleared.prepaid = 100'000'00;
+    EXPECT_EQ(describeDated(cases[0].adjustment, cleared), cases[0].words);
+    EXPECT_EQ(spreadText(0), "0 个基点");
+}
+
 TEST(DatedPlan, RatesFromTheTables)
 {
     EXPECT_EQ(lprOn({2019, 8, 19}, 360), std::nullopt);

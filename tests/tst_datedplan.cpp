@@ -4,7 +4,7 @@
 #include "programtest.h"
 
 #include "core/datedplan.h"
-#include "ui/view/datedfacts.h"
+#include "ui/view/planview.h"
 #include "ui/store/lprquotes.h"
 #include "ui/chart/planchart.h"
 #include "ui/plan/planwindow.h"
@@ -134,7 +134,8 @@ private slots:
                                                             core::Shortening::keepPayment, core::LoanPart::commercial)
                                       .adjustment);
         const ui::DatedSnapshot snapshot{in, core::makeDatedPlan(in)};
-        const std::vector<ui::EntryText> entries = ui::datedEntries(snapshot);
+        const std::vector<ui::ViewEntry> entries =
+            ui::datedView(std::make_shared<const ui::DatedSnapshot>(snapshot), {2024, 5, 1})->entries;
         QCOMPARE(entries.size(), std::size_t(1));
         QVERIFY(entries[0].applied);
         const QString taken = QString::fromStdString(core::fenText(snapshot.result.adjustments[0].prepaid, true));
@@ -290,8 +291,8 @@ private slots:
         type(field("提前还款金额"), "100000");
         click("减少月供");
         click("添加提前还款");
-        QCOMPARE(entries(), (QStringList{"2023-09-25 加点调整为 -10个基点（商业贷款）",
-                                         "2024-10-25 加点调整为 -30个基点 本期已出账（商业贷款）",
+        QCOMPARE(entries(), (QStringList{"2023-09-25 加点调整为 −10 个基点（商业贷款）",
+                                         "2024-10-25 加点调整为 −30 个基点 本期已出账（商业贷款）",
                                          "2025-03-04 提前还款 100,000.00元 减少月供（商业贷款）"}));
         const core::DatedResult &result = plan->datedSnapshot()->result;
         QVERIFY(result.error.empty());

@@ -5,13 +5,14 @@
 #ifndef Q_MOC_RUN
 #include "core/datedplan.h"
 #endif
-#include "ui/view/datedfacts.h"
 #include "ui/export/exportdata.h"
 #include "ui/export/planexport_pdf.h"
 #include "ui/export/planexport_xlsx.h"
 #include "ui/view/plantablemodel.h"
+#include "ui/view/plantext.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,6 +73,27 @@ QStringList tableLines(const core::DatedResult &plan)
     return lines;
 }
 
+// 贷款信息 as lines "label|value|third", a number written as it reads
+// ("1000000", "3.25"), and the number format of each line's value.
+struct Information {
+    QStringList lines;
+    QHash<QString, QString> formats; // by label, of the lines whose value is a number
+};
+Information information(const QJsonObject &book)
+{
+    Information out;
+    const QJsonArray rows = book["information"].toArray(), formats = book["informationFormats"].toArray();
+    for (int r = 0; r < rows.size(); ++r) {
+        QStringList cells;
+        for (const QJsonValue &cell : rows[r].toArray())
+            cells << (cell.isDouble() ? QString::number(cell.toDouble(), 'g', 15) : cell.toString());
+        if (rows[r].toArray()[1].isDouble())
+            out.formats[cells[0]] = formats[r].toString();
+        out.lines << cells.join('|');
+    }
+    return out;
+}
+
 QString run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -99,8 +121,8 @@ QString foot(const QString &page)
 QStringList summaryLines(const ui::PlanExport &description)
 {
     QStringList lines;
-    for (const ui::ExportLine &line : description.summaries)
-        lines << line.label + '|' + line.value;
+    for (const ui::SummaryLine &line : description.view->summaries)
+        lines << line.label + '|' + line.text;
     return lines;
 }
 
@@ -119,72 +141,179 @@ private slots:
     void initTestCase()
     {
         const core::PlanInput in = combinedLoan();
-        plan = std::make_shared<const core::PlanResult>(core::makePlan(in));
+        const ui::SharedPlan snapshot = core::makeSnapshot(in);
+        plan = std::shared_ptr<const core::PlanResult>(snapshot, &snapshot->result);
         QVERIFY(plan->error.empty());
         QCOMPARE(plan->rows.size(), 360u);
         QVERIFY(plan->adjustments[0].applied);
         QVERIFY(!plan->adjustments[1].applied);
-        description = ui::planExport(QStringLiteral("我们的第一套房"), in, plan);
+        view = ui::periodicView(snapshot);
+        description = ui::planExport(QStringLiteral("我们的第一套房"), *view);
 
         const core::DatedInput datedIn = datedLoan();
-        dated = {datedIn, core::makeDatedPlan(datedIn)};
-        QVERIFY(dated.result.error.empty());
-        QVERIFY(dated.result.adjustments[0].applied);
-        datedDescription = ui::planExport(QStringLiteral("按日期的房贷"), dated, {2024, 5, 1});
+        dated = std::make_shared<const ui::DatedSnapshot>(ui::DatedSnapshot{datedIn, core::makeDatedPlan(datedIn)});
+        QVERIFY(dated->result.error.empty());
+        QVERIFY(dated->result.adjustments[0].applied);
+        datedViewOf = ui::datedView(dated, {2024, 5, 1});
+        datedDescription = ui::planExport(QStringLiteral("按日期的房贷"), *datedViewOf);
     }
 
-    // The table's cells are the plan's values, typed; the 合计 row sums only
-    // what the plan sums.
+    // The table's cells are the plan's values, typed: 期数 a number (empty in
+    // a dated prepayment's row), 还款年月 a month, 还款日期 a date, money in
+    // fen, the rates in millionths of a percent; the 合计 row sums only what
+    // the plan sums, and reads as the core's table.
+    void tableOfThePlan_data()
+    {
+        QTest::addColumn<bool>("byDate");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<std::vector<bool>>("sums");
+        QTest::newRow("periodic") << false
+                                  << QStringLiteral("期数 还款年月 月供 本金 利息 提前还款 剩余本金 商业贷款本金 "
+                                                    "商业贷款利息 公积金贷款本金 公积金贷款利息")
+                                  << std::vector<bool>{false, false, true, true, true, true, false, true, true,
+                                                       true, true};
+        QTest::newRow("dated") << true
+                               << QStringLiteral("期数 还款日期 月供 本金 利息 提前还款 剩余本金 商业贷款本金 "
+                                                 "商业贷款利息 公积金贷款本金 公积金贷款利息 商业贷款年利率 "
+                                                 "公积金贷款年利率")
+                               << std::vector<bool>{false, false, true, true, true, true, false, true, true, true,
+                                                    true, false, false};
+    }
     void tableOfThePlan()
     {
-        const ui::ExportTable t = ui::exportTable(*plan);
-        QCOMPARE(t.header.join(' '), QStringLiteral("期数 还款年月 月供 本金 利息 提前还款 剩余本金 "
-                                                    "商业贷款本金 商业贷款利息 公积金贷款本金 公积金贷款利息"));
-        QCOMPARE(t.rows.size(), 360u);
-        QCOMPARE(std::get<qint64>(t.rows[35][0]), 36);
-        const auto month = std::get<ui::YearMonthCell>(t.rows[35][1]);
-        QCOMPARE(month.year, 2028); // 2025-03 plus 35 months
-        QCOMPARE(month.month, 2);
-        QCOMPARE(std::get<ui::MoneyCell>(t.rows[35][5]).fen, 100'000'00);
-        QCOMPARE(std::get<QString>(t.totals[0]), QStringLiteral("合计"));
-        QCOMPARE(t.sums, (std::vector<bool>{false, false, true, true, true, true, false, true, true,
-                                            true, true}));
-        QVERIFY(std::holds_alternative<std::monostate>(t.totals[6]));
-        // Every fen of principal, paid monthly or early.
-        QCOMPARE(std::get<ui::MoneyCell>(t.totals[3]).fen + std::get<ui::MoneyCell>(t.totals[5]).fen,
-                 1'500'000'00);
-        QVERIFY(ui::exportTable(core::makePlan({})).header.isEmpty());
+        QFETCH(bool, byDate);
+        QFETCH(QString, header);
+        QFETCH(std::vector<bool>, sums);
+        const ui::PlanView &v = byDate ? *datedViewOf : *view;
+        QStringList titles;
+        std::vector<bool> summed;
+        for (const ui::ViewColumn &c : v.columns) {
+            titles << c.title;
+            summed.push_back(c.summed);
+        }
+        QCOMPARE(titles.join(' '), header);
+        QCOMPARE(summed, sums);
+        const auto money = [&](std::size_t row, std::size_t column) {
+            return std::get<ui::MoneyCell>(v.cell(row, column)).fen;
+        };
+        if (byDate) {
+            const core::DatedResult &plan = dated->result;
+            QCOMPARE(v.rowCount, plan.rows.size());
+            QCOMPARE(std::get<qint64>(v.cell(0, 0)), 1);
+            QCOMPARE(std::get<QDate>(v.cell(0, 1)), QDate(2020, 7, 15));
+            QCOMPARE(std::get<ui::RateCell>(v.cell(0, 11)).rate, 5'200'000); // 4.65 + 0.55
+            const auto prepayment = std::find_if(plan.rows.begin(), plan.rows.end(),
+                                                 [](const core::DatedRow &r) { return r.period == 0; });
+            QVERIFY(prepayment != plan.rows.end());
+            const auto row = std::size_t(prepayment - plan.rows.begin());
+            QVERIFY(std::holds_alternative<std::monostate>(v.cell(row, 0)));
+            QCOMPARE(std::get<QDate>(v.cell(row, 1)), QDate(2023, 3, 20));
+            QCOMPARE(money(row, 5), 100'000'00);
+            QCOMPARE(money(v.rowCount, 3) + money(v.rowCount, 5), 1'300'000'00);
+        } else {
+            QCOMPARE(v.rowCount, 360u);
+            QCOMPARE(std::get<qint64>(v.cell(35, 0)), 36);
+            const auto month = std::get<ui::YearMonthCell>(v.cell(35, 1));
+            QCOMPARE(month.year, 2028); // 2025-03 plus 35 months
+            QCOMPARE(month.month, 2);
+            QCOMPARE(money(35, 5), 100'000'00);
+            // Every fen of principal, paid monthly or early.
+            QCOMPARE(money(v.rowCount, 3) + money(v.rowCount, 5), 1'500'000'00);
+        }
+        QCOMPARE(std::get<QString>(v.cell(v.rowCount, 0)), QStringLiteral("合计"));
+        QVERIFY(std::holds_alternative<std::monostate>(v.cell(v.rowCount, 6))); // 剩余本金
+        // The 合计 row, and the rows' count, as the core's own table writes them.
+        QStringList lines =
+            QString::fromStdString(byDate ? core::datedTable(dated->result) : core::planTable(*plan)).split('\n');
+        lines.removeLast(); // after the last "\n"
+        QCOMPARE(std::size_t(lines.size()), v.rowCount + 2);
+        const QStringList totals = lines.last().split('\t');
+        QCOMPARE(totals.size(), int(v.columns.size()));
+        for (std::size_t c = 0; c < v.columns.size(); ++c)
+            QCOMPARE(ui::cellText(v.cell(v.rowCount, c), ui::CellStyle::plain), totals[int(c)]);
+
+        // A plan with an error has no rows, nor a table to copy.
+        const ui::SharedView none = byDate ? ui::datedView(std::make_shared<const ui::DatedSnapshot>(
+                                                               ui::DatedSnapshot{{}, core::makeDatedPlan({})}),
+                                                           {2024, 5, 1})
+                                           : ui::periodicView(core::makeSnapshot({}));
+        QVERIFY(!none->shows);
+        QVERIFY(ui::tableText(*none).empty());
     }
 
-    // The dated table's cells: an empty 期数 in a prepayment's row, real
-    // dates, the rates as the table writes them; 合计 as core::datedTable's.
-    void tableOfTheDatedPlan()
+    // Besides its text, a cell answers its value by role: money in fen, a
+    // rate in millionths of a percent, a date (a month's first day); nothing
+    // of another kind.
+    void modelAnswersValues_data()
     {
-        const core::DatedResult &plan = dated.result;
-        const ui::ExportTable t = ui::exportTable(plan);
-        QCOMPARE(t.header.join(' '), QStringLiteral("期数 还款日期 月供 本金 利息 提前还款 剩余本金 商业贷款本金 "
-                                                    "商业贷款利息 公积金贷款本金 公积金贷款利息 商业贷款年利率 "
-                                                    "公积金贷款年利率"));
-        QCOMPARE(t.rows.size(), plan.rows.size());
-        QCOMPARE(std::get<qint64>(t.rows[0][0]), 1);
-        QCOMPARE(std::get<QDate>(t.rows[0][1]), QDate(2020, 7, 15));
-        QCOMPARE(std::get<QString>(t.rows[0][11]), QStringLiteral("5.20")); // 4.65 + 0.55
-        const auto prepayment = std::find_if(plan.rows.begin(), plan.rows.end(),
-                                             [](const core::DatedRow &r) { return r.period == 0; });
-        QVERIFY(prepayment != plan.rows.end());
-        const auto &row = t.rows[std::size_t(prepayment - plan.rows.begin())];
-        QVERIFY(std::holds_alternative<std::monostate>(row[0]));
-        QCOMPARE(std::get<QDate>(row[1]), QDate(2023, 3, 20));
-        QCOMPARE(std::get<ui::MoneyCell>(row[5]).fen, 100'000'00);
-        QCOMPARE(t.sums, (std::vector<bool>{false, false, true, true, true, true, false, true, true, true, true,
-                                            false, false}));
-        const QStringList totals = tableLines(plan).last().split('\t');
-        QCOMPARE(totals.size(), t.header.size());
-        for (int c = 0; c < int(t.header.size()); ++c) {
-            const QString cell = ui::cellText(t.totals[c]).remove(',');
-            QCOMPARE(cell, totals[c]);
-        }
-        QVERIFY(ui::exportTable(core::makeDatedPlan({})).header.isEmpty());
+        QTest::addColumn<bool>("byDate");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QVariant>("fen");
+        QTest::addColumn<QVariant>("rate");
+        QTest::addColumn<QVariant>("date");
+        // The periodic loan's 36th row: 2028-02 and its prepayment.
+        QTest::newRow("periodic month") << false << 35 << 1 << QStringLiteral("2028年02月") << QVariant() << QVariant()
+                                        << QVariant(QDate(2028, 2, 1));
+        QTest::newRow("periodic prepayment") << false << 35 << 5 << QStringLiteral("100,000.00")
+                                             << QVariant(qint64{100'000'00}) << QVariant() << QVariant();
+        QTest::newRow("periodic period") << false << 35 << 0 << QStringLiteral("36") << QVariant() << QVariant()
+                                         << QVariant();
+        QTest::newRow("periodic total balance") << false << 360 << 6 << QString() << QVariant() << QVariant()
+                                                << QVariant();
+        // The dated loan's first instalment: 2020-07-15 at LPR 4.65 + 0.55.
+        QTest::newRow("dated date") << true << 0 << 1 << QStringLiteral("2020-07-15") << QVariant() << QVariant()
+                                    << QVariant(QDate(2020, 7, 15));
+        QTest::newRow("dated rate") << true << 0 << 11 << QStringLiteral("5.20") << QVariant()
+                                    << QVariant(qint64{5'200'000}) << QVariant();
+        QTest::newRow("dated total") << true << -1 << 0 << QStringLiteral("合计") << QVariant() << QVariant()
+                                     << QVariant();
+    }
+    void modelAnswersValues()
+    {
+        QFETCH(bool, byDate);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, display);
+        QFETCH(QVariant, fen);
+        QFETCH(QVariant, rate);
+        QFETCH(QVariant, date);
+        ui::PlanTableModel model;
+        model.show(byDate ? *datedViewOf : *view);
+        if (row < 0)
+            row = model.rowCount() - 1;
+        const QModelIndex index = model.index(row, column);
+        QCOMPARE(model.data(index).toString(), display);
+        QCOMPARE(model.data(index, ui::PlanTableModel::FenRole), fen);
+        QCOMPARE(model.data(index, ui::PlanTableModel::RateRole), rate);
+        QCOMPARE(model.data(index, ui::PlanTableModel::DateRole), date);
+    }
+
+    // The chart's series: a point per instalment, by 期数 in 按期计算 and by
+    // date in 按日期计算, where 1 January of a year falls between the
+    // instalments around it; repricings marked in the period that holds them.
+    void chartSeries()
+    {
+        const ui::ChartSeries &periodic = view->chart;
+        QVERIFY(!periodic.byDate);
+        QCOMPARE(periodic.points.size(), 360u);
+        QCOMPARE(periodic.points[35].prepaid, 100'000'00);
+        const ui::ChartSeries &series = datedViewOf->chart;
+        QVERIFY(series.byDate);
+        QCOMPARE(series.points.front().date, QDate(2020, 7, 15));
+        // 2021-01-01 lies 17 of the 31 days from the sixth instalment (2020-12-15) to the seventh.
+        QCOMPARE(series.position(QDate(2021, 1, 1)), series.points[5].x + 17.0 / 31.0);
+        // The first repricing that moves the rate, 2023-01-01 (the 5-year LPR
+        // 4.65 until 2022-01-20, 4.30 since 2022-08-22; plus 0.55), belongs to
+        // the period that ends 2023-01-15.
+        const auto repriced = std::find_if(series.points.begin(), series.points.end(), [](const ui::ChartPoint &p) {
+            return std::any_of(p.marks.begin(), p.marks.end(),
+                               [](const ui::ChartMark &m) { return m.kind == ui::MarkKind::repricing; });
+        });
+        QVERIFY(repriced != series.points.end());
+        QCOMPARE(repriced->date, QDate(2023, 1, 15));
+        QCOMPARE(repriced->marks.front().text, QStringLiteral("重定价为 4.85%（商业贷款）"));
     }
 
     void pdf()
@@ -252,16 +381,18 @@ private slots:
         QCOMPARE(values.size(), 362); // the header, 360 rows, 合计
         QCOMPARE(values[0].toArray()[10].toString(), QStringLiteral("公积金贷款利息"));
 
-        const ui::ExportTable t = ui::exportTable(*plan);
-        std::vector<core::Fen> sums(t.header.size(), 0);
+        const ui::PlanView &t = *view;
+        const int n = int(t.columns.size());
+        std::vector<core::Fen> sums(std::size_t(n), 0);
         for (int r = 0; r < 360; ++r) {
             const QJsonArray row = values[r + 1].toArray(), format = formats[r + 1].toArray();
             QCOMPARE(row[0].toDouble(), double(r + 1));
-            QCOMPARE(row[1].toString(), ui::cellText(t.rows[r][1]) + "-01"); // a date, shown as a month
+            // a date, shown as a month
+            QCOMPARE(row[1].toString(), ui::cellText(t.cell(std::size_t(r), 1), ui::CellStyle::paper) + "-01");
             QCOMPARE(format[1].toString(), QStringLiteral("yyyy-mm"));
-            for (int c = 2; c < int(t.header.size()); ++c) {
+            for (int c = 2; c < n; ++c) {
                 const core::Fen fen = std::llround(row[c].toDouble() * 100);
-                QCOMPARE(fen, std::get<ui::MoneyCell>(t.rows[r][c]).fen);
+                QCOMPARE(fen, std::get<ui::MoneyCell>(t.cell(std::size_t(r), std::size_t(c))).fen);
                 QCOMPARE(format[c].toString(), QStringLiteral("#,##0.00"));
                 sums[c] += fen;
             }
@@ -271,29 +402,30 @@ private slots:
         QCOMPARE(totals[2].toString(), QStringLiteral("=SUM(C2:C361)"));
         QCOMPARE(totals[10].toString(), QStringLiteral("=SUM(K2:K361)"));
         QVERIFY(totals[6].isNull()); // 剩余本金 has no total
-        for (int c = 2; c < int(t.header.size()); ++c) {
-            if (!t.sums[c])
+        for (int c = 2; c < n; ++c) {
+            if (!t.columns[std::size_t(c)].summed)
                 continue;
             const core::Fen fen = std::llround(results[c].toDouble() * 100);
-            QCOMPARE(fen, std::get<ui::MoneyCell>(t.totals[c]).fen);
+            QCOMPARE(fen, std::get<ui::MoneyCell>(t.cell(t.rowCount, std::size_t(c))).fen);
             QCOMPARE(fen, sums[c]); // what a spreadsheet's own SUM gives
         }
 
-        QStringList information;
-        for (const QJsonValue &row : book["information"].toArray()) {
-            QStringList cells;
-            for (const QJsonValue &cell : row.toArray())
-                cells << cell.toString();
-            information << cells.join('|');
-        }
+        // The amounts and rates of 贷款信息 are numbers a spreadsheet computes with.
+        const Information info = information(book);
+        const QStringList &lines = info.lines;
         for (const QString &line :
-             {QStringLiteral("我们的第一套房||"), QStringLiteral("商业贷款金额|1,000,000.00元|"),
-              QStringLiteral("公积金贷款年利率|3.25%|"),
+             {QStringLiteral("我们的第一套房||"), QStringLiteral("商业贷款金额|1000000|"),
+              QStringLiteral("商业贷款年利率|4.9|"), QStringLiteral("公积金贷款年利率|3.25|"),
+              QStringLiteral("还款方式|等额本息|"),
               QStringLiteral("第36期 提前还款 100,000.00元 减少月供（商业贷款）|已生效|"),
-              QStringLiteral("利息总额|%1|").arg(ui::yuanText(plan->totals.interest))})
-            QVERIFY2(information.contains(line), qPrintable(information.join('\n')));
-        QVERIFY(information.filter(QRegularExpression("^第900期 利率调整为 4.2%（公积金贷款）\\|未生效\\|.+"))
-                    .size() == 1);
+              QStringLiteral("利息总额|%1|").arg(double(plan->totals.interest) / 100, 0, 'g', 15)})
+            QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
+        QVERIFY(lines.filter(QRegularExpression("^第900期 利率调整为 4.2%（公积金贷款）\\|未生效\\|.+")).size() == 1);
+        for (const char *amount : {"商业贷款金额", "公积金贷款金额", "首月月供", "还款总额", "利息总额", "节省利息"})
+            QCOMPARE(info.formats.value(QString::fromUtf8(amount)), QStringLiteral("#,##0.00"));
+        for (const char *rate : {"商业贷款年利率", "公积金贷款年利率"})
+            QCOMPARE(info.formats.value(QString::fromUtf8(rate)), QStringLiteral("0.00##"));
+        QVERIFY(!info.formats.contains(QStringLiteral("最后还款年月")));
     }
 
     // The dated loan on the first page, the dated header on every page of
@@ -304,16 +436,18 @@ private slots:
         const QString file = dir.filePath("按日期.pdf");
         QCOMPARE(ui::writePlanPdf(datedDescription, file), QString());
         const QString first = pageText(file, 1);
-        const QString rate = ui::datedOutlook(dated.result, {2024, 5, 1}).currentRate;
+        const QString rate = datedViewOf->summary(ui::SummaryKey::currentRate)->text;
         QVERIFY(!rate.isEmpty());
         for (const QString &expected :
              {QStringLiteral("按日期的房贷"), QStringLiteral("按日期计算"), QStringLiteral("LPR浮动"),
-              QStringLiteral("55个基点"), QStringLiteral("4.65%"), QStringLiteral("5.20%"),
+              QStringLiteral("55 个基点"), QStringLiteral("4.65%"), QStringLiteral("5.20%"),
               QStringLiteral("每年1月1日"), QStringLiteral("随公积金利率表调整"), QStringLiteral("2020-06-15"),
               QStringLiteral("15日"), QStringLiteral("截位结转"), QStringLiteral("30/360"),
               QStringLiteral("2023-03-20 提前还款 100,000.00元 缩短期限（商业贷款）（已生效）"),
               QStringLiteral("当前执行利率（2024-05-01）"), rate, QStringLiteral("2025-01-01 起"),
-              QStringLiteral("节省利息"), ui::yuanText(dated.result.totals.interest)})
+              QStringLiteral("节省利息"), ui::yuanText(dated->result.totals.interest),
+              QStringLiteral("最后还款日期"), QStringLiteral("商业贷款最后还款日期"),
+              QStringLiteral("公积金贷款最后还款日期")})
             QVERIFY2(first.contains(expected), qPrintable(expected + "\n" + first));
         const QString later = pageText(file, 3);
         QVERIFY2(later.contains(QRegularExpression("期数\\s+还款日期\\s+月供\\s+本金\\s+利息")), qPrintable(later));
@@ -339,7 +473,7 @@ private slots:
         QCOMPARE(book["freeze"].toString(), QStringLiteral("C2"));
         const QJsonArray values = book["values"].toArray(), formats = book["formats"].toArray(),
                          cached = book["cached"].toArray();
-        const QStringList lines = tableLines(dated.result);
+        const QStringList lines = tableLines(dated->result);
         QCOMPARE(values.size(), lines.size()); // the header, every row, 合计
         const int n = int(lines[0].split('\t').size());
         for (int r = 1; r + 1 < lines.size(); ++r) {
@@ -355,8 +489,15 @@ private slots:
                 QCOMPARE(QString::fromStdString(core::fenText(std::llround(row[c].toDouble() * 100))), expected[c]);
                 QCOMPARE(format[c].toString(), QStringLiteral("#,##0.00"));
             }
-            for (int c = 11; c < n; ++c)
-                QCOMPARE(row[c].toString(), expected[c]); // null reads as "" once a part has ended
+            // The rates are numbers shown with their decimals; none once a part has ended.
+            for (int c = 11; c < n; ++c) {
+                if (expected[c].isEmpty()) {
+                    QVERIFY(row[c].isNull());
+                    continue;
+                }
+                QCOMPARE(std::llround(row[c].toDouble() * 1'000'000), std::llround(expected[c].toDouble() * 1'000'000));
+                QCOMPARE(format[c].toString(), QStringLiteral("0.00##"));
+            }
         }
         const QStringList totals = lines.last().split('\t');
         const QJsonArray formulas = values[lines.size() - 1].toArray(), results = cached[lines.size() - 1].toArray();
@@ -367,14 +508,22 @@ private slots:
                 continue; // 剩余本金 has no total
             QCOMPARE(QString::fromStdString(core::fenText(std::llround(results[c].toDouble() * 100))), totals[c]);
         }
-        QStringList information;
-        for (const QJsonValue &row : book["information"].toArray())
-            information << row.toArray()[0].toString() + '|' + row.toArray()[1].toString();
-        for (const QString &line : {QStringLiteral("加点|55个基点"), QStringLiteral("放款日期|2020-06-15"),
-                                    QStringLiteral("公积金贷款利率|随公积金利率表调整"),
-                                    QStringLiteral("下次重定价|2025-01-01 起 %1%").arg(QString::fromStdString(
-                                        core::percentText(core::nextRepricing(dated.result, {2024, 5, 1})->rate)))})
-            QVERIFY2(information.contains(line), qPrintable(information.join('\n')));
+        // 下次重定价 of the combined loan: the LPR part's repricing and the
+        // fund's table, both on the next 1 January.
+        const auto percent = [](core::MicroPercent rate) { return QString::fromStdString(core::percentText(rate)); };
+        const core::DatedResult &plan = dated->result;
+        const Information info = information(book);
+        for (const QString &line :
+             {QStringLiteral("加点|55 个基点|"), QStringLiteral("基准LPR|4.65|"), QStringLiteral("商业贷款年利率|5.2|"),
+              QStringLiteral("商业贷款金额|1000000|"), QStringLiteral("放款日期|2020-06-15|"),
+              QStringLiteral("公积金贷款利率|随公积金利率表调整|"), QStringLiteral("最后还款日期|%1|").arg(
+                  QString::fromStdString(core::dateText(plan.lastDue))),
+              QStringLiteral("商业贷款下次重定价|2025-01-01 起 %1%|")
+                  .arg(percent(core::nextRepricing(plan, {2024, 5, 1})->rate)),
+              QStringLiteral("公积金贷款下次重定价|2025-01-01 起 %1%|").arg(percent(*core::ratesOn(plan, {2025, 1, 1}).fund))})
+            QVERIFY2(info.lines.contains(line), qPrintable(info.lines.join('\n')));
+        QCOMPARE(info.formats.value(QStringLiteral("商业贷款年利率")), QStringLiteral("0.00##"));
+        QCOMPARE(info.formats.value(QStringLiteral("重定价后首期")), QStringLiteral("#,##0.00"));
     }
 
     // 还款总额 counts the prepayments; 节省利息 is the interest without the
@@ -390,24 +539,24 @@ private slots:
             << QStringList{};
         QTest::newRow("dated, a prepayment")
             << summaryLines(datedDescription)
-            << QStringList{"还款总额|2,037,670.51元", "节省利息|186,190.29元", "商业贷款还至|2045年04月",
-                           "公积金贷款还至|2050年06月"}
+            << QStringList{"还款总额|2,037,670.51元", "节省利息|186,190.29元", "商业贷款最后还款日期|2045-04-15",
+                           "公积金贷款最后还款日期|2050-06-15"}
             << QStringList{};
 
         core::PlanInput single = combinedLoan();
         single.fundAmount.clear();
         single.adjustments.resize(1);
-        const auto singlePlan = std::make_shared<const core::PlanResult>(core::makePlan(single));
         QTest::newRow("periodic, one part")
-            << summaryLines(ui::planExport(QStringLiteral("商业"), single, singlePlan))
+            << summaryLines(ui::planExport(QStringLiteral("商业"), *ui::periodicView(core::makeSnapshot(single))))
             << QStringList{"最后还款年月|2055年02月"} << QStringList{"商业贷款最后还款年月", "公积金贷款最后还款年月"};
         core::DatedInput fund = datedLoan();
         fund.commercialAmount.clear();
         fund.adjustments.clear();
-        const ui::DatedSnapshot fundOnly{fund, core::makeDatedPlan(fund)};
+        const auto fundOnly = std::make_shared<const ui::DatedSnapshot>(ui::DatedSnapshot{fund, core::makeDatedPlan(fund)});
         QTest::newRow("dated, one part")
-            << summaryLines(ui::planExport(QStringLiteral("公积金"), fundOnly, {2024, 5, 1}))
-            << QStringList{"最后还款日期|2050-06-15"} << QStringList{"商业贷款还至", "公积金贷款还至"};
+            << summaryLines(ui::planExport(QStringLiteral("公积金"), *ui::datedView(fundOnly, {2024, 5, 1})))
+            << QStringList{"最后还款日期|2050-06-15"}
+            << QStringList{"商业贷款最后还款日期", "公积金贷款最后还款日期", "商业贷款下次重定价", "公积金贷款下次重定价"};
     }
     void summaries()
     {
@@ -452,7 +601,9 @@ private slots:
 private:
     std::shared_ptr<const core::PlanResult> plan;
     ui::PlanExport description;
-    ui::DatedSnapshot dated;
+    ui::SharedView view;
+    ui::SharedDated dated;
+    ui::SharedView datedViewOf;
     ui::PlanExport datedDescription;
 };
 

@@ -1,7 +1,6 @@
 #include "ui/chart/planchart.h"
 #include "ui/chart/planchartaxis.h"
 
-#include "ui/view/plantext.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -11,11 +10,6 @@
 namespace ui {
 
 namespace {
-
-bool drawable(const std::shared_ptr<const core::PlanResult> &plan)
-{
-    return plan && planShows(*plan);
-}
 
 QColor principalColour(const QPalette &palette) { return palette.color(QPalette::Highlight); }
 
@@ -59,25 +53,15 @@ PlanChart::PlanChart(QWidget *parent) : HoverChart(parent)
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setPlan(nullptr);
+    setAccessibleDescription(planChartDescription({}));
 }
 
-void PlanChart::setPlan(std::shared_ptr<const core::PlanResult> next,
-                        const std::vector<core::Adjustment> &adjustments)
+void PlanChart::show(const PlanView &next)
 {
-    plan = drawable(next) ? std::move(next) : nullptr;
-    highestPayment = startBalance = 0;
-    rateChanges.clear();
-    if (plan) {
-        for (const core::PlanRow &row : plan->rows)
-            highestPayment = std::max(highestPayment, row.payment);
-        const core::PlanRow &first = plan->rows.front();
-        startBalance = first.balance + first.principal + first.prepaid;
-        rateChanges = appliedRateChanges(*plan, adjustments);
-    }
+    view = next.shared_from_this();
+    series = view->chart.points.empty() ? nullptr : &view->chart;
     hovered = -1;
-    setAccessibleDescription(plan ? planChartDescription(*plan, adjustments)
-                                  : planChartDescription({}));
+    setAccessibleDescription(planChartDescription(view->chart));
     update();
 }
 
@@ -88,22 +72,17 @@ int PlanChart::markSize() const { return fontMetrics().height() / 2 + 2; }
 
 double PlanChart::rowCentre(QRect plot, int index) const
 {
-    return plot.left() + (index + 0.5) * plot.width() / double(plan->rows.size());
+    return plot.left() + point(index).x * plot.width() / double(count());
 }
 
-bool PlanChart::marked(int row) const
-{
-    return plan->rows[std::size_t(row)].prepaid > 0 ||
-           std::any_of(rateChanges.begin(), rateChanges.end(),
-                       [row](const core::Adjustment &change) { return change.period == row + 1; });
-}
+bool PlanChart::marked(int row) const { return !point(row).marks.empty(); }
 
 // Where bar `index` begins, on a whole device pixel: bars that abut share
 // their edge exactly.
 double PlanChart::barEdge(QRect plot, int index) const
 {
     const double ratio = devicePixelRatioF();
-    return std::round((plot.left() + double(index) * plot.width() / double(plan->rows.size())) *
+    return std::round((plot.left() + double(index) * plot.width() / double(count())) *
                       ratio) /
            ratio;
 }
@@ -112,14 +91,14 @@ double PlanChart::barEdge(QRect plot, int index) const
 // month within reach wins over its neighbours, as a bar may be a pixel wide.
 int PlanChart::rowAt(QPointF pos) const
 {
-    if (!plan)
+    if (!series)
         return -1;
     const QRect plot = plotArea(paymentAxis(), balanceAxis());
     if (pos.x() < plot.left() || pos.x() > plot.right() || pos.y() < plot.top() - markSize() - 2 ||
         pos.y() > plot.bottom() || plot.width() <= 0)
         return -1;
     // The bar drawn on the device pixel under the pointer.
-    const int n = int(plan->rows.size());
+    const int n = count();
     const double ratio = devicePixelRatioF();
     const double pixel = (std::floor(pos.x() * ratio) + 0.5) / ratio;
     int row = std::clamp(int((pixel - plot.left()) * n / plot.width()), 0, n - 1);
@@ -127,7 +106,8 @@ int PlanChart::rowAt(QPointF pos) const
         ++row;
     while (row > 0 && barEdge(plot, row) > pixel)
         --row;
-    if (!plan->hasPrepayment && rateChanges.empty())
+    if (std::none_of(series->points.begin(), series->points.end(),
+                     [](const ChartPoint &p) { return !p.marks.empty(); }))
         return row;
     int nearest = row;
     double distance = markReach + 1;
@@ -146,7 +126,7 @@ void PlanChart::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setPen(palette().color(QPalette::Text));
-    if (!plan) {
+    if (!series) {
         p.setPen(palette().color(QPalette::PlaceholderText));
         p.drawText(rect(), Qt::AlignCenter, QStringLiteral("没有可显示的还款计划"));
         return;
@@ -188,12 +168,11 @@ void fillStack(QPainter &p, const QPolygonF &lower, const QPolygonF &upper, doub
 void PlanChart::paintBars(QPainter &p, QRect plot, const Axis &left) const
 {
     const QColor principal = principalColour(palette()), interest = interestColour(palette());
-    const auto &rows = plan->rows;
-    const int n = int(rows.size());
+    const int n = count();
     const double bottom = plot.bottom() + 1;
     auto x = [&](int i) { return plot.left() + double(i) * plot.width() / n; };
-    auto principalTop = [&](int i) { return left.y(plot, rows[std::size_t(i)].principal); };
-    auto paymentTop = [&](int i) { return left.y(plot, rows[std::size_t(i)].payment); };
+    auto principalTop = [&](int i) { return left.y(plot, point(i).principal); };
+    auto paymentTop = [&](int i) { return left.y(plot, point(i).payment); };
 
     // Every edge on a whole device pixel, undrawn by antialiasing: bars of
     // a few pixels drawn at fractional places, or each with a gap of its
@@ -247,18 +226,17 @@ void PlanChart::paintBars(QPainter &p, QRect plot, const Axis &left) const
 
 void PlanChart::paintBalance(QPainter &p, QRect plot, const Axis &right) const
 {
-    const auto &rows = plan->rows;
-    const int n = int(rows.size());
+    const int n = count();
     // A point every two pixels or so: stroking 1200 segments twice was most
     // of a keystroke's repaint, and the curve is smooth.
     const int every = std::max(1, 2 * n / std::max(1, plot.width()));
     QPolygonF line;
     line.reserve(n / every + 2);
-    line << QPointF(plot.left(), right.y(plot, startBalance));
+    line << QPointF(plot.left(), right.y(plot, series->startBalance));
     for (int i = every - 1; i < n + every - 1; i += every) {
         const int row = std::min(i, n - 1);
         line << QPointF(plot.left() + (row + 0.5) * plot.width() / n,
-                        right.y(plot, rows[std::size_t(row)].balance));
+                        right.y(plot, point(row).balance));
     }
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
@@ -280,9 +258,10 @@ void PlanChart::paintMarks(QPainter &p, QRect plot, const Axis &left) const
     const double size = markSize();
     const double tipY = plot.top() - 1;
     p.setRenderHint(QPainter::Antialiasing);
-    for (const core::Adjustment &change : rateChanges) {
-        const int i = change.period - 1;
-        const double shift = plan->rows[std::size_t(i)].prepaid > 0 ? 0.6 * size : 0;
+    for (int i = 0; i < count(); ++i) {
+        if (!point(i).rateMarked())
+            continue;
+        const double shift = point(i).prepaid > 0 ? 0.6 * size : 0;
         const double xc = rowCentre(plot, i) + shift;
         p.setPen(QPen(line, 1, Qt::DotLine));
         p.drawLine(QPointF(xc, tipY), QPointF(xc, plot.bottom() + 1));
@@ -290,14 +269,11 @@ void PlanChart::paintMarks(QPainter &p, QRect plot, const Axis &left) const
         p.setBrush(colour);
         p.drawPolygon(diamond(QPointF(xc, tipY), size));
     }
-    if (!plan->hasPrepayment)
-        return;
-    for (int i = 0; i < int(plan->rows.size()); ++i) {
-        const core::PlanRow &row = plan->rows[std::size_t(i)];
+    for (int i = 0; i < count(); ++i) {
+        const ChartPoint &row = point(i);
         if (row.prepaid <= 0)
             continue;
-        const bool rateToo = std::any_of(rateChanges.begin(), rateChanges.end(),
-                                         [&](const core::Adjustment &a) { return a.period == i + 1; });
+        const bool rateToo = row.rateMarked();
         const double xc = rowCentre(plot, i) - (rateToo ? 0.6 * size : 0);
         p.setPen(QPen(line, 1));
         p.drawLine(QPointF(xc, tipY), QPointF(xc, left.y(plot, row.payment)));
@@ -322,8 +298,9 @@ void PlanChart::paintLegend(QPainter &p) const
         {QStringLiteral("本金"), principalColour(palette()), Swatch::bar, true},
         {QStringLiteral("利息"), interestColour(palette()), Swatch::bar, true},
         {QStringLiteral("剩余本金（右轴）"), text, Swatch::line, true},
-        {QStringLiteral("提前还款"), markColour(palette()), Swatch::prepayment, plan->hasPrepayment},
-        {QStringLiteral("利率调整"), markColour(palette()), Swatch::rateChange, !rateChanges.empty()}};
+        {QStringLiteral("提前还款"), markColour(palette()), Swatch::prepayment, series->hasPrepayment()},
+        {QStringLiteral("利率调整"), markColour(palette()), Swatch::rateChange,
+         std::any_of(series->points.begin(), series->points.end(), [](const ChartPoint &p) { return p.rateMarked(); })}};
     int x = 4;
     const int y = 4;
     const double size = markSize();

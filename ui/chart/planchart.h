@@ -1,26 +1,23 @@
 #pragma once
 
-// The plan as a picture: each period's principal and interest stacked as bars
-// on the left axis, the remaining balance as a line on the right one, a mark
-// over each month with a prepayment (▼) or a rate change (◆) that the plan
-// applied; hovering shows that month's figures, the mark's among them. Drawn
-// in the palette's colours only, so that a dark theme needs nothing of its own.
+// The plan as a picture: each instalment's principal and interest stacked as
+// bars on the left axis, the remaining balance as a line on the right one, a
+// mark over each instalment with a prepayment (▼) or a rate change (◆) that
+// the plan applied; hovering shows that instalment's figures, the mark's
+// among them. The x axis counts 期数, or in 按日期计算 the years. Drawn in
+// the palette's colours only, so that a dark theme needs nothing of its own.
+// It draws the view's chart series (ui/view/planview.h).
 
-#include "core/repaymentplan.h"
+#include "ui/view/planview.h"
 #include "ui/common/look.h" // the palette's colours, mutedText among them
 #include "ui/chart/hoverchart.h"
-
-#include <memory>
-#include <vector>
 
 namespace ui {
 
 // What the chart shows, in words: the interest share of the first payment,
 // the total interest, the prepayments' periods and sum, the applied rate
-// changes among `adjustments` (the input the plan was made of), the period in
-// which principal first exceeds interest.
-QString planChartDescription(const core::PlanResult &plan,
-                             const std::vector<core::Adjustment> &adjustments = {});
+// changes, the period in which principal first exceeds interest.
+QString planChartDescription(const ChartSeries &series);
 
 class PlanChart : public HoverChart
 {
@@ -28,12 +25,10 @@ class PlanChart : public HoverChart
 public:
     explicit PlanChart(QWidget *parent = nullptr);
 
-    // Null, or a plan with an error, draws an empty chart. `adjustments` are
-    // those of the plan's input, in the order of the plan's outcomes: the
-    // rate changes it applied are marked.
-    void setPlan(std::shared_ptr<const core::PlanResult> plan,
-                 const std::vector<core::Adjustment> &adjustments = {});
-    // What hovering over row `index` (from 0) shows.
+    // A view without rows draws an empty chart.
+    using QWidget::show;
+    void show(const PlanView &view);
+    // What hovering over instalment `index` (from 0) shows.
     QString rowText(int index) const;
 
     QSize sizeHint() const override;
@@ -54,16 +49,18 @@ private:
     double barEdge(QRect plot, int index) const;
     int rowAt(QPointF pos) const;
     bool marked(int row) const;
+    const ChartPoint &point(int index) const { return series->points[std::size_t(index)]; }
+    int count() const { return int(series->points.size()); }
     void paintBars(QPainter &p, QRect plot, const Axis &left) const;
     void paintBalance(QPainter &p, QRect plot, const Axis &right) const;
     void paintAxes(QPainter &p, QRect plot, const Axis &left, const Axis &right) const;
+    void paintPeriods(QPainter &p, QRect plot) const;
+    void paintYears(QPainter &p, QRect plot) const;
     void paintMarks(QPainter &p, QRect plot, const Axis &left) const;
     void paintLegend(QPainter &p) const;
 
-    std::shared_ptr<const core::PlanResult> plan;
-    std::vector<core::Adjustment> rateChanges; // those applied, in period order
-    // The tops of the two axes, found once for each plan: the pointer asks at every move.
-    core::Fen highestPayment = 0, startBalance = 0;
+    SharedView view;
+    const ChartSeries *series = nullptr; // the view's; null while nothing is drawn
 };
 
 } // namespace ui

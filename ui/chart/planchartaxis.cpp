@@ -12,11 +12,11 @@ constexpr int tickLength = 4, labelGap = 6;
 
 } // namespace
 
-PlanChart::Axis PlanChart::paymentAxis() const { return Axis(highestPayment, QStringLiteral("金额")); }
+PlanChart::Axis PlanChart::paymentAxis() const { return Axis(series->highestPayment, QStringLiteral("金额")); }
 
 PlanChart::Axis PlanChart::balanceAxis() const
 {
-    return Axis(startBalance, QStringLiteral("剩余本金"));
+    return Axis(series->startBalance, QStringLiteral("剩余本金"));
 }
 
 QRect PlanChart::plotArea(const Axis &left, const Axis &right) const
@@ -62,8 +62,18 @@ void PlanChart::paintAxes(QPainter &p, QRect plot, const Axis &left, const Axis 
     p.drawText(QRect(0, line + 6, width() - 4, line), Qt::AlignRight | Qt::AlignVCenter,
                right.title);
 
-    // Period labels at a step of whole months, years or decades that leaves them room.
-    const int n = int(plan->rows.size());
+    if (series->byDate)
+        paintYears(p, plot);
+    else
+        paintPeriods(p, plot);
+}
+
+// Period labels at a step of whole months, years or decades that leaves them room.
+void PlanChart::paintPeriods(QPainter &p, QRect plot) const
+{
+    const QFontMetrics fm = fontMetrics();
+    const int line = fm.height();
+    const int n = count();
     const int room = fm.horizontalAdvance(QString::number(n)) + 16;
     int step = n;
     for (int s : {1, 2, 3, 6, 12, 24, 36, 60, 120, 240, 360, 600})
@@ -80,6 +90,33 @@ void PlanChart::paintAxes(QPainter &p, QRect plot, const Axis &left, const Axis 
     }
     p.drawText(QRect(plot.left(), labelTop + line, plot.width(), line), Qt::AlignCenter,
                QStringLiteral("期数"));
+}
+
+// Year labels on 1 January, from the first in the plan, at a step of whole
+// years that leaves them room: 2021, 2026, ….
+void PlanChart::paintYears(QPainter &p, QRect plot) const
+{
+    const QFontMetrics fm = fontMetrics();
+    const int line = fm.height();
+    const int n = count();
+    const QDate start = point(0).date, end = point(n - 1).date;
+    const int first = start.dayOfYear() == 1 ? start.year() : start.year() + 1;
+    const int room = fm.horizontalAdvance(QStringLiteral("2000")) + 16;
+    const double perYear = 12.0 * plot.width() / n; // pixels, an instalment a month
+    int step = 100;
+    for (int s : {1, 2, 5, 10, 20, 50})
+        if (s * perYear >= room) {
+            step = s;
+            break;
+        }
+    const int labelTop = plot.bottom() + 4;
+    for (int year = first; QDate(year, 1, 1) <= end; year += step) {
+        const int x = plot.left() + int(series->position(QDate(year, 1, 1)) * plot.width() / n);
+        p.drawLine(x, plot.bottom() + 1, x, plot.bottom() + 3);
+        p.drawText(QRect(x - room / 2, labelTop, room, line), Qt::AlignCenter, QString::number(year));
+    }
+    p.drawText(QRect(plot.left(), labelTop + line, plot.width(), line), Qt::AlignCenter,
+               QStringLiteral("年份"));
 }
 
 } // namespace ui

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the plan chart's sources share: the value axis both its scales are
-// drawn with, and the rate changes it marks.
+// drawn with.
 
 #include "ui/chart/planchart.h"
 #include "core/plantext.h"
@@ -55,10 +55,5 @@ struct PlanChart::Axis {
         return width;
     }
 };
-
-// The rate changes the plan applied, in period order (the input lists them
-// as the user added them).
-std::vector<core::Adjustment> appliedRateChanges(const core::PlanResult &plan,
-                                                const std::vector<core::Adjustment> &adjustments);
 
 } // namespace ui

@@ -6,6 +6,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <algorithm>
+#include <optional>
 
 namespace ui {
 
@@ -18,7 +19,7 @@ class Pages
 {
 public:
     Pages(QPdfWriter &writer, QPainter &painter, const PlanExport &plan)
-        : writer(writer), p(painter), plan(plan)
+        : writer(writer), p(painter), plan(plan), view(*plan.view)
     {
         const QRectF area(0, 0, writer.width(), writer.height());
         const QFontMetricsF foot(paperFont(8), &writer);
@@ -90,22 +91,22 @@ private:
         paragraph(text, font, body.left(), line * 0.25);
     }
 
-    void lines(const std::vector<ExportLine> &items)
+    template <class Line> void lines(const std::vector<Line> &items)
     {
         const QFont font = paperFont(9.5);
         const QFontMetricsF fm(font, &writer);
         double labels = 0;
-        for (const ExportLine &item : items)
+        for (const Line &item : items)
             labels = std::max(labels, fm.horizontalAdvance(item.label));
         const double valueX = body.left() + labels + fm.horizontalAdvance(QStringLiteral("　　"));
-        for (const ExportLine &item : items) {
+        for (const Line &item : items) {
             room(fm.height());
             if (ink) {
                 p.setFont(font);
                 p.setPen(Qt::black);
                 p.drawText(QPointF(body.left(), y + fm.ascent()), item.label);
             }
-            paragraph(item.value, font, valueX, fm.height() * 0.2);
+            paragraph(item.text, font, valueX, fm.height() * 0.2);
         }
     }
 
@@ -114,22 +115,22 @@ private:
         paragraph(exportTitle(plan), paperFont(16, true), body.left(),
                   QFontMetricsF(paperFont(9), &writer).height() * 0.5);
         heading(QStringLiteral("贷款"));
-        lines(plan.loan);
-        if (!plan.adjustments.empty()) {
+        lines(view.loan);
+        if (!view.entries.empty()) {
             heading(QStringLiteral("提前还款与利率调整"));
             const QFont font = paperFont(9.5);
             const double gap = QFontMetricsF(font, &writer).height() * 0.2;
-            for (const ExportAdjustment &a : plan.adjustments) {
+            for (const ViewEntry &a : view.entries) {
                 const QString outcome = a.applied ? QStringLiteral("（已生效）")
                                                   : QStringLiteral("（未生效：%1）").arg(a.reason);
-                paragraph(a.text + outcome, font, body.left(), gap);
+                paragraph(a.description + outcome, font, body.left(), gap);
             }
         }
-        if (!plan.summaries.empty()) {
+        if (!view.summaries.empty()) {
             heading(QStringLiteral("结果"));
-            lines(plan.summaries);
+            lines(view.summaries);
         }
-        if (plan.drawChart && !plan.table.rows.empty()) {
+        if (plan.drawChart && view.rowCount > 0) {
             const double wanted = body.width() * 0.7, least = body.width() * 0.35;
             y += QFontMetricsF(paperFont(9), &writer).height();
             if (body.bottom() - y < least)
@@ -145,22 +146,21 @@ private:
     // the table fills the page's width (at most 9 points, at least 5).
     void fitTable()
     {
-        const ExportTable &t = plan.table;
-        const int n = int(t.header.size());
+        const int n = int(view.columns.size());
         if (n == 0)
             return;
         constexpr double trial = 9;
         const QFontMetricsF normal(paperFont(trial), &writer), bold(paperFont(trial, true), &writer);
         std::vector<double> widths(n, 0);
         for (int c = 0; c < n; ++c)
-            widths[c] = bold.horizontalAdvance(t.header[c]);
-        auto measure = [&](const std::vector<ExportCell> &row, const QFontMetricsF &fm) {
-            for (int c = 0; c < n && c < int(row.size()); ++c)
-                widths[c] = std::max(widths[c], fm.horizontalAdvance(cellText(row[c])));
+            widths[c] = bold.horizontalAdvance(view.columns[std::size_t(c)].title);
+        auto measure = [&](std::size_t row, const QFontMetricsF &fm) {
+            for (int c = 0; c < n; ++c)
+                widths[c] = std::max(widths[c], fm.horizontalAdvance(text(view.cell(row, std::size_t(c)))));
         };
-        for (const auto &row : t.rows)
+        for (std::size_t row = 0; row < view.rowCount; ++row)
             measure(row, normal);
-        measure(t.totals, bold);
+        measure(view.rowCount, bold);
         const double padding = normal.height() * 0.8;
         double total = 0;
         for (double w : widths)
@@ -175,8 +175,10 @@ private:
         rowHeight = QFontMetricsF(paperFont(tablePoints), &writer).height() * 1.5;
     }
 
-    void tableRow(const std::vector<ExportCell> &cells, const QStringList *header, bool bold)
+    // A row of the table (rowCount: 合计), or the header when `row` is none.
+    void tableRow(std::optional<std::size_t> row)
     {
+        const bool header = !row, bold = row && *row == view.rowCount;
         if (ink) {
             const QFont font = paperFont(tablePoints, bold || header);
             p.setFont(font);
@@ -188,12 +190,13 @@ private:
             for (int c = 0; c < int(columns.size()); ++c) {
                 const QRectF cell(x + pad, y, columns[c] - 2 * pad, rowHeight);
                 if (header) {
-                    p.drawText(cell, Qt::AlignCenter, header->value(c));
-                } else if (c < int(cells.size())) {
-                    const bool number = std::holds_alternative<MoneyCell>(cells[c]) ||
-                                        std::holds_alternative<qint64>(cells[c]);
+                    p.drawText(cell, Qt::AlignCenter, view.columns[std::size_t(c)].title);
+                } else {
+                    const Cell value = view.cell(*row, std::size_t(c));
+                    const bool number =
+                        std::holds_alternative<MoneyCell>(value) || std::holds_alternative<qint64>(value);
                     p.drawText(cell, Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignHCenter),
-                               cellText(cells[c]));
+                               text(value));
                 }
                 x += columns[c];
             }
@@ -205,29 +208,25 @@ private:
 
     void tablePages()
     {
-        const ExportTable &t = plan.table;
-        if (t.header.isEmpty())
+        if (view.columns.empty())
             return;
-        std::vector<const std::vector<ExportCell> *> rows;
-        rows.reserve(t.rows.size() + 1);
-        for (const auto &row : t.rows)
-            rows.push_back(&row);
-        if (!t.totals.empty())
-            rows.push_back(&t.totals);
         newPage();
-        tableRow({}, &t.header, true);
-        for (const auto *row : rows) {
+        tableRow(std::nullopt);
+        for (std::size_t row = 0; row <= view.rowCount; ++row) {
             if (y + rowHeight > body.bottom()) {
                 newPage();
-                tableRow({}, &t.header, true);
+                tableRow(std::nullopt);
             }
-            tableRow(*row, nullptr, row == &t.totals);
+            tableRow(row);
         }
     }
+
+    static QString text(const Cell &cell) { return cellText(cell, CellStyle::paper); }
 
     QPdfWriter &writer;
     QPainter &p;
     const PlanExport &plan;
+    const PlanView &view;
     QRectF body;
     double footHeight = 0, y = 0;
     double tablePoints = 9, rowHeight = 0;

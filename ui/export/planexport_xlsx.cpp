@@ -93,6 +93,9 @@ public:
         boldMoney = lib.addFormat(book);
         lib.setNumFormat(boldMoney, "#,##0.00");
         lib.setBold(boldMoney);
+        // A rate in percent with its decimals, as the table writes it: 5.20, 4.165.
+        percent = lib.addFormat(book);
+        lib.setNumFormat(percent, "0.00##");
         date = lib.addFormat(book);
         lib.setNumFormat(date, "yyyy-mm-dd");
         month = lib.addFormat(book);
@@ -101,70 +104,74 @@ public:
         lib.setTextWrap(wrap);
     }
 
-    void table(const ExportTable &t)
+    void table(const PlanView &view)
     {
         lxw_worksheet *sheet = lib.addWorksheet(book, "还款计划表");
-        const int n = int(t.header.size());
+        const int n = int(view.columns.size());
         for (int c = 0; c < n; ++c) {
-            lib.writeString(sheet, 0, lxw_col_t(c), t.header[c].toUtf8().constData(), bold);
-            lib.setColumn(sheet, lxw_col_t(c), lxw_col_t(c), c < t.keyColumns ? 10 : 15, nullptr);
+            text(sheet, 0, c, view.columns[std::size_t(c)].title, bold);
+            lib.setColumn(sheet, lxw_col_t(c), lxw_col_t(c), c < view.keyColumns ? 10 : 15, nullptr);
         }
-        lxw_row_t r = 1;
-        for (const auto &row : t.rows) {
-            for (int c = 0; c < int(row.size()); ++c)
-                cell(sheet, r, c, row[c], false);
-            ++r;
-        }
-        if (!t.totals.empty() && !t.rows.empty()) {
+        for (std::size_t r = 0; r < view.rowCount; ++r)
+            for (int c = 0; c < n; ++c)
+                cell(sheet, lxw_row_t(r + 1), c, view.cell(r, std::size_t(c)), false);
+        if (n > 0 && view.rowCount > 0) {
             // Each sum cell carries its result, so a reader that does not
             // recalculate shows the plan's own 合计.
-            for (int c = 0; c < n && c < int(t.totals.size()); ++c) {
-                const auto *total = std::get_if<MoneyCell>(&t.totals[c]);
-                if (total && c < int(t.sums.size()) && t.sums[c]) {
+            const lxw_row_t r = lxw_row_t(view.rowCount + 1);
+            for (int c = 0; c < n; ++c) {
+                const ViewColumn &column = view.columns[std::size_t(c)];
+                const Cell total = column.cell(view.rowCount);
+                const auto *sum = std::get_if<MoneyCell>(&total);
+                if (sum && column.summed) {
                     const std::string letters = columnLetters(c);
-                    const std::string formula = "=SUM(" + letters + "2:" + letters +
-                                                std::to_string(t.rows.size() + 1) + ")";
-                    lib.writeFormula(sheet, r, lxw_col_t(c), formula.c_str(), boldMoney,
-                                     double(total->fen) / 100);
+                    const std::string formula =
+                        "=SUM(" + letters + "2:" + letters + std::to_string(view.rowCount + 1) + ")";
+                    lib.writeFormula(sheet, r, lxw_col_t(c), formula.c_str(), boldMoney, double(sum->fen) / 100);
                 } else {
-                    cell(sheet, r, c, t.totals[c], true);
+                    cell(sheet, r, c, total, true);
                 }
             }
         }
-        lib.freezePanes(sheet, 1, lxw_col_t(std::clamp(t.keyColumns, 0, n)));
+        lib.freezePanes(sheet, 1, lxw_col_t(std::clamp(view.keyColumns, 0, n)));
     }
 
     void information(const PlanExport &plan)
     {
+        const PlanView &view = *plan.view;
         lxw_worksheet *sheet = lib.addWorksheet(book, "贷款信息");
         lib.setColumn(sheet, 0, 0, 44, nullptr);
         lib.setColumn(sheet, 1, 1, 24, nullptr);
         lib.setColumn(sheet, 2, 2, 50, nullptr);
         lxw_row_t r = 0;
         text(sheet, r++, 0, exportTitle(plan), bold);
-        auto lines = [&](const QString &heading, const std::vector<ExportLine> &items) {
+        // A line with a value (money, a rate) as a number a spreadsheet can
+        // compute with; any other as its words.
+        auto lines = [&](const QString &heading, const auto &items) {
             ++r;
             text(sheet, r++, 0, heading, bold);
-            for (const ExportLine &line : items) {
+            for (const ViewLine &line : items) {
                 text(sheet, r, 0, line.label, nullptr);
-                text(sheet, r++, 1, line.value, nullptr);
+                if (std::holds_alternative<MoneyCell>(line.value) || std::holds_alternative<RateCell>(line.value))
+                    cell(sheet, r++, 1, line.value, false);
+                else
+                    text(sheet, r++, 1, line.text, nullptr);
             }
         };
-        lines(QStringLiteral("贷款"), plan.loan);
-        if (!plan.adjustments.empty()) {
+        lines(QStringLiteral("贷款"), view.loan);
+        if (!view.entries.empty()) {
             ++r;
             text(sheet, r, 0, QStringLiteral("提前还款与利率调整"), bold);
             text(sheet, r, 1, QStringLiteral("结果"), bold);
             text(sheet, r++, 2, QStringLiteral("原因"), bold);
-            for (const ExportAdjustment &a : plan.adjustments) {
-                text(sheet, r, 0, a.text, wrap);
-                text(sheet, r, 1, a.applied ? QStringLiteral("已生效") : QStringLiteral("未生效"),
-                     nullptr);
+            for (const ViewEntry &a : view.entries) {
+                text(sheet, r, 0, a.description, wrap);
+                text(sheet, r, 1, a.applied ? QStringLiteral("已生效") : QStringLiteral("未生效"), nullptr);
                 text(sheet, r++, 2, a.reason, wrap);
             }
         }
-        if (!plan.summaries.empty())
-            lines(QStringLiteral("结果"), plan.summaries);
+        if (!view.summaries.empty())
+            lines(QStringLiteral("结果"), view.summaries);
     }
 
 private:
@@ -174,7 +181,7 @@ private:
             lib.writeString(sheet, r, lxw_col_t(c), value.toUtf8().constData(), format);
     }
 
-    void cell(lxw_worksheet *sheet, lxw_row_t r, int c, const ExportCell &value, bool strong)
+    void cell(lxw_worksheet *sheet, lxw_row_t r, int c, const Cell &value, bool strong)
     {
         const lxw_col_t col = lxw_col_t(c);
         if (const auto *s = std::get_if<QString>(&value))
@@ -183,6 +190,8 @@ private:
             lib.writeNumber(sheet, r, col, double(*i), strong ? bold : nullptr);
         else if (const auto *m = std::get_if<MoneyCell>(&value))
             lib.writeNumber(sheet, r, col, double(m->fen) / 100, strong ? boldMoney : money);
+        else if (const auto *rate = std::get_if<RateCell>(&value))
+            lib.writeNumber(sheet, r, col, double(rate->rate) / 1'000'000, percent);
         else if (const auto *d = std::get_if<QDate>(&value))
             lib.writeNumber(sheet, r, col, serial(*d), date);
         else if (const auto *ym = std::get_if<YearMonthCell>(&value))
@@ -191,7 +200,7 @@ private:
 
     const Library &lib;
     lxw_workbook *book;
-    lxw_format *bold, *money, *boldMoney, *date, *month, *wrap;
+    lxw_format *bold, *money, *boldMoney, *percent, *date, *month, *wrap;
 };
 
 QString failure(const QString &path, const QString &why)
@@ -233,7 +242,7 @@ QString writePlanXlsx(const PlanExport &plan, const QString &path)
         return failure(path, QStringLiteral("无法创建工作簿"));
     {
         Workbook workbook(lib, book);
-        workbook.table(plan.table);
+        workbook.table(*plan.view);
         workbook.information(plan);
     }
     if (const lxw_error error = lib.close(book); error != LXW_NO_ERROR)

@@ -2,6 +2,7 @@
 
 #include "ui/common/look.h"
 #include "ui/common/planform.h"
+#include "ui/view/plantext.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -329,34 +330,20 @@ void AdjustmentPanel::removeSelected()
         ui.list->setCurrentRow(std::min(row, ui.list->count() - 1));
 }
 
-void AdjustmentPanel::showPlan(const PlanFacts &facts, const QString &savedInterest)
+void AdjustmentPanel::show(const PlanView &view)
 {
-    entries.clear();
-    for (const core::AdjustmentOutcome &entry : facts.entries)
-        entries.push_back({QString::fromStdString(core::describeOutcome(entry)), entry.applied,
-                           QString::fromStdString(entry.reason)});
-    showLoan(facts, savedInterest);
-}
-
-void AdjustmentPanel::showDated(const std::vector<EntryText> &list, const PlanFacts &loan,
-                                bool lprCommercial, const QString &savedInterest)
-{
-    entries = list;
-    lpr = lprCommercial;
-    showLoan(loan, savedInterest);
-}
-
-void AdjustmentPanel::showLoan(const PlanFacts &facts, const QString &savedInterest)
-{
-    valid = facts.shows;
-    combined = facts.combined;
-    singlePart = facts.singlePart;
+    entries = view.entries;
+    if (view.dated)
+        lpr = view.lpr;
+    valid = view.shows;
+    combined = view.combined;
+    singlePart = view.singlePart;
     showEntries();
     ui.remove->setEnabled(!ui.list->selectedItems().isEmpty());
     ui.clear->setEnabled(!entries.empty());
     for (QPushButton *add : {ui.addPrepayment, ui.addRateChange, ui.addSpreadChange})
         add->setEnabled(valid);
-    ui.savedInterest->setText(savedInterest);
+    ui.savedInterest->setText(view.savedInterest ? yuanText(*view.savedInterest) : QString());
     showPart();
     showKinds();
 }
@@ -398,7 +385,7 @@ void AdjustmentPanel::showEntries()
     entryWidth = width;
     const QColor grey = mutedText(list->palette());
     for (int k = 0; k < count; ++k) {
-        const EntryText &entry = entries[std::size_t(k)];
+        const ViewEntry &entry = entries[std::size_t(k)];
         const QString &description = entry.description;
         const bool applied = entry.applied;
         const QString why = applied ? QString() : QStringLiteral("（未应用：%1）").arg(entry.reason);

@@ -5,8 +5,7 @@
 // panel keeps no list of its own: it asks (add this, remove that, clear) and
 // the window, which decides, gives it the entries to show.
 
-#include "ui/view/datedfacts.h"
-#include "ui/view/planfacts.h"
+#include "ui/view/planview.h"
 #include "ui/common/planform.h"
 
 #include <QWidget>
@@ -25,9 +24,10 @@ class AdjustmentPanel : public QWidget
 public:
     AdjustmentPanel();
 
-    // The plan's entries, the part a single loan has, and 节省利息 (empty
-    // when nothing applied).
-    void showPlan(const PlanFacts &facts, const QString &savedInterest);
+    // The view's entries, the part a single loan has, 节省利息 (empty when
+    // nothing applied) and, in 按日期计算, whether the commercial part floats.
+    using QWidget::show;
+    void show(const PlanView &view);
     // The window took what the panel last asked to add, as entry `index` of
     // the list it shows next: the fields it came from are cleared.
     void accept(int index);
@@ -36,9 +36,6 @@ public:
     // change for the rate change. Until first called, every row shows (so
     // that the panel is measured with all of them).
     void setDated(bool dated);
-    // The dated plan's entries; `lpr` when its commercial part floats.
-    void showDated(const std::vector<EntryText> &entries, const PlanFacts &loan, bool lpr,
-                   const QString &savedInterest);
 
 signals:
     void addRequested(const core::Adjustment &adjustment);
@@ -66,7 +63,6 @@ private:
     void requestRateChange();
     void requestSpreadChange();
     void showKinds();
-    void showLoan(const PlanFacts &loan, const QString &savedInterest);
     void removeSelected();
     void showEntries();
     void showPart();
@@ -90,7 +86,7 @@ private:
         QLineEdit *savedInterest;
     } ui{};
     FormRow prepayPeriodRow, prepayDateRow, ratePeriodRow, rateDateRow, newRateRow, newSpreadRow;
-    std::vector<EntryText> entries;
+    std::vector<ViewEntry> entries;
     bool dated = false, lpr = false;
     bool valid = false;    // the loan reads: adjustments can be added
     bool combined = false;

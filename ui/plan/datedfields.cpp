@@ -1,6 +1,7 @@
 #include "ui/plan/datedfields.h"
 
 #include "core/planfields.h"
+#include "core/plantext.h"
 #include "ui/store/lprquotes.h"
 #include "ui/view/plantext.h"
 
@@ -273,10 +274,10 @@ void DatedFields::showRates(const core::DatedResult &plan)
 {
     const bool shows = plan.error.empty();
     ui.commercialRate->setText(shows && plan.commercialLpr && !plan.commercialRates.empty()
-                                   ? rateText(plan.commercialRates.front().rate)
+                                   ? QString::fromStdString(core::rateText(plan.commercialRates.front().rate, false))
                                    : QString());
     ui.fundRate->setText(shows && plan.hasFund && !plan.fundRates.empty()
-                             ? rateText(plan.fundRates.front().rate)
+                             ? QString::fromStdString(core::rateText(plan.fundRates.front().rate, false))
                              : QString());
 }
 

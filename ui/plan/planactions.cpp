@@ -63,10 +63,10 @@ QString PlanActions::name() const { return ui.name->text(); }
 
 void PlanActions::setName(const QString &name) { ui.name->setText(name); }
 
-void PlanActions::setExportable(bool exportable)
+void PlanActions::show(const PlanView &view)
 {
-    ui.pdf->setEnabled(exportable);
-    ui.xlsx->setEnabled(exportable);
+    ui.pdf->setEnabled(view.shows);
+    ui.xlsx->setEnabled(view.shows);
 }
 
 } // namespace ui

@@ -4,6 +4,8 @@
 // (打开方案…, 保存方案…), export it (导出 PDF…, 导出 Excel…) and compare it
 // (加入对比, 方案对比…). Each button only asks; the window decides.
 
+#include "ui/view/planview.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -21,7 +23,8 @@ public:
     // A name brought back is no edit: nameEdited stays silent.
     void setName(const QString &name);
     // The exports need a plan to show.
-    void setExportable(bool exportable);
+    using QWidget::show;
+    void show(const PlanView &view);
 
 signals:
     void nameEdited();

@@ -43,6 +43,7 @@ QWidget *PlanSummary::createResults()
         *rows[k].field = formField(rows[k].objectName, QString::fromUtf8(rows[k].name), true);
         labels[k] = addFormRow(grid, QString::fromUtf8(rows[k].label), *rows[k].field, {});
     }
+    ui.lastMonthLabel = labels[3];
     ui.commercialEndLabel = labels[4];
     ui.fundEndLabel = labels[5];
     ui.currentRate = formField("currentRate", QStringLiteral("当前执行利率"), true);
@@ -51,6 +52,10 @@ QWidget *PlanSummary::createResults()
     ui.nextRepricing = formField("nextRepricing", QStringLiteral("下次重定价"), true);
     ui.nextRepricing->setToolTip(QStringLiteral("今天以后的下一个重定价日，及其后第一期的月供（假定LPR不变）"));
     nextRepricingRow = addShownRow(grid, QStringLiteral("下次重定价"), ui.nextRepricing, {});
+    // A combined loan's fund part changes with its table, on 1 January.
+    ui.fundNextChange = formField("fundNextChange", QStringLiteral("公积金贷款下次重定价"), true);
+    ui.fundNextChange->setToolTip(QStringLiteral("公积金贷款随利率表调整的下一个1月1日及其利率"));
+    fundNextChangeRow = addShownRow(grid, QStringLiteral("公积金调整"), ui.fundNextChange, {});
     ui.repricedPayment = formField("repricedPayment", QStringLiteral("重定价后首期月供"), true);
     repricedPaymentRow = addShownRow(grid, QStringLiteral("重定价后首期"), ui.repricedPayment, {});
     // Room for the longest each can say.
@@ -58,6 +63,7 @@ QWidget *PlanSummary::createResults()
     const std::pair<QLineEdit *, QString> samples[] = {
         {ui.currentRate, QStringLiteral("商业 10.165%，公积金 3.25%")},
         {ui.nextRepricing, QStringLiteral("2026-12-31 起 10.1650%")},
+        {ui.fundNextChange, QStringLiteral("2026-12-31 起 10.1650%")},
         {ui.repricedPayment, QStringLiteral("2026-12-31 10,000,000.00元")}};
     for (const auto &[field, sample] : samples)
         field->setMinimumWidth(std::max(field->minimumWidth(), fm.horizontalAdvance(sample) + 16));
@@ -90,55 +96,39 @@ void PlanSummary::showMode(bool dated, bool combined)
     ui.otherBox->setVisible(!dated);
 }
 
-void PlanSummary::showDated(const DatedSnapshot &snapshot, const PlanFacts &facts, core::Date today)
+void PlanSummary::show(const PlanView &view)
 {
-    const core::DatedResult &plan = snapshot.result;
-    showMode(true, facts.combined);
-    const bool shows = facts.shows;
-    const auto first = std::find_if(plan.rows.begin(), plan.rows.end(),
-                                    [](const core::DatedRow &row) { return row.period > 0; });
-    ui.firstPayment->setText(shows && first != plan.rows.end() ? yuanText(first->payment) : QString());
-    ui.totalPayment->setText(shows ? yuanText(plan.totals.payment + plan.totals.prepaid) : QString());
-    ui.totalInterest->setText(shows ? yuanText(plan.totals.interest) : QString());
-    ui.lastMonth->setText(shows ? QString::fromStdString(core::dateText(plan.lastDue)) : QString());
-    const auto end = [](const std::optional<PlanMonth> &m) {
-        return m ? planMonthText(m->year, m->month) : QString();
+    showMode(view.dated, view.combined);
+    using K = SummaryKey;
+    const auto put = [&](QLineEdit *field, K key) {
+        const SummaryLine *line = view.summary(key);
+        field->setText(line ? line->text : QString());
+        return line;
     };
-    ui.commercialEnd->setText(end(facts.commercialEnd));
-    ui.fundEnd->setText(end(facts.fundEnd));
+    put(ui.firstPayment, K::firstPayment);
+    put(ui.totalPayment, K::totalPayment);
+    put(ui.totalInterest, K::totalInterest);
+    put(ui.lastMonth, K::lastRepayment);
+    // A date in 按日期计算, a month else; each part's the same as the whole's.
+    const QString last = view.dated ? QStringLiteral("最后还款日期") : QStringLiteral("最后还款年月");
+    ui.lastMonthLabel->setText(last);
+    ui.lastMonth->setAccessibleName(last);
+    put(ui.commercialEnd, K::commercialEnd);
+    put(ui.fundEnd, K::fundEnd);
+    ui.commercialEnd->setAccessibleName(QStringLiteral("商业贷款") + last);
+    ui.fundEnd->setAccessibleName(QStringLiteral("公积金贷款") + last);
 
-    const DatedOutlook outlook = shows ? datedOutlook(plan, today) : DatedOutlook{};
-    ui.currentRate->setText(outlook.currentRate);
-    ui.currentRate->setToolTip(QStringLiteral("%1适用的年利率")
-                                   .arg(QString::fromStdString(core::dateText(today))));
-    ui.nextRepricing->setText(outlook.nextRepricing);
-    ui.repricedPayment->setText(outlook.repricedPayment);
-    ui.otherBox->setTitle({});
-}
+    if (put(ui.currentRate, K::currentRate))
+        ui.currentRate->setToolTip(QStringLiteral("%1适用的年利率").arg(view.asOf));
+    put(ui.nextRepricing, K::nextChange);
+    fundNextChangeRow.setVisible(put(ui.fundNextChange, K::fundNextChange) != nullptr);
+    put(ui.repricedPayment, K::repricedPayment);
 
-void PlanSummary::showPlan(const PlanSnapshot &snapshot, const PlanFacts &facts)
-{
-    const core::PlanResult &plan = snapshot.result;
-    showMode(false, facts.combined);
-    const auto month = [](const std::optional<PlanMonth> &m) {
-        return m ? planMonthText(m->year, m->month) : QString();
-    };
-    const bool shows = facts.shows;
-    ui.firstPayment->setText(shows ? yuanText(plan.rows.front().payment) : QString());
-    ui.totalPayment->setText(shows ? yuanText(plan.totals.payment + plan.totals.prepaid) : QString());
-    ui.totalInterest->setText(shows ? yuanText(plan.totals.interest) : QString());
-    ui.lastMonth->setText(shows ? planMonthText(plan.lastYear, plan.lastMonth) : QString());
-    ui.commercialEnd->setText(month(facts.commercialEnd));
-    ui.fundEnd->setText(month(facts.fundEnd));
-
-    const std::optional<core::StrategyOutcome> &other = plan.otherStrategy;
-    const bool otherShown = shows && other;
-    ui.otherBox->setTitle(facts.otherCaption);
-    ui.otherInterest->setText(otherShown ? yuanText(other->interest) : QString());
-    ui.otherLastMonth->setText(otherShown ? planMonthText(other->lastYear, other->lastMonth)
-                                          : QString());
+    ui.otherBox->setTitle(view.otherCaption);
+    ui.otherInterest->setText(view.otherInterest);
+    ui.otherLastMonth->setText(view.otherLastMonth);
     for (QLineEdit *edit : {ui.otherInterest, ui.otherLastMonth})
-        edit->setAccessibleDescription(facts.otherCaption);
+        edit->setAccessibleDescription(view.otherCaption);
 }
 
 } // namespace ui

@@ -4,8 +4,7 @@
 // part's last month of a combined loan, and beside them what the other
 // prepayment strategy would give.
 
-#include "ui/view/datedfacts.h"
-#include "ui/view/planfacts.h"
+#include "ui/view/planview.h"
 #include "ui/common/planform.h"
 
 #include <QWidget>
@@ -21,9 +20,9 @@ class PlanSummary : public QWidget
     Q_OBJECT
 public:
     PlanSummary();
-    void showPlan(const PlanSnapshot &plan, const PlanFacts &facts);
-    // 按日期计算, with 当前执行利率 and 下次重定价 as of `today`.
-    void showDated(const DatedSnapshot &plan, const PlanFacts &facts, core::Date today);
+    // 按日期计算 adds 当前执行利率 and 下次重定价, as of the day the view was made.
+    using QWidget::show;
+    void show(const PlanView &view);
 
 private:
     QWidget *createResults();
@@ -31,13 +30,14 @@ private:
 
     struct {
         QLineEdit *firstPayment, *totalPayment, *totalInterest, *lastMonth;
+        QLabel *lastMonthLabel;
         QLabel *commercialEndLabel, *fundEndLabel;
         QLineEdit *commercialEnd, *fundEnd;
         QGroupBox *otherBox;
         QLineEdit *otherInterest, *otherLastMonth;
-        QLineEdit *currentRate, *nextRepricing, *repricedPayment;
+        QLineEdit *currentRate, *nextRepricing, *fundNextChange, *repricedPayment;
     } ui{};
-    FormRow currentRateRow, nextRepricingRow, repricedPaymentRow;
+    FormRow currentRateRow, nextRepricingRow, fundNextChangeRow, repricedPaymentRow;
     void showMode(bool dated, bool combined);
 };
 

@@ -1,12 +1,9 @@
 #include "ui/plan/plantablepane.h"
 
-#include "ui/view/datedtablemodel.h"
 #include "ui/plan/frozentable.h"
 #include "ui/export/planexport.h"
 #include "ui/common/planform.h"
 #include "ui/view/plantablemodel.h"
-
-#include "core/plantext.h"
 
 #include <QAction>
 #include <QEvent>
@@ -22,8 +19,7 @@
 namespace ui {
 
 PlanTablePane::PlanTablePane()
-    : model(new PlanTableModel(this)), datedModel(new DatedTableModel(this)),
-      table(new FrozenColumnsTable(2)) // 期数, 还款年月 (还款日期)
+    : model(new PlanTableModel(this)), table(new FrozenColumnsTable(2)) // 期数, 还款年月 (还款日期)
 {
     setObjectName("tablePane");
     auto *column = new QVBoxLayout(this);
@@ -65,7 +61,10 @@ PlanTablePane::PlanTablePane()
             QStringLiteral("把整张表复制到剪贴板，可粘贴到电子表格"));
     giveKey(save, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
             QStringLiteral("把整张表保存为 CSV 文件"));
-    connect(copy, &QPushButton::clicked, this, [this] { copyTable(tableText('\t')); });
+    connect(copy, &QPushButton::clicked, this, [this] {
+        if (current)
+            copyTable(*current);
+    });
     connect(save, &QPushButton::clicked, this, &PlanTablePane::saveRequested);
     buttons->addWidget(copy);
     buttons->addWidget(save);
@@ -74,52 +73,19 @@ PlanTablePane::PlanTablePane()
     column->addLayout(buttons);
 }
 
-void PlanTablePane::showPlan(const SharedPlan &plan)
+void PlanTablePane::show(const PlanView &view)
 {
-    current = plan;
-    dated = nullptr;
-    model->setPlan(std::shared_ptr<const core::PlanResult>(plan, &plan->result));
-    showModel(model, planShows(plan->result));
-    note->setText(roundingNote(*plan));
-}
-
-void PlanTablePane::showDated(const SharedDated &plan)
-{
-    dated = plan;
-    datedModel->setPlan(plan);
-    showModel(datedModel, plan->result.error.empty());
-    note->setText(plan->input.rounding == core::Rounding::carry
-                      ? QStringLiteral("截位结转：每期利息舍去分以下，余数结转下期，与多数银行的对账单一致。")
-                      : QStringLiteral("四舍五入：每期利息四舍五入到分，不结转。"));
-}
-
-void PlanTablePane::showModel(QAbstractItemModel *shown, bool shows)
-{
-    if (table->model() != shown)
-        table->setModel(shown);
+    current = view.shared_from_this();
+    model->show(view);
     fitColumns();
-    copy->setEnabled(shows);
-    save->setEnabled(shows);
-}
-
-QStringList PlanTablePane::widthSamples(int section) const
-{
-    // The model the view has, which while it changes models is the one before.
-    if (table->model() == datedModel)
-        return datedModel->widthSamples(section);
-    return model->widthSamples(section);
-}
-
-std::string PlanTablePane::tableText(char separator) const
-{
-    if (dated)
-        return core::datedTable(dated->result, separator);
-    return current ? core::planTable(current->result, separator) : std::string();
+    copy->setEnabled(view.shows);
+    save->setEnabled(view.shows);
+    note->setText(view.roundingNote);
 }
 
 bool PlanTablePane::saveCsv(QWidget *parent, const QString &path) const
 {
-    return saveCsvTable(parent, tableText(','), path);
+    return current && ui::saveCsv(parent, *current, path);
 }
 
 // Each column as wide as its header, first row or sum needs (three texts
@@ -137,7 +103,7 @@ void PlanTablePane::fitColumns()
     std::vector<int> widths;
     for (int c = 0; c < columns; ++c) {
         int width = heading.horizontalAdvance(shown->headerData(c, Qt::Horizontal).toString());
-        const QStringList samples = widthSamples(c);
+        const QStringList samples = model->widthSamples(c);
         if (samples.size() == 2)
             width = std::max({width, cell.horizontalAdvance(samples[0]),
                               sum.horizontalAdvance(samples[1])});
@@ -165,10 +131,8 @@ void PlanTablePane::copySelectedRows()
     std::vector<int> rows;
     for (const QModelIndex &index : table->selectionModel()->selectedRows())
         rows.push_back(index.row());
-    if (dated)
-        copyDatedRows(dated->result, std::move(rows));
-    else
-        copyPlanRows(current->result, std::move(rows));
+    if (current)
+        copyRows(*current, rows);
 }
 
 void PlanTablePane::addButton(QWidget *button) { buttonRow->addWidget(button); }

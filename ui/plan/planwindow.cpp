@@ -353,18 +353,18 @@ void PlanWindow::recomputeWith(std::vector<core::Adjustment> adjustments)
 void PlanWindow::showPlan(SharedPlan snapshot)
 {
     current = std::move(snapshot);
-    const PlanFacts facts = planFacts(*current);
-    ui.table->showPlan(current);
-    ui.actions->setExportable(planShows(current->result));
-    // The chart still takes the core's result: it reads only its rows.
-    ui.chart->setPlan(std::shared_ptr<const core::PlanResult>(current, &current->result),
-                      current->input.adjustments);
+    showView(*periodicView(current));
+}
+
+void PlanWindow::showView(const PlanView &view)
+{
+    shown = view.shared_from_this();
+    ui.table->show(view);
+    ui.actions->show(view);
+    ui.chart->show(view);
     showMessage();
-    ui.summary->showPlan(*current, facts);
-    const core::PlanResult &plan = current->result;
-    ui.adjustments->showPlan(
-        facts, facts.anyApplied ? yuanText(plan.interestWithoutAdjustments - plan.totals.interest)
-                                : QString());
+    ui.summary->show(view);
+    ui.adjustments->show(view);
     showReconcile();
 }
 
@@ -438,7 +438,7 @@ void PlanWindow::clearRefusal()
 
 QString PlanWindow::suggestedFileName() const
 {
-    return ui.dated->dated() && dated ? datedFileName(*dated) : ui::suggestedFileName(current->result);
+    return shown ? shown->fileName : QString();
 }
 
 void PlanWindow::saveAs()

@@ -9,8 +9,9 @@
 // prepayment strategy would give. Errors, and adjustments refused, go to one
 // label (提示), never to a box.
 //
-// Each recomputation makes one PlanSnapshot (ui/view/planfacts.h), which
-// every region shows; the window keeps nothing else of the plan.
+// Each recomputation makes one PlanSnapshot, and of it one PlanView
+// (ui/view/planview.h), which every region shows; the window keeps nothing
+// else of the plan.
 //
 // 计算方式 按日期计算 computes the same loan on real dates instead
 // (core::makeDatedPlan, with the dated rows of ui/plan/datedfields.h and
@@ -18,8 +19,7 @@
 // show; each mode keeps its own list of adjustments, and switching keeps
 // both.
 
-#include "ui/view/datedfacts.h"
-#include "ui/view/planfacts.h"
+#include "ui/view/planview.h"
 #include "ui/document/planfile.h"
 #include "ui/document/planstate.h"
 
@@ -101,6 +101,8 @@ public:
     const SharedPlan &snapshot() const { return current; }
     // The last dated plan (按日期计算), made while that mode shows.
     const SharedDated &datedSnapshot() const { return dated; }
+    // What the regions show, of the mode shown.
+    const SharedView &view() const { return shown; }
 
     // Every input of both modes (planstate.h), and back: setState recomputes
     // once and leaves `edited` to the caller.
@@ -153,6 +155,7 @@ private:
     void recompute();
     void recomputeWith(std::vector<core::Adjustment> adjustments);
     void showPlan(SharedPlan snapshot);
+    void showView(const PlanView &view);
     void showMessage();
     void markFields(const core::FieldError &error);
     void add(const core::Adjustment &adjustment);
@@ -201,6 +204,7 @@ private:
     } ui{};
     SharedPlan current;
     SharedDated dated;
+    SharedView shown;
     QString refusal;       // why the last adjustment was not added, until the next edit
     QString note;          // the asking window's, shown in 提示 until the plan is edited
     bool edited = false;   // by the user since the window was made or filled

@@ -64,21 +64,8 @@ void PlanWindow::recomputeDated(std::vector<core::DatedAdjustment> adjustments)
 void PlanWindow::showDated(core::DatedInput input, core::DatedResult result)
 {
     dated = std::make_shared<const DatedSnapshot>(DatedSnapshot{std::move(input), std::move(result)});
-    const PlanFacts facts = datedFacts(*dated);
-    const core::DatedResult &plan = dated->result;
-    ui.table->showDated(dated);
-    ui.actions->setExportable(facts.shows);
-    const ChartPlan chart = chartPlanOf(plan);
-    ui.chart->setPlan(chart.plan, chart.rateChanges);
-    ui.dated->showRates(plan);
-    showMessage();
-    ui.summary->showDated(*dated, facts, today());
-    ui.adjustments->showDated(datedEntries(*dated), facts,
-                              dated->input.commercialKind == core::RateKind::lpr,
-                              facts.anyApplied && facts.shows
-                                  ? yuanText(plan.interestWithoutAdjustments - plan.totals.interest)
-                                  : QString());
-    showReconcile();
+    ui.dated->showRates(dated->result);
+    showView(*datedView(dated, today()));
 }
 
 void PlanWindow::addDated(const core::DatedAdjustment &adjustment)

@@ -217,16 +217,23 @@ bool PlanWindow::savePlanFile(const QString &path)
 
 bool PlanWindow::exportPlan(const QString &path)
 {
-    const bool datedShown = ui.dated->dated();
-    if (datedShown ? !datedFacts(*dated).shows : !planShows(current->result))
+    if (!shown || !shown->shows)
         return false;
+    // 当前执行利率 and 下次重定价 as of the day of export.
     const QDate day = QDate::currentDate();
-    PlanExport description =
-        datedShown ? planExport(planName(), *dated, core::Date{day.year(), day.month(), day.day()})
-                   : planExport(planName(), current->input,
-                                std::shared_ptr<const core::PlanResult>(current, &current->result));
-    if (const QString reconciled = ui.reconcile->resultLine(); !reconciled.isEmpty())
-        description.summaries.push_back({QStringLiteral("对账结果"), reconciled});
+    const SharedView view =
+        shown->dated ? datedView(dated, core::Date{day.year(), day.month(), day.day()}) : shown;
+    SharedView exported = view;
+    if (const QString reconciled = ui.reconcile->resultLine(); !reconciled.isEmpty()) {
+        auto withResult = std::make_shared<PlanView>(*view);
+        SummaryLine line;
+        line.label = QStringLiteral("对账结果");
+        line.text = reconciled;
+        line.key = SummaryKey::reconciliation;
+        withResult->summaries.push_back(std::move(line));
+        exported = std::move(withResult);
+    }
+    const PlanExport description = planExport(planName(), *exported);
     const QString error = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
                               ? writePlanPdf(description, path)
                               : writePlanXlsx(description, path);

@@ -1,11 +1,14 @@
 #include "ui/plan/ratechoices.h"
 
 #include "core/ratedata.h"
-#include "ui/view/plantext.h"
+#include "core/plantext.h"
 
 namespace ui {
 
 namespace {
+
+// As a rate field takes it: "3.05".
+QString typed(core::MicroPercent rate) { return QString::fromStdString(core::rateText(rate, false)); }
 
 QString since(core::Date date)
 {
@@ -21,10 +24,10 @@ std::vector<RateChoice> commercialRateChoices(std::span<const core::LprQuote> qu
     const core::LprQuote &latest = quotes.back();
     const QString from = since(latest.date) + (latest.assumed ? QStringLiteral("（假设）") : QString());
     constexpr core::MicroPercent basisPoint = 10'000;
-    return {{rateText(latest.fiveYear), QStringLiteral("5年期以上LPR") + from},
-            {rateText(latest.fiveYear - 30 * basisPoint), QStringLiteral("5年期以上LPR减30个基点")},
-            {rateText(latest.fiveYear - 45 * basisPoint), QStringLiteral("5年期以上LPR减45个基点")},
-            {rateText(latest.oneYear), QStringLiteral("1年期LPR") + from}};
+    return {{typed(latest.fiveYear), QStringLiteral("5年期以上LPR") + from},
+            {typed(latest.fiveYear - 30 * basisPoint), QStringLiteral("5年期以上LPR减30个基点")},
+            {typed(latest.fiveYear - 45 * basisPoint), QStringLiteral("5年期以上LPR减45个基点")},
+            {typed(latest.oneYear), QStringLiteral("1年期LPR") + from}};
 }
 
 std::vector<RateChoice> fundRateChoices()
@@ -34,8 +37,8 @@ std::vector<RateChoice> fundRateChoices()
         return {};
     const core::FundRate &latest = rates.back();
     const QString from = since(latest.date);
-    return {{rateText(latest.overFiveYears), QStringLiteral("首套，5年以上") + from},
-            {rateText(latest.upToFiveYears), QStringLiteral("首套，5年以下（含5年）") + from}};
+    return {{typed(latest.overFiveYears), QStringLiteral("首套，5年以上") + from},
+            {typed(latest.upToFiveYears), QStringLiteral("首套，5年以下（含5年）") + from}};
 }
 
 } // namespace ui

@@ -4,92 +4,81 @@
 
 namespace ui {
 
-void PlanTableModel::setPlan(std::shared_ptr<const core::PlanResult> next)
+void PlanTableModel::show(const PlanView &next)
 {
     beginResetModel();
-    plan = next && planShows(*next) ? std::move(next) : nullptr;
-    // Without a plan the header stays, with the columns every plan has.
-    columns = core::planColumns(plan ? *plan : core::PlanResult{});
+    view = next.shared_from_this();
     endResetModel();
 }
 
 int PlanTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !plan ? 0 : int(plan->rows.size()) + 1;
+    return parent.isValid() || !view || !view->shows ? 0 : int(view->rowCount) + 1;
 }
 
 int PlanTableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(columns.size());
-}
-
-QString PlanTableModel::text(int row, const core::PlanColumn &column) const
-{
-    const bool totals = row == int(plan->rows.size());
-    const core::PlanRow &r = totals ? plan->totals : plan->rows[std::size_t(row)];
-    switch (column.kind) {
-    case core::ColumnKind::period:
-    case core::ColumnKind::date:
-    case core::ColumnKind::rate:
-        return QString::fromStdString(core::cellText(column, r, totals));
-    case core::ColumnKind::yearMonth:
-        return totals ? QString() : planMonthText(r.year, r.month);
-    case core::ColumnKind::money:
-        break;
-    }
-    return totals && !column.summed ? QString() : groupedFen(column.money(r));
+    return parent.isValid() || !view ? 0 : int(view->columns.size());
 }
 
 QStringList PlanTableModel::widthSamples(int section) const
 {
-    if (!plan)
+    if (rowCount() == 0)
         return {};
-    return {text(0, column(section)), text(rowCount() - 1, column(section))};
+    const auto c = std::size_t(section);
+    return {cellText(view->cell(0, c)), cellText(view->cell(view->rowCount, c))};
 }
 
 QVariant PlanTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!plan || !index.isValid())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    const core::PlanColumn &c = column(index.column());
+    const ViewColumn &column = view->columns[std::size_t(index.column())];
     switch (role) {
     case Qt::DisplayRole:
-        return text(index.row(), c);
+        return cellText(column.cell(std::size_t(index.row())));
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::AlignVCenter |
-                                   (c.kind != core::ColumnKind::money ? Qt::AlignHCenter
-                                                                             : Qt::AlignRight));
+        return QVariant::fromValue(Qt::AlignVCenter | (column.kind == ColumnKind::money ||
+                                                               column.kind == ColumnKind::rate
+                                                           ? Qt::AlignRight
+                                                           : Qt::AlignHCenter));
     case Qt::FontRole:
-        if (index.row() == int(plan->rows.size()))
-            return totalRowFont();
-        break;
-    default:
-        break;
+        if (std::size_t(index.row()) == view->rowCount) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    case FenRole:
+        if (const Cell cell = column.cell(std::size_t(index.row())); const auto *money = std::get_if<MoneyCell>(&cell))
+            return qint64{money->fen};
+        return {};
+    case RateRole:
+        if (const Cell cell = column.cell(std::size_t(index.row())); const auto *rate = std::get_if<RateCell>(&cell))
+            return qint64{rate->rate};
+        return {};
+    case DateRole: {
+        const Cell cell = column.cell(std::size_t(index.row()));
+        if (const auto *date = std::get_if<QDate>(&cell))
+            return *date;
+        if (const auto *month = std::get_if<YearMonthCell>(&cell))
+            return QDate(month->year, month->month, 1);
+        return {};
     }
-    return {};
+    default:
+        return {};
+    }
 }
 
 QVariant PlanTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
-    return columnHeader(column(section).title, role);
-}
-
-QVariant columnHeader(std::string_view title, int role)
-{
     if (role == Qt::DisplayRole)
-        return QString::fromUtf8(title.data(), qsizetype(title.size()));
+        return view->columns[std::size_t(section)].title;
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignCenter);
     return {};
-}
-
-QVariant totalRowFont()
-{
-    QFont bold;
-    bold.setBold(true);
-    return bold;
 }
 
 } // namespace ui

@@ -1,36 +1,34 @@
 #pragma once
 
-// The repayment plan as a table: one row per period and a 合计 row last, over
-// the core's rows and columns (core::planColumns); money is shown grouped. A new plan resets the model once.
+// The plan as a table: its rows and a 合计 row last, in the view's columns.
+// Besides the text shown (money grouped) each cell answers its value by
+// role, so that a reader computes with values, never with display text. A
+// new view resets the model once.
 
-#include "core/repaymentplan.h"
-#include "ui/view/plantext.h"
+#include "ui/view/planview.h"
 
 #include <QAbstractTableModel>
-#include <QString>
 #include <QStringList>
-#include <memory>
-#include <string_view>
-#include <vector>
 
 namespace ui {
-
-// What both plan tables' models answer alike: a column's header, centred, and
-// the bold 合计 row.
-QVariant columnHeader(std::string_view title, int role);
-QVariant totalRowFont();
 
 class PlanTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // The values a cell answers besides Qt::DisplayRole; an empty QVariant
+    // where the cell holds none of that kind.
+    enum Role {
+        FenRole = Qt::UserRole + 1, // money in fen (qint64)
+        RateRole,                   // an annual rate in millionths of a percent (qint64)
+        DateRole,                   // a date (QDate; a month's first day for 还款年月)
+    };
+
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Null, or a plan with an error, shows nothing.
-    void setPlan(std::shared_ptr<const core::PlanResult> plan);
-    const core::PlanColumn &column(int section) const { return columns[std::size_t(section)]; }
-    // The texts that decide a column's width: its first row and its 合计 row
-    // (every amount is at most its sum; the balance is largest first).
+    // A view without rows shows its header only.
+    void show(const PlanView &view);
+    // The texts that decide a column's width: its first row and its 合计 row.
     QStringList widthSamples(int section) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -40,10 +38,7 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    QString text(int row, const core::PlanColumn &column) const;
-
-    std::shared_ptr<const core::PlanResult> plan;
-    std::vector<core::PlanColumn> columns; // core::planColumns of the plan
+    SharedView view;
 };
 
 } // namespace ui

@@ -27,13 +27,3 @@ QString withoutZeroFraction(QString decimal, bool anyTrailingZero)
 }
 
 } // namespace ui
-
-namespace ui {
-
-QString rateText(core::MicroPercent rate)
-{
-    const QString fraction = QStringLiteral("%1").arg(rate % 1'000'000, 6, 10, QLatin1Char('0'));
-    return withoutZeroFraction(QString::number(rate / 1'000'000) + QLatin1Char('.') + fraction, true);
-}
-
-} // namespace ui

@@ -25,10 +25,3 @@ inline bool planShows(const core::PlanResult &plan)
 }
 
 } // namespace ui
-
-namespace ui {
-
-// A rate in millionths of a percent as the number rule reads it: "3.05".
-QString rateText(core::MicroPercent rate);
-
-} // namespace ui

@@ -1,0 +1,177 @@
+#include "ui/view/planview.h"
+
+#include "core/planfields.h"
+#include "core/plantext.h"
+#include "ui/view/plantext.h"
+#include "ui/view/viewbuild.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+void appendPlain(std::string &out, const Cell &cell)
+{
+    struct Append {
+        std::string &out;
+        void operator()(std::monostate) const {}
+        void operator()(const QString &text) const { out += text.toStdString(); }
+        void operator()(qint64 number) const { out += std::to_string(number); }
+        void operator()(MoneyCell money) const { out += core::fenText(money.fen); }
+        void operator()(RateCell rate) const { out += core::percentText(rate.rate); }
+        void operator()(const QDate &date) const { out += date.toString(Qt::ISODate).toStdString(); }
+        void operator()(YearMonthCell m) const
+        {
+            out += std::to_string(m.year) + '-' + char('0' + m.month / 10) + char('0' + m.month % 10);
+        }
+    };
+    std::visit(Append{out}, cell);
+}
+
+} // namespace
+
+namespace viewbuild {
+
+namespace {
+
+bool present(const std::string &amount)
+{
+    const core::NumberRead read = core::readAmount(amount, "");
+    return read.error.empty() ? read.value > 0 : !amount.empty();
+}
+
+} // namespace
+
+Parts partsOf(const std::string &commercialAmount, const std::string &fundAmount)
+{
+    const bool fund = present(fundAmount);
+    return {present(commercialAmount) || !fund, fund};
+}
+
+ViewLine amountLine(const QString &label, const std::string &typed)
+{
+    const core::NumberRead read = core::readAmount(typed, "");
+    if (!read.error.empty())
+        return {label, QString::fromStdString(typed), {}};
+    return {label, yuanText(read.value), MoneyCell{read.value}};
+}
+
+ViewLine rateLine(const QString &label, const std::string &typed)
+{
+    QString text = QString::fromStdString(typed).trimmed();
+    if (!text.endsWith(QLatin1Char('%')) && !text.endsWith(QChar(0xFF05)))
+        text += QLatin1Char('%');
+    const core::NumberRead read = core::readRate(typed, "");
+    return {label, text, read.error.empty() ? Cell(RateCell{read.value}) : Cell()};
+}
+
+void addTerm(std::vector<ViewLine> &loan, const std::string &years, const std::string &firstYear,
+             const std::string &firstMonth, core::PlanMethod method)
+{
+    loan.push_back({QStringLiteral("还款年数"), QString::fromStdString(years).trimmed() + QStringLiteral("年")});
+    loan.push_back({QStringLiteral("首次还款年月"), QString::fromStdString(firstYear).trimmed() +
+                                                        QStringLiteral("年") +
+                                                        QString::fromStdString(firstMonth).trimmed() +
+                                                        QStringLiteral("月")});
+    loan.push_back({QStringLiteral("还款方式"), method == core::PlanMethod::equalInstalment
+                                                    ? QStringLiteral("等额本息")
+                                                    : QStringLiteral("等额本金")});
+}
+
+SummaryLine moneyLine(SummaryKey key, const QString &label, core::Fen value)
+{
+    SummaryLine line;
+    line.key = key;
+    line.label = label;
+    line.text = yuanText(value);
+    line.value = MoneyCell{value};
+    return line;
+}
+
+SummaryLine textLine(SummaryKey key, const QString &label, const QString &text)
+{
+    SummaryLine line;
+    line.key = key;
+    line.label = label;
+    line.text = text;
+    return line;
+}
+
+} // namespace viewbuild
+
+bool ChartPoint::rateMarked() const
+{
+    return std::any_of(marks.begin(), marks.end(), [](const ChartMark &m) { return m.kind != MarkKind::prepayment; });
+}
+
+bool ChartSeries::hasPrepayment() const
+{
+    return std::any_of(points.begin(), points.end(), [](const ChartPoint &p) { return p.prepaid > 0; });
+}
+
+double ChartSeries::position(QDate day) const
+{
+    // Between the two instalments around it, in proportion to the days.
+    const auto after = std::lower_bound(points.begin(), points.end(), day,
+                                        [](const ChartPoint &p, QDate d) { return p.date < d; });
+    if (after == points.begin())
+        return points.empty() ? 0 : points.front().x - double(day.daysTo(points.front().date)) / 30.0;
+    if (after == points.end())
+        return points.back().x + double(points.back().date.daysTo(day)) / 30.0;
+    const ChartPoint &before = *(after - 1);
+    const double span = double(before.date.daysTo(after->date));
+    return before.x + (span > 0 ? double(before.date.daysTo(day)) / span : 0) * (after->x - before.x);
+}
+
+const SummaryLine *PlanView::summary(SummaryKey key) const
+{
+    const auto line =
+        std::find_if(summaries.begin(), summaries.end(), [key](const SummaryLine &l) { return l.key == key; });
+    return line == summaries.end() ? nullptr : &*line;
+}
+
+QString cellText(const Cell &cell, CellStyle style)
+{
+    if (style == CellStyle::plain) {
+        std::string out;
+        appendPlain(out, cell);
+        return QString::fromStdString(out);
+    }
+    if (const auto *money = std::get_if<MoneyCell>(&cell))
+        return groupedFen(money->fen);
+    if (const auto *month = std::get_if<YearMonthCell>(&cell); month && style == CellStyle::screen)
+        return planMonthText(month->year, month->month);
+    return cellText(cell, CellStyle::plain);
+}
+
+std::string tableText(const PlanView &view, char separator, const std::vector<int> *rows)
+{
+    std::string out;
+    if (!view.shows)
+        return out;
+    out.reserve(200 + (rows ? rows->size() : view.rowCount) * view.columns.size() * 10);
+    const auto line = [&](auto write) {
+        for (std::size_t k = 0; k < view.columns.size(); ++k) {
+            if (k > 0)
+                out.push_back(separator);
+            write(k);
+        }
+        out.push_back('\n');
+    };
+    line([&](std::size_t k) { out += view.columns[k].title.toStdString(); });
+    const auto row = [&](std::size_t r) { line([&](std::size_t k) { appendPlain(out, view.cell(r, k)); }); };
+    if (!rows) {
+        for (std::size_t r = 0; r <= view.rowCount; ++r)
+            row(r);
+        return out;
+    }
+    std::vector<int> chosen = *rows;
+    std::sort(chosen.begin(), chosen.end());
+    for (int r : chosen)
+        if (r >= 0 && std::size_t(r) <= view.rowCount)
+            row(std::size_t(r));
+    return out;
+}
+
+} // namespace ui

@@ -1,0 +1,94 @@
+#pragma once
+
+// Inside the view: what both builders of a PlanView make alike, the core's
+// table columns over either plan's rows as typed columns, and the loan's
+// lines as typed.
+
+#include "ui/view/planview.h"
+
+#include <memory>
+
+namespace ui::viewbuild {
+
+// `owner` keeps the rows alive as long as a column may be asked.
+template <class Row>
+std::vector<ViewColumn> columnsOf(const std::vector<core::TableColumn<Row>> &columns,
+                                  std::shared_ptr<const void> owner, const std::vector<Row> &rows,
+                                  const Row &totals)
+{
+    std::vector<ViewColumn> out;
+    out.reserve(columns.size());
+    for (const core::TableColumn<Row> &c : columns) {
+        ViewColumn v;
+        v.title = QString::fromUtf8(c.title.data(), qsizetype(c.title.size()));
+        switch (c.kind) {
+        case core::ColumnKind::period:
+            v.kind = ColumnKind::period;
+            break;
+        case core::ColumnKind::yearMonth:
+            v.kind = ColumnKind::yearMonth;
+            break;
+        case core::ColumnKind::date:
+            v.kind = ColumnKind::date;
+            break;
+        case core::ColumnKind::money:
+            v.kind = ColumnKind::money;
+            break;
+        case core::ColumnKind::rate:
+            v.kind = ColumnKind::rate;
+            break;
+        }
+        v.summed = c.kind == core::ColumnKind::money && c.summed;
+        v.cell = [c, owner, rows = &rows, totals = &totals](std::size_t r) -> Cell {
+            if (r >= rows->size()) { // 合计
+                if (c.kind == core::ColumnKind::period)
+                    return QStringLiteral("合计");
+                if (c.kind == core::ColumnKind::money && c.summed)
+                    return MoneyCell{c.money(*totals)};
+                return {};
+            }
+            const Row &row = (*rows)[r];
+            switch (c.kind) {
+            case core::ColumnKind::period:
+                if (row.period > 0)
+                    return qint64{row.period};
+                return {}; // a dated prepayment
+            case core::ColumnKind::yearMonth:
+                if constexpr (requires { row.month; })
+                    return YearMonthCell{row.year, row.month};
+                return {};
+            case core::ColumnKind::date:
+                if constexpr (requires { row.date; })
+                    return QDate(row.date.year, row.date.month, row.date.day);
+                return {};
+            case core::ColumnKind::rate:
+                if (const auto rate = c.rate(row))
+                    return RateCell{*rate};
+                return {}; // a part that has ended
+            case core::ColumnKind::money:
+                break;
+            }
+            return MoneyCell{c.money(row)};
+        };
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
+// 商业贷款金额 (or the fund's) as typed: a part counts when its amount is above 0.
+struct Parts {
+    bool commercial = true, fund = false;
+};
+Parts partsOf(const std::string &commercialAmount, const std::string &fundAmount);
+// An amount as the plan read it ("1,000,000.00元", its value in fen), or as
+// typed when it cannot be read.
+ViewLine amountLine(const QString &label, const std::string &typed);
+// A rate as typed, with its percent sign, and its value when it reads.
+ViewLine rateLine(const QString &label, const std::string &typed);
+// 还款年数, 首次还款年月 and 还款方式, as both modes have them.
+void addTerm(std::vector<ViewLine> &loan, const std::string &years, const std::string &firstYear,
+             const std::string &firstMonth, core::PlanMethod method);
+SummaryLine moneyLine(SummaryKey key, const QString &label, core::Fen value);
+SummaryLine textLine(SummaryKey key, const QString &label, const QString &text);
+
+} // namespace ui::viewbuild
