@@ -49,10 +49,9 @@ void PlanWindow::connectReconcile()
     paste->setObjectName(QStringLiteral("pasteStatementShortcut"));
     connect(paste, &QShortcut::activated, this, &PlanWindow::pasteStatement);
     connect(ui.reconcile, &ReconcilePane::fillRequested, this, &PlanWindow::fillInferred);
-    connect(ui.reconcile, &ReconcilePane::statementChanged, this, [this] {
-        edited = true;
-        showReconcilePane(true);
-    });
+    // A schedule brought in is no edit of the loan: filling in its terms asks
+    // only over what the user typed.
+    connect(ui.reconcile, &ReconcilePane::statementChanged, this, [this] { showReconcilePane(true); });
 }
 
 // The pane reconciles against the dated plan only: a bank's rows have dates.

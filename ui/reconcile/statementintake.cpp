@@ -53,9 +53,10 @@ QString unreadableLines(const core::Statement &statement)
 Intake pastedStatement(const QByteArray &text)
 {
     Intake in;
-    in.table = readStatementBytes(text);
-    if (in.table.error.empty() && in.table.lines.empty())
+    if (text.trimmed().isEmpty())
         in.table.error = "剪贴板中没有文字";
+    else
+        in.table = readStatementBytes(text);
     return finish(std::move(in), nullptr);
 }
 
