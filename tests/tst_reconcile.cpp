@@ -135,6 +135,25 @@ private slots:
         QCOMPARE(m->index(25, ui::ReconcileTableModel::verdict).data().toString(), QString("一致"));
     }
 
+    // After the bank's last row the plan carries on as 预测, in the table and the chart.
+    void thePlanIsProjectedPastTheSchedule()
+    {
+        pasteAndFit(schedule());
+        click("fillInferredTerms");
+        const QList<QByteArray> lines = schedule().split('\n');
+        pasteAndFit(lines.mid(0, 37).join('\n') + '\n'); // the header and 36 instalments
+        QVERIFY2(label("reconcileResult").startsWith("对账结果：36/36 行一致"), qPrintable(label("reconcileResult")));
+        QAbstractItemModel *m = reconciled();
+        QCOMPARE(m->rowCount(), 60);
+        QVERIFY(!m->index(35, 0).data(ui::ReconcileTableModel::projectionRole).toBool());
+        const QModelIndex first = m->index(36, ui::ReconcileTableModel::verdict);
+        QCOMPARE(first.data().toString(), QString("预测"));
+        QVERIFY(first.data(ui::ReconcileTableModel::projectionRole).toBool());
+        QCOMPARE(m->index(36, ui::ReconcileTableModel::date).data().toString(), QString("2024-08-27"));
+        QCOMPARE(m->index(36, ui::ReconcileTableModel::bankPayment).data().toString(), QString());
+        QVERIFY(child(window.get(), "planChart")->accessibleDescription().endsWith("；2024-08-27起为预测（银行还款计划之后）"));
+    }
+
     // What is no schedule is said in the pane, and neither the plan nor its
     // file changes.
     void badPastesChangeNothing_data()

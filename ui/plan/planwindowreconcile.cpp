@@ -6,6 +6,7 @@
 
 #include "ui/plan/planwindow.h"
 
+#include "ui/chart/planchart.h"
 #include "ui/plan/datedfields.h"
 #include "ui/plan/plantablepane.h"
 #include "ui/reconcile/reconcilepane.h"
@@ -52,6 +53,11 @@ void PlanWindow::connectReconcile()
     // A schedule brought in is no edit of the loan: filling in its terms asks
     // only over what the user typed.
     connect(ui.reconcile, &ReconcilePane::statementChanged, this, [this] { showReconcilePane(true); });
+    connect(ui.reconcile, &ReconcilePane::reconciled, this, [this] {
+        const std::optional<core::Date> from = ui.reconcile->projectionFrom();
+        ui.chart->setProjectionFrom(from ? std::optional<QDate>(QDate(from->year, from->month, from->day))
+                                         : std::nullopt);
+    });
 }
 
 // The pane reconciles against the dated plan only: a bank's rows have dates.
