@@ -110,6 +110,7 @@ ReconcilePane::ReconcilePane(QWidget *parent)
     ui.table->setAccessibleName(QStringLiteral("对账表"));
     ui.table->setModel(m_model);
     ui.table->verticalHeader()->hide();
+    ui.table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     ui.table->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui.table->setTabKeyNavigation(false);
     ui.table->setWordWrap(false);
@@ -250,6 +251,7 @@ void ReconcilePane::reconcile()
             line += QStringLiteral("。") + chinese(m_reconciliation->explanation);
         ui.result->setText(line);
         m_model->show(m_rows, *m_plan, *m_reconciliation);
+        ui.table->resizeColumnsToContents();
     } else {
         ui.result->setText(m_rows.empty() ? QStringLiteral("导入或粘贴银行的还款计划，逐行与本方案对账。")
                                           : QStringLiteral("对账需按日期计算的方案：用推断的条款填入，"
