@@ -147,6 +147,17 @@ Fen instalmentOf(Factors &f, Wide xn, Wide xd, MicroPercent rate, int m, Roundin
 // M (1 + a(r, m)) <= X, X = xn / xd.
 bool covers(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int periods)
 {
+    // First in double, as in instalmentOf: 1 + a(r, m) within about 1e-14 of
+    // itself, so sides more than 1e-11 apart compare as the exact ones do.
+    {
+        const double r = static_cast<double>(rate) / static_cast<double>(monthDivisor);
+        const double factor = rate == 0 ? periods + 1.0 : 1 - std::expm1(-periods * std::log1p(r)) / r;
+        const double left = static_cast<double>(m) * factor, right = static_cast<double>(xn) / static_cast<double>(xd);
+        if (left < right * (1 - 1e-11))
+            return true;
+        if (left > right * (1 + 1e-11))
+            return false;
+    }
     thread_local Big left, right, d;
     left.set(m);
     right.set(xn);

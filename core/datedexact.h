@@ -22,6 +22,7 @@ using bignum::Wide;
 
 // Accrued interest is fen x millionths of a percent x days over this: fen.
 constexpr std::int64_t accrualDivisor = 36'000'000'000; // 360 days x 100% x 10^6
+constexpr std::int64_t actual365Divisor = accrualDivisor / 360 * 365; // 实际天数/365
 
 // The exact factors 1 + a(r, m) a plan has needed: the 按整月重算 search
 // asks for the same ones again, and so does the plan without adjustments.

@@ -15,7 +15,7 @@ std::vector<Date> dueDates(int firstYear, int firstMonth, int dueDay, int months
     std::vector<Date> due(static_cast<std::size_t>(months));
     int y = firstYear, m = firstMonth;
     for (auto &d : due) {
-        d = {y, m, std::min(dueDay, daysInMonth(y, m))};
+        d = {y, m, dueDay <= 28 ? dueDay : std::min(dueDay, daysInMonth(y, m))};
         if (++m > 12) {
             m = 1;
             ++y;
@@ -73,9 +73,10 @@ bool readInput(const DatedInput &in, Setup &s)
     if (first < 1 || first > 60)
         return fail({PlanField::firstMonth, PlanFault::firstPeriod,
                      "首期须为1至60天（放款日期至首次还款日" + dateText(s.due[0]) + "为" + std::to_string(first) + "天）"});
-    s.quotes = lprQuotes(in.assumedQuotes);
+    if (lpr) // only the LPR part reprices
+        s.quotes = lprQuotes(in.assumedQuotes);
     s.shared = {&s.due, *disbursed.date, n, in.method, in.rounding, &s.quotes, &s.factors, in.dayCount,
-                in.dayCount == DayCount::actual365 ? accrualDivisor / 360 * 365 : accrualDivisor,
+                in.dayCount == DayCount::actual365 ? actual365Divisor : accrualDivisor,
                 in.settleInterestOnPrepayment};
     r.disbursed = *disbursed.date;
 

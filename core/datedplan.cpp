@@ -4,6 +4,7 @@
 #include "plantext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace core {
@@ -28,36 +29,121 @@ struct Step {
     MicroPercent oldRate = 0; // billed: the rate of the bill
 };
 
-// Interest that becomes fen at a due date (or a pay-off).
-Fen settleInterest(Wide accrued, Wide &carry, const Shared &s)
+// Interest that becomes fen at a due date (or a pay-off), over a divisor
+// known when compiled: dividing by a constant is a multiplication.
+template <std::int64_t divisor>
+inline Fen settleOver(Wide accrued, Wide &carry, Rounding rounding)
 {
-    if (s.rounding == Rounding::half)
-        return roundedInterest(accrued, s.divisor);
+    if (rounding == Rounding::half)
+        return roundedInterest(accrued, divisor);
     const Wide total = accrued + carry;
     if (narrow(total)) {
         const auto t = static_cast<std::int64_t>(total);
-        carry = t % s.divisor;
-        return t / s.divisor;
+        carry = t % divisor;
+        return t / divisor;
     }
-    carry = total % s.divisor;
-    return static_cast<Fen>(total / s.divisor);
+    carry = total % divisor;
+    return static_cast<Fen>(total / divisor);
+}
+
+inline Fen settleInterest(Wide accrued, Wide &carry, const Shared &s)
+{
+    return s.divisor == accrualDivisor ? settleOver<accrualDivisor>(accrued, carry, s.rounding)
+                                       : settleOver<actual365Divisor>(accrued, carry, s.rounding);
 }
 
 // The days of period k counted from its start to `day` (its due date, or an
 // event in it): under 30/360 a whole period after the first is 30 days, and
 // a segment's end no later than that, so that none is negative.
-int daysInto(const Shared &s, int k, Date start, Date day, bool whole)
+inline int daysInto(const Shared &s, int k, Date start, Date day, bool whole)
 {
     if (s.dayCount != DayCount::thirty360 || k == 1)
         return countedDays(s.dayCount, start, day);
     return whole ? 30 : std::min(days30E360(start, day), 30);
 }
 
+// Periods k.. with no event before their due date: only the instalment, in
+// a loop of its own that keeps its figures in registers. Returns the first
+// period not run (one with an event in it, or last + 1); `ended` when the
+// balance reached 0 in the last one run.
+int quietPeriods(PartRun &run, const Shared &s, int k, int last, const Date *until, Fen &balanceOut, Wide &carryOut,
+                 MicroPercent rate, Fen payment, bool annuity, bool &ended)
+{
+    const auto &due = *s.due;
+    Fen balance = balanceOut, interests = 0;
+    Wide carry = carryOut;
+    const int from = k;
+    int stop = last; // the last period due no later than `until`
+    if (until)
+        stop = std::min<int>(last, static_cast<int>(std::upper_bound(due.begin() + (k - 1), due.end(), *until) - due.begin()));
+    const bool flat = s.dayCount == DayCount::thirty360; // every period after the first 30 days
+    for (; k <= stop; ++k) {
+        const int days = flat && k > 1 ? 30
+                                       : daysInto(s, k, k == 1 ? s.disbursed : due[static_cast<std::size_t>(k - 2)],
+                                                  due[static_cast<std::size_t>(k - 1)], true);
+        const Fen interest = settleInterest(Wide(balance) * rate * days, carry, s);
+        const Fen principal =
+            k == last ? balance : std::clamp<Fen>(annuity ? payment - interest : payment, 0, balance);
+        balance -= principal;
+        interests += interest;
+        Entry &entry = run.entries.emplace_back();
+        entry.period = k;
+        entry.date = due[static_cast<std::size_t>(k - 1)];
+        entry.principal = principal;
+        entry.interest = interest;
+        entry.balance = balance;
+        entry.rate = rate;
+        if (balance == 0) {
+            ended = true;
+            ++k;
+            break;
+        }
+    }
+    if (k > from)
+        run.periods = k - 1;
+    run.interest += interests;
+    balanceOut = balance;
+    carryOut = carry;
+    return k;
+}
+
 // The period at which 等额本息 with payment m clears `balance` left after
 // period k, each later period its days at `rate`; `last` when it does not
 // before.
+//
+// Most walks need not run. When every period ahead counts 30 days, a
+// period's interest is B rho within a fen (rounded half, or floored with the
+// carry), rho = rate x 30 / divisor, so the walk's balance before each
+// period stays strictly between the paths of payments m + 1 and m - 1 that
+// round nothing: B_j = (B - p / rho)(1 + rho)^j + p / rho, which clears in
+// step j (from 0) for the first j + 1 >= t(p) = -log1p(-B rho / p) / log1p(rho).
+// With m > B rho + 2 every principal on the way is positive; where both paths
+// clear in the same period, so does the walk. Returns 0 where they do not decide.
+int boundedClearing(Fen balance, MicroPercent rate, Fen m, const Shared &s, int k, int last)
+{
+    if (s.dayCount != DayCount::thirty360 || k < 1 || rate <= 0 || balance <= 0)
+        return 0;
+    const double rho = static_cast<double>(rate) * 30 / static_cast<double>(s.divisor);
+    const double interest = static_cast<double>(balance) * rho, payment = static_cast<double>(m);
+    // Near 1 the logarithm loses the digits that the margin below allows for.
+    if (payment - interest <= 2 + 1e-9 * payment || interest / (payment - 1) > 1 - 1e-4)
+        return 0;
+    const double l = std::log1p(rho);
+    const auto clears = [&](double p) { return -std::log1p(-interest / p) / l; };
+    constexpr double e = 1e-9; // far above the few ulps that t(p) can be off
+    const double first = std::ceil(clears(payment + 1) * (1 - e) - e) - 1; // no earlier
+    const int most = last - k - 1; // a clearing in this step or later leaves the plan's last period
+    if (first >= most)
+        return last;
+    if (std::ceil(clears(payment - 1) * (1 + e) + e) - 1 != first)
+        return 0;
+    return k + 1 + static_cast<int>(first);
+}
+
 int clearingPeriod(Fen balance, MicroPercent rate, Fen m, Wide carry, const Shared &s, int k, int last)
 {
+    if (const int period = boundedClearing(balance, rate, m, s, k, last))
+        return period;
     const auto &due = *s.due;
     for (int period = k + 1; period < last; ++period) {
         const std::size_t at = static_cast<std::size_t>(period - 1);
@@ -140,6 +226,17 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
 
     Date endedOn = due[static_cast<std::size_t>(last - 1)];
     for (int k = 1; k <= last; ++k) {
+        if (next == events.size() || !(events[next].date < due[static_cast<std::size_t>(k - 1)])) {
+            bool ended = false;
+            k = quietPeriods(run, s, k, last, next < events.size() ? &events[next].date : nullptr, balance, carry,
+                             rate, payment, annuity, ended);
+            if (ended) {
+                endedOn = due[static_cast<std::size_t>(k - 2)];
+                break;
+            }
+            if (k > last)
+                break;
+        }
         const Date start = k == 1 ? s.disbursed : due[static_cast<std::size_t>(k - 2)];
         const Date end = due[static_cast<std::size_t>(k - 1)];
         const Fen opening = balance;
@@ -281,7 +378,14 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
             k == last ? balance : std::clamp<Fen>(annuity ? payment - interest : payment, 0, balance);
         balance -= principal;
         run.interest += interest;
-        run.entries.push_back({k, end, principal, interest, 0, balance, rate});
+        // Filled in place: a temporary copied in costs a stalled load per period.
+        Entry &entry = run.entries.emplace_back();
+        entry.period = k;
+        entry.date = end;
+        entry.principal = principal;
+        entry.interest = interest;
+        entry.balance = balance;
+        entry.rate = rate;
         run.periods = k;
         if (following)
             payment = *following;
@@ -328,29 +432,43 @@ int rank(const Event &e)
     }
 }
 
-void addEntry(DatedPartRow &part, const Entry &e)
-{
-    part.active = true;
-    part.principal += e.principal;
-    part.interest += e.interest;
-    part.prepaid += e.prepaid;
-    part.balance = e.balance;
-    part.rate = e.rate;
-}
-
 // The parts' lines as rows by date: an instalment before a prepayment on its day.
+// Each row is written where it stays: a row built aside and copied in stalls
+// on its own stores.
 std::vector<DatedRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], const MicroPercent rates[2])
 {
     std::vector<DatedRow> rows;
+    if (!runs[0] != !runs[1]) {
+        // One part: a row for each of its lines.
+        const int p = runs[0] ? 0 : 1;
+        const auto &entries = runs[p]->entries;
+        rows.resize(entries.size());
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            const Entry &e = entries[k];
+            DatedRow &row = rows[k];
+            DatedPartRow &slot = p == 0 ? row.commercial : row.fund;
+            slot.active = true;
+            row.principal = slot.principal = e.principal;
+            row.interest = slot.interest = e.interest;
+            row.prepaid = slot.prepaid = e.prepaid;
+            row.balance = slot.balance = e.balance;
+            row.rate = slot.rate = e.rate;
+            row.period = e.period;
+            row.date = e.date;
+            row.payment = e.principal + e.interest;
+        }
+        return rows;
+    }
     std::size_t at[2] = {0, 0};
-    DatedPartRow state[2];
-    for (int p = 0; p < 2; ++p)
-        state[p] = {false, 0, 0, 0, amounts[p], rates[p]};
+    Fen balance[2] = {amounts[0], amounts[1]}; // a part's figures carried into rows without it
+    MicroPercent rate[2] = {rates[0], rates[1]};
     const auto key = [](const Entry &e) { return std::pair(e.date, e.period == 0); };
     std::size_t total = 0;
     for (int p = 0; p < 2; ++p)
         total += runs[p] ? runs[p]->entries.size() : 0;
-    rows.reserve(total);
+    // Cleared in one pass (clearing each row on its own is a slow block store), cut to size at the end.
+    rows.resize(total);
+    std::size_t n = 0;
     for (;;) {
         const Entry *heads[2] = {nullptr, nullptr};
         for (int p = 0; p < 2; ++p)
@@ -359,16 +477,23 @@ std::vector<DatedRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], co
         if (!heads[0] && !heads[1])
             break;
         const auto first = !heads[0] ? key(*heads[1]) : !heads[1] ? key(*heads[0]) : std::min(key(*heads[0]), key(*heads[1]));
-        DatedRow row;
+        DatedRow &row = rows[n++];
         DatedPartRow *slots[2] = {&row.commercial, &row.fund};
         for (int p = 0; p < 2; ++p) {
-            *slots[p] = {false, 0, 0, 0, state[p].balance, state[p].rate};
+            DatedPartRow &slot = *slots[p];
             if (heads[p] && key(*heads[p]) == first) {
-                addEntry(*slots[p], *heads[p]);
-                row.period = heads[p]->period;
+                const Entry &e = *heads[p];
+                slot.active = true;
+                slot.principal = e.principal;
+                slot.interest = e.interest;
+                slot.prepaid = e.prepaid;
+                balance[p] = e.balance;
+                rate[p] = e.rate;
+                row.period = e.period;
                 ++at[p];
-                state[p] = *slots[p];
             }
+            slot.balance = balance[p];
+            slot.rate = rate[p];
         }
         row.date = first.first;
         row.principal = row.commercial.principal + row.fund.principal;
@@ -377,8 +502,8 @@ std::vector<DatedRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], co
         row.balance = row.commercial.balance + row.fund.balance;
         row.payment = row.principal + row.interest;
         row.rate = runs[0] ? row.commercial.rate : row.fund.rate;
-        rows.push_back(row);
     }
+    rows.resize(n);
     return rows;
 }
 
@@ -428,21 +553,29 @@ DatedResult makeDatedPlan(const DatedInput &input)
     const Fen amounts[2] = {s.parts[0] ? s.parts[0]->amount : 0, s.parts[1] ? s.parts[1]->amount : 0};
     const MicroPercent rates[2] = {s.parts[0] ? s.parts[0]->rate : 0, s.parts[1] ? s.parts[1]->rate : 0};
     result.rows = mergeRows(view, amounts, rates);
-    DatedRow &t = result.totals;
+    // Summed in registers: sums kept in the totals row wait on their own stores.
+    Fen principal = 0, interest = 0, prepaid = 0, sums[2][3] = {};
     for (const DatedRow &row : result.rows) {
-        t.payment += row.payment;
-        t.principal += row.principal;
-        t.interest += row.interest;
-        t.prepaid += row.prepaid;
-        for (auto [sum, part] : {std::pair{&t.commercial, &row.commercial}, std::pair{&t.fund, &row.fund}}) {
-            sum->principal += part->principal;
-            sum->interest += part->interest;
-            sum->prepaid += part->prepaid;
-        }
+        principal += row.principal;
+        interest += row.interest;
+        prepaid += row.prepaid;
+        sums[0][0] += row.commercial.principal;
+        sums[0][1] += row.commercial.interest;
+        sums[0][2] += row.commercial.prepaid;
+        sums[1][0] += row.fund.principal;
+        sums[1][1] += row.fund.interest;
+        sums[1][2] += row.fund.prepaid;
     }
-    t.commercial.balance = t.fund.balance = 0;
-    t.commercial.rate = t.fund.rate = 0;
-    t.commercial.active = t.fund.active = false;
+    DatedRow &t = result.totals;
+    t.payment = principal + interest;
+    t.principal = principal;
+    t.interest = interest;
+    t.prepaid = prepaid;
+    for (auto [sum, p] : {std::pair{&t.commercial, 0}, std::pair{&t.fund, 1}}) {
+        sum->principal = sums[p][0];
+        sum->interest = sums[p][1];
+        sum->prepaid = sums[p][2];
+    }
     result.lastDue = result.rows.back().date;
     result.hasPrepayment = t.prepaid > 0;
     result.interestWithoutAdjustments = interestWithout;

@@ -96,7 +96,10 @@ void addRows(const PartRun &run, PartRow PlanRow::*slot, std::vector<PlanRow> &r
     for (const Entry &e : run.entries) {
         if (e.period > 0) {
             row = &(rows[static_cast<std::size_t>(e.period) - 1].*slot);
-            *row = {e.principal, e.interest, 0, e.balance};
+            row->principal = e.principal; // field by field: a whole-row copy stalls on its own stores
+            row->interest = e.interest;
+            row->prepaid = 0;
+            row->balance = e.balance;
         } else {
             row->prepaid += e.prepaid;
             row->interest += e.interest;

@@ -2,6 +2,7 @@
 // switch between the two ways of computing, the dated table and its copies,
 // the LPR window it opens, and the assumed quotes it follows.
 #include "programtest.h"
+#include "ui/plan/documentactions.h"
 
 #include "core/datedplan.h"
 #include "ui/view/planview.h"
@@ -110,8 +111,8 @@ class TestDatedPlan : public ProgramTest
     void openPlan()
     {
         // Quotes a failed run left assumed.
-        for (const core::LprQuote &quote : ui::LprQuotes::instance().assumed())
-            ui::LprQuotes::instance().remove(quote.date);
+        for (const core::LprQuote &quote : windows->quotes().assumed())
+            windows->quotes().remove(quote.date);
         windows->showPlanFromMain();
         plan = windows->plan();
         if (!QTest::qWaitForWindowExposed(plan))
@@ -266,15 +267,15 @@ private slots:
             QCOMPARE(core::datedTable(plan->datedSnapshot()->result), datedTable);
         }
         // And the state the plan files keep gives the same window back.
-        const ui::PlanState state = plan->state();
+        const ui::PlanState state = plan->session().state();
         QVERIFY(state.dated);
         QCOMPARE(state.periodicAdjustments.size(), 1u);
         QCOMPARE(state.input.adjustments.size(), 1u);
         click("按期计算");
-        plan->setState(state);
+        plan->session().setState(state);
         QVERIFY(shown(plan, "提前还款日期"));
         QCOMPARE(core::datedTable(plan->datedSnapshot()->result), datedTable);
-        QCOMPARE(plan->state().input.disbursed, "2026-12-10");
+        QCOMPARE(plan->session().state().input.disbursed, "2026-12-10");
     }
 
     // The view, 复制表格, Ctrl+C of chosen rows and the CSV all are
@@ -321,7 +322,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath("plan.csv");
-        QVERIFY(plan->saveCsv(path));
+        QVERIFY(plan->documents().saveCsv(path));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), "\xEF\xBB\xBF" + QByteArray::fromStdString(core::datedTable(result, ',')));
@@ -369,7 +370,7 @@ private slots:
         type(field("提前还款日期"), "2021-03-04");
         type(field("提前还款金额"), "1000");
         click("添加提前还款");
-        plan->askReplace = [](QWidget *) { return true; };
+        questions->replace = []() { return true; };
         core::Adjustment prepayment;
         prepayment.period = 12;
         prepayment.amount = 1'000'000;
@@ -450,7 +451,7 @@ private slots:
             return row == r.rows.end() ? core::MicroPercent(0) : row->rate;
         };
         QCOMPARE(rateOn({2027, 2, 1}), 4'050'000);
-        ui::LprQuotes &quotes = ui::LprQuotes::instance();
+        ui::LprQuotes &quotes = windows->quotes();
         QVERIFY(quotes.add("2026-10-20", "2.90", "3.20").made);
         const auto removed = qScopeGuard([&] { quotes.remove({2026, 10, 20}); });
         QCOMPARE(rateOn({2027, 2, 1}), 3'750'000); // 3.20 + 0.55 from 2027-01-01

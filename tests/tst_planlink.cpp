@@ -235,7 +235,7 @@ private slots:
         // The plan was edited: the link asks first, and 否 keeps it.
         int asked = 0;
         bool answer = false;
-        windows->plan()->askReplace = [&](QWidget *) { return ++asked, answer; };
+        questions->replace = [&]() { return ++asked, answer; };
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
         QTest::keyClick(child(form, "loan"), Qt::Key_T, Qt::ControlModifier);

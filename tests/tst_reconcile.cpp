@@ -1,3 +1,4 @@
+#include "planhost.h"
 #include "uitest.h"
 
 #include "core/datedplan.h"
@@ -58,7 +59,7 @@ QByteArray schedule(int nudgedPeriod = 0, core::Fen nudge = 0)
 // The 对账 pane of the plan window: a schedule pasted or read from a file,
 // the terms inferred from it and filled in, each bank row beside the plan's,
 // and the schedule kept in the plan's file.
-class TestReconcile : public QObject, WindowFixture<ui::PlanWindow>
+class TestReconcile : public QObject, WindowFixture<uitest::HostedPlanWindow>
 {
     Q_OBJECT
 
@@ -101,17 +102,17 @@ private slots:
         QVERIFY(!label("reconcileResult").contains("行一致"));
 
         int asked = 0;
-        window->askReplace = [&](QWidget *) { return ++asked, true; };
+        window->questions.replace = [&] { return ++asked, true; };
         click("fillInferredTerms");
         QCOMPARE(asked, 0); // nothing typed: nothing to lose
-        QVERIFY(window->state().dated);
+        QVERIFY(window->session().state().dated);
         QCOMPARE(window->datedSnapshot()->result.rows.size(), std::size_t(60));
         QVERIFY2(label("reconcileResult").startsWith("对账结果：60/60 行一致"), qPrintable(label("reconcileResult")));
         QCOMPARE(reconciled()->rowCount(), 60); // the loan ends with the bank's last row: nothing projected
 
         // Over a plan the user has typed into, only after asking.
         type(child(window.get(), "commercialAmount"), "500000");
-        window->askReplace = [&](QWidget *) { return ++asked, false; };
+        window->questions.replace = [&] { return ++asked, false; };
         click("fillInferredTerms");
         QCOMPARE(asked, 1);
         QCOMPARE(child<QLineEdit>(window.get(), "commercialAmount")->text(), QString("500000"));
@@ -169,11 +170,36 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(QString, message);
-        const QByteArray before = ui::planfile::write(window->document());
+        const QByteArray before = ui::planfile::write(window->documents().document());
         paste(text);
         QCOMPARE(label("statementMessage"), message);
         QVERIFY(!pane()->hasStatement());
-        QCOMPARE(ui::planfile::write(window->document()), before);
+        QCOMPARE(ui::planfile::write(window->documents().document()), before);
+    }
+
+    // 导入银行还款计划… asks for the file through the window's questions; a
+    // file that is not a schedule is named in the message.
+    void importedFileIsRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("还款计划.csv");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(schedule()).replace('\t', ','));
+        file.close();
+        QString asked;
+        window->questions.statementPath = [&](const QString &) { return asked = path; };
+        click("importStatement");
+        QCOMPARE(asked, path);
+        QTRY_VERIFY_WITH_TIMEOUT(child(window.get(), "fillInferredTerms")->isEnabled(), 10000);
+        QCOMPARE(label("fitSummary"), QString("60/60 行一致"));
+
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("利率\n4.9\n");
+        file.close();
+        click("importStatement");
+        QCOMPARE(label("statementMessage"), QString("还款计划.csv：找不到表头"));
+        QVERIFY(pane()->hasStatement()); // the schedule before stays
     }
 
     // Rows that do not read are listed by their lines; the others come in.
@@ -212,7 +238,7 @@ private slots:
         pasteAndFit(schedule(27, 1));
         click("fillInferredTerms");
         const QString result = label("reconcileResult");
-        QVERIFY(window->savePlanFile(path));
+        QVERIFY(window->documents().savePlanFile(path));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("\"statement\": [\n        {\"line\": 2, \"period\": \"1\", \"date\": \"2021-08-27\""));
@@ -224,7 +250,7 @@ private slots:
         QCOMPARE(label("reconcileResult"), result);
         QCOMPARE(reconciled()->rowCount(), 60);
         QVERIFY(reconciled()->index(26, ui::ReconcileTableModel::bankInterest).data(ui::ReconcileTableModel::differenceRole).toBool());
-        QCOMPARE(window->document().statement, ui::planfile::readFile(path).document->statement);
+        QCOMPARE(window->documents().document().statement, ui::planfile::readFile(path).document->statement);
     }
 
     // A slow fit shows its progress after a moment, and 取消 ends it; a quick

@@ -89,7 +89,7 @@ struct Document {
     Text name; // 方案名称
     Loan loan;
     std::vector<Adjustment> adjustments; // in the file's order; none when the key is missing
-    std::optional<std::vector<StatementRow>> statement; // none: no schedule brought in
+    std::optional<std::vector<StatementRow>> statement = {}; // none: no schedule brought in
     bool operator==(const Document &) const = default;
 };
 

@@ -7,7 +7,6 @@
 
 #include <QClipboard>
 #include <QEvent>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -39,10 +38,6 @@ ReconcilePane::ReconcilePane(QWidget *parent)
     : QWidget(parent), m_runner(new FitRunner(this)), m_model(new ReconcileTableModel(this))
 {
     setObjectName(QStringLiteral("reconcilePane"));
-    askStatementPath = [](QWidget *parent) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("导入银行还款计划"), QString(),
-                                            statementFileFilter());
-    };
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -118,7 +113,7 @@ ReconcilePane::ReconcilePane(QWidget *parent)
     layout->addLayout(body, 1);
 
     connect(ui.import, &QPushButton::clicked, this, [this] {
-        const QString path = askStatementPath(window());
+        const QString path = askStatementPath ? askStatementPath() : QString();
         if (!path.isEmpty())
             importFile(path);
     });

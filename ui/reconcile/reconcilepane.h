@@ -40,9 +40,9 @@ public:
     explicit ReconcilePane(QWidget *parent = nullptr);
     ~ReconcilePane() override;
 
-    // Where 导入银行还款计划… reads from; empty cancels. A file dialog unless
-    // the window gives its own.
-    std::function<QString(QWidget *parent)> askStatementPath;
+    // Where 导入银行还款计划… reads from; empty cancels. The window asks
+    // through its questions; nothing is read until it is set.
+    std::function<QString()> askStatementPath;
 
     // 导入银行还款计划… and 粘贴银行还款计划 as the user gives them.
     void importFile(const QString &path);

@@ -76,9 +76,4 @@ Intake mappedStatement(const Intake &from, const core::ColumnMap &map)
     return finish(std::move(in), &map);
 }
 
-QString statementFileFilter()
-{
-    return QStringLiteral("银行还款计划 (*.csv *.tsv *.txt *.xlsx *.xls);;所有文件 (*)");
-}
-
 } // namespace ui

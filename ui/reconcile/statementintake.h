@@ -29,7 +29,4 @@ Intake mappedStatement(const Intake &from, const core::ColumnMap &map);
 // "第5行：还款日期不是有效的日期" for each line that did not read, joined by "；".
 QString unreadableLines(const core::Statement &statement);
 
-// The file kinds the reader takes, for a file dialog's filter.
-QString statementFileFilter();
-
 } // namespace ui
