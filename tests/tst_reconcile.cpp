@@ -13,6 +13,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -52,6 +56,15 @@ QByteArray schedule(int nudgedPeriod = 0, core::Fen nudge = 0)
                 core::fenText(r.principal) + '\t' + core::fenText(interest) + '\t' + core::fenText(r.balance) + '\n';
     }
     return QByteArray::fromStdString(text);
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        qWarning() << program << process.readAllStandardError();
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 } // namespace
@@ -251,6 +264,23 @@ private slots:
         QCOMPARE(reconciled()->rowCount(), 60);
         QVERIFY(reconciled()->index(26, ui::ReconcileTableModel::bankInterest).data(ui::ReconcileTableModel::differenceRole).toBool());
         QCOMPARE(window->documents().document().statement, ui::planfile::readFile(path).document->statement);
+    }
+
+    // The exports of a reconciled plan carry 对账结果 with the results.
+    void exportsCarryTheResult()
+    {
+        QTemporaryDir dir;
+        pasteAndFit(schedule());
+        click("fillInferredTerms");
+        pasteAndFit(schedule(27, 1));
+        const QString expected = label("reconcileResult").mid(QString("对账结果：").size());
+        QVERIFY(window->documents().exportPlan(dir.filePath("对账.xlsx")));
+        const QJsonObject book = QJsonDocument::fromJson(
+            run(YUEGONG_PYTHON, {YUEGONG_XLSX_READ, dir.filePath("对账.xlsx")}).toUtf8()).object();
+        QVERIFY(book["information"].toArray().contains(QJsonArray({"对账结果", expected})));
+        QVERIFY(window->documents().exportPlan(dir.filePath("对账.pdf")));
+        const QString text = run("pdftotext", {dir.filePath("对账.pdf"), "-"}).simplified();
+        QVERIFY2(text.contains("对账结果") && text.contains("59/60 行一致"), qPrintable(text.left(2000)));
     }
 
     // A slow fit shows its progress after a moment, and 取消 ends it; a quick
