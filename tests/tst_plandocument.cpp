@@ -190,9 +190,9 @@ private slots:
             *core::readSpreadChange("2028-03-01", "-20", false).adjustment,
             *core::readDatedRateChange("2030-01-01", "2.85", core::LoanPart::fund, true).adjustment,
             *core::readDatedPayoff("2040-01-10", core::LoanPart::fund).adjustment};
-        const core::DatedResult plan = core::makeDatedPlan(in);
+        const core::PlanResult plan = core::makeDatedPlan(in);
         QVERIFY(plan.error.empty());
-        for (const core::DatedOutcome &outcome : plan.adjustments)
+        for (const core::AdjustmentOutcome &outcome : plan.adjustments)
             QVERIFY(outcome.applied);
 
         // Kept beside a periodic list, in the window's dated mode.

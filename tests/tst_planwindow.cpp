@@ -1072,7 +1072,7 @@ private slots:
         addPrepayment("48", "50000");
         addPrepayment("60", "50000", "减少月供");
         std::vector<core::Shortening> kept;
-        for (const core::Adjustment &a : window->snapshot()->input.adjustments)
+        for (const core::Adjustment &a : window->snapshot()->periodic().adjustments)
             kept.push_back(a.shortening);
         QCOMPARE(kept, std::vector<core::Shortening>({core::Shortening::keepPayment,
                                                       core::Shortening::wholeMonths,
@@ -1083,7 +1083,7 @@ private slots:
         wholeMonths.shortening = core::Shortening::wholeMonths;
         window->questions.replace = []() { return true; };
         QVERIFY(window->fill({"1000000", "4.9", "30", "2027", "1", {wholeMonths}}));
-        QCOMPARE(window->snapshot()->input.adjustments.at(0).shortening,
+        QCOMPARE(window->snapshot()->periodic().adjustments.at(0).shortening,
                  core::Shortening::wholeMonths);
     }
 

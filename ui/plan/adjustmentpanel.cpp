@@ -254,7 +254,7 @@ void AdjustmentPanel::requestDated(const core::DatedAdjustmentRead &read, QLineE
 {
     if (!mayAdd(read.error, read.adjustment.has_value(), date, value))
         return;
-    if (const std::optional<int> index = session.add(*read.adjustment))
+    if (const std::optional<int> index = session.addDated(*read.adjustment))
         accepted(*index);
 }
 
