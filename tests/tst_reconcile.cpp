@@ -48,9 +48,9 @@ core::DatedInput bankLoan()
 // period's interest.
 QByteArray schedule(int nudgedPeriod = 0, core::Fen nudge = 0)
 {
-    const core::DatedResult plan = core::makeDatedPlan(bankLoan());
+    const core::PlanResult plan = core::makeDatedPlan(bankLoan());
     std::string text = "期数\t还款日期\t月供\t本金\t利息\t剩余本金\n";
-    for (const core::DatedRow &r : plan.rows) {
+    for (const core::PlanRow &r : plan.rows) {
         const core::Fen interest = r.interest + (r.period == nudgedPeriod ? nudge : 0);
         text += std::to_string(r.period) + '\t' + core::dateText(r.date) + '\t' + core::fenText(r.payment) + '\t' +
                 core::fenText(r.principal) + '\t' + core::fenText(interest) + '\t' + core::fenText(r.balance) + '\n';

@@ -61,7 +61,7 @@ void PlanWindow::showReconcile()
 {
     const SharedDated &dated = planSession->datedPlan();
     if (planSession->dated() && dated && dated->result.error.empty())
-        ui.reconcile->showPlan(dated->input, dated->result);
+        ui.reconcile->showPlan(dated->dated(), dated->result);
     else
         ui.reconcile->showNoPlan();
 }

@@ -221,7 +221,7 @@ void ReconcilePane::showFit(const core::StatementFit &fit)
     ui.fill->setEnabled(true);
 }
 
-void ReconcilePane::showPlan(const core::DatedInput &input, const core::DatedResult &plan)
+void ReconcilePane::showPlan(const core::DatedInput &input, const core::PlanResult &plan)
 {
     m_input = input;
     m_plan = plan;

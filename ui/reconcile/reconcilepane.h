@@ -50,7 +50,7 @@ public:
 
     // The dated plan the window shows, with its input; none while the window
     // shows 按期计算 or the plan has an error.
-    void showPlan(const core::DatedInput &input, const core::DatedResult &plan);
+    void showPlan(const core::DatedInput &input, const core::PlanResult &plan);
     void showNoPlan();
 
     // The schedule as a plan file keeps it, and back (rows read again and
@@ -106,7 +106,7 @@ private:
     std::vector<core::StatementRowTexts> m_texts; // m_rows as a plan file keeps them
     std::optional<core::StatementFit> m_fit;
     std::optional<core::DatedInput> m_input;
-    std::optional<core::DatedResult> m_plan;
+    std::optional<core::PlanResult> m_plan;
     std::optional<core::Reconciliation> m_reconciliation;
 };
 

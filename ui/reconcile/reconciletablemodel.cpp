@@ -45,7 +45,7 @@ QString signedYuan(core::Fen fen)
 
 // What the plan's row holds where a bank row compares it: a prepayment's
 // 本金 and 月供 take what it repays too.
-std::optional<core::Fen> planValue(const core::DatedRow &row, StatementField field)
+std::optional<core::Fen> planValue(const core::PlanRow &row, StatementField field)
 {
     switch (field) {
     case StatementField::payment: return row.payment + row.prepaid;
@@ -71,7 +71,7 @@ QString dateWords(core::Date d) { return QString::fromStdString(core::dateText(d
 
 } // namespace
 
-void ReconcileTableModel::show(std::vector<core::StatementRow> rows, core::DatedResult plan,
+void ReconcileTableModel::show(std::vector<core::StatementRow> rows, core::PlanResult plan,
                                core::Reconciliation reconciliation)
 {
     beginResetModel();
@@ -145,7 +145,7 @@ QVariant ReconcileTableModel::bankData(int row, int column, int role) const
     const core::StatementRow &bank = m_rows[std::size_t(row)];
     const core::ReconciledRow *reconciled =
         m_reconciliation.rows.empty() ? nullptr : &m_reconciliation.rows[std::size_t(row)];
-    const core::DatedRow *plan =
+    const core::PlanRow *plan =
         reconciled && reconciled->planRow && *reconciled->planRow < m_plan.rows.size()
             ? &m_plan.rows[*reconciled->planRow]
             : nullptr;
@@ -206,7 +206,7 @@ QVariant ReconcileTableModel::projectedData(std::size_t planRow, int column, int
 {
     if (planRow >= m_plan.rows.size())
         return {};
-    const core::DatedRow &plan = m_plan.rows[planRow];
+    const core::PlanRow &plan = m_plan.rows[planRow];
     if (role == differenceRole)
         return false;
     if (role == projectionRole)

@@ -36,7 +36,7 @@ public:
 
     // The rows as read, the plan they were reconciled with and what came of
     // it; empty rows clear the table.
-    void show(std::vector<core::StatementRow> rows, core::DatedResult plan, core::Reconciliation reconciliation);
+    void show(std::vector<core::StatementRow> rows, core::PlanResult plan, core::Reconciliation reconciliation);
     // The grounds of marked cells, from the view's palette.
     void setColours(QColor difference, QColor projection);
 
@@ -54,7 +54,7 @@ private:
     const core::CellDifference *difference(int row, core::StatementField field) const;
 
     std::vector<core::StatementRow> m_rows;
-    core::DatedResult m_plan;
+    core::PlanResult m_plan;
     core::Reconciliation m_reconciliation;
     QColor m_difference, m_projection;
 };
