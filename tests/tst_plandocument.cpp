@@ -245,7 +245,8 @@ private slots:
         QCOMPARE(asked, 1);
     }
 
-    // A plan file dropped on the window opens; other files are not taken.
+    // A plan file dropped on the window opens; another file goes to the
+    // bank schedule's reader, and the plan stays.
     void dropOpensAPlan()
     {
         window->setLoan("500000", "4.1", "25");
@@ -255,9 +256,15 @@ private slots:
 
         QMimeData other;
         other.setUrls({QUrl::fromLocalFile(dir->filePath("表.csv"))});
-        QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &other, Qt::LeftButton, {});
-        QApplication::sendEvent(window.get(), &refused);
-        QVERIFY(!refused.isAccepted());
+        QDragEnterEvent schedule(QPoint(5, 5), Qt::CopyAction, &other, Qt::LeftButton, {});
+        QApplication::sendEvent(window.get(), &schedule);
+        QVERIFY(schedule.isAccepted());
+        QDropEvent scheduleDrop(QPointF(5, 5), Qt::CopyAction, &other, Qt::LeftButton, {});
+        QApplication::sendEvent(window.get(), &scheduleDrop);
+        auto *message = window->findChild<QLabel *>("statementMessage");
+        QVERIFY(message);
+        QTRY_VERIFY(message->text().startsWith("表.csv："));
+        QCOMPARE(text("commercialAmount"), QString("1"));
 
         QMimeData plan;
         plan.setUrls({QUrl::fromLocalFile(dir->filePath("表.csv")), QUrl::fromLocalFile(dir->filePath("拖.ygplan"))});

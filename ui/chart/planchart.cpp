@@ -61,8 +61,45 @@ void PlanChart::show(const PlanView &next)
     view = next.shared_from_this();
     series = view->chart.points.empty() ? nullptr : &view->chart;
     hovered = -1;
-    setAccessibleDescription(planChartDescription(view->chart));
+    describe();
     update();
+}
+
+void PlanChart::setProjectionFrom(std::optional<QDate> day)
+{
+    if (day == projectionFrom)
+        return;
+    projectionFrom = day;
+    describe();
+    update();
+}
+
+void PlanChart::describe()
+{
+    QString words = view ? planChartDescription(view->chart) : QString();
+    if (series && projectionFrom)
+        words += QStringLiteral("；%1起为预测（银行还款计划之后）").arg(projectionFrom->toString(Qt::ISODate));
+    setAccessibleDescription(words);
+}
+
+// A ground behind the bars from the first projected instalment to the end,
+// and its word at the top, so that the mark is not colour alone.
+void PlanChart::paintProjection(QPainter &p, QRect plot) const
+{
+    if (!projectionFrom)
+        return;
+    int first = 0;
+    while (first < count() && point(first).date < *projectionFrom)
+        ++first;
+    if (first >= count())
+        return;
+    const double x0 = barEdge(plot, first);
+    const QRectF region(QPointF(x0, plot.top()), QPointF(plot.right() + 1, plot.bottom() + 1));
+    p.save();
+    p.fillRect(region, mixed(palette().color(QPalette::Base), palette().color(QPalette::Highlight), 0.15));
+    p.setPen(mutedText(palette()));
+    p.drawText(region.adjusted(4, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("预测"));
+    p.restore();
 }
 
 QSize PlanChart::sizeHint() const { return {640, 280}; }
@@ -136,6 +173,7 @@ void PlanChart::paintEvent(QPaintEvent *)
     if (plot.width() < 10 || plot.height() < 10)
         return;
     paintAxes(p, plot, left, right);
+    paintProjection(p, plot);
     paintBars(p, plot, left);
     paintBalance(p, plot, right);
     paintMarks(p, plot, left);

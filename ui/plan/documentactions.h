@@ -19,6 +19,7 @@ class PlanActions;
 class PlanSession;
 class PlanTablePane;
 class Questions;
+class ReconcilePane;
 class ScenarioStore;
 
 class DocumentActions : public QObject
@@ -53,7 +54,14 @@ public:
 
     // Plan files among the dropped ones.
     static bool holdsPlan(const QMimeData &data);
+    // Any local file: one that is no plan goes to the bank schedule's reader.
+    static bool holdsFile(const QMimeData &data);
     void drop(const QMimeData &data);
+    // The 对账 pane, whose schedule the plan's file keeps and whose 对账结果
+    // the exports carry.
+    void setReconcilePane(ReconcilePane *pane) { reconcile = pane; }
+    // Which schedule to bring in, through the questions.
+    QString askStatementPath();
 
     // The buttons' requests.
     void open();
@@ -75,6 +83,7 @@ private:
     PlanTablePane &table;
     Questions &questions;
     ScenarioStore &scenarios;
+    ReconcilePane *reconcile = nullptr;
     QString saveDirectory; // where the last save went, else the documents folder
     QString planPath;      // the plan's file, absolute; empty for none
 };

@@ -69,6 +69,7 @@ PlanTablePane::PlanTablePane()
     buttons->addWidget(copy);
     buttons->addWidget(save);
     buttons->addStretch(1);
+    buttonRow = buttons;
     column->addLayout(buttons);
 }
 
@@ -135,5 +136,7 @@ void PlanTablePane::copySelectedRows()
     if (current)
         copyRows(*current, rows);
 }
+
+void PlanTablePane::addButton(QWidget *button) { buttonRow->addWidget(button); }
 
 } // namespace ui

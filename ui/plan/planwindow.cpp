@@ -43,6 +43,7 @@ PlanWindow::PlanWindow(LprQuotes &quotes, ScenarioStore &scenarios, Questions &q
     createUi();
     documentActions =
         std::make_unique<DocumentActions>(*this, *planSession, *ui.actions, *ui.table, questions, scenarios);
+    documentActions->setReconcilePane(ui.reconcile);
     createFixedConnections();
     ui.adjustments->setDated(false);
     placeOnScreen();
@@ -135,7 +136,7 @@ QWidget *PlanWindow::createOutputPane()
     splitter->setObjectName("planSplitter");
     splitter->setChildrenCollapsible(false);
     ui.table = new PlanTablePane;
-    splitter->addWidget(ui.table);
+    splitter->addWidget(createReconcile(ui.table));
     ui.chart = new PlanChart;
     splitter->addWidget(ui.chart);
     splitter->setStretchFactor(0, 3);
@@ -175,6 +176,7 @@ void PlanWindow::createFixedConnections()
     connect(actions, &PlanActions::addToComparisonRequested, documents, &DocumentActions::addToComparison);
     connect(actions, &PlanActions::comparisonRequested, this, &PlanWindow::comparisonRequested);
     connect(ui.table, &PlanTablePane::saveRequested, documents, &DocumentActions::saveCsvAs);
+    connectReconcile();
 }
 
 // Large enough for every column of a single loan; on a larger screen larger
@@ -198,6 +200,7 @@ void PlanWindow::showView(const PlanView &view)
     ui.chart->show(view);
     ui.summary->show(view);
     ui.adjustments->show(view);
+    showReconcile();
 }
 
 bool PlanWindow::fill(const PlanRequest &request)
@@ -233,13 +236,13 @@ void PlanWindow::closeEvent(QCloseEvent *event)
 
 void PlanWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (DocumentActions::holdsPlan(*event->mimeData()))
+    if (DocumentActions::holdsFile(*event->mimeData()))
         event->acceptProposedAction();
 }
 
 void PlanWindow::dropEvent(QDropEvent *event)
 {
-    if (!DocumentActions::holdsPlan(*event->mimeData()))
+    if (!DocumentActions::holdsFile(*event->mimeData()))
         return;
     event->acceptProposedAction();
     documentActions->drop(*event->mimeData());

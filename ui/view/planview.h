@@ -80,7 +80,8 @@ struct ViewLine {
 // What a summary line is, so that a region finds its field.
 enum class SummaryKey {
     firstPayment, totalPayment, totalInterest, lastRepayment, commercialEnd, fundEnd,
-    savedInterest, currentRate, nextChange, fundNextChange, repricedPayment
+    savedInterest, currentRate, nextChange, fundNextChange, repricedPayment,
+    reconciliation // 对账结果: the window adds it to an export of a reconciled plan
 };
 struct SummaryLine : ViewLine {
     SummaryKey key = SummaryKey::firstPayment;
