@@ -365,6 +365,10 @@ private slots:
     void addToComparison()
     {
         ui::ScenarioStore &store = window->scenarios; // the window's own, in a folder of its own
+        // A loan that cannot be computed is not kept: its 提示 would hide that it was.
+        QVERIFY(!child<QPushButton>(window.get(), "addToComparison")->isEnabled());
+        click("addToComparison");
+        QCOMPARE(store.all().size(), 0u);
         enterAdjustedPlan();
         enter("planName", "二十年");
         click("addToComparison");

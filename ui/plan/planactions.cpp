@@ -67,6 +67,7 @@ void PlanActions::show(const PlanView &view)
 {
     ui.pdf->setEnabled(view.shows);
     ui.xlsx->setEnabled(view.shows);
+    ui.addToComparison->setEnabled(view.shows);
 }
 
 } // namespace ui
