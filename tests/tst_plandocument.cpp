@@ -472,6 +472,23 @@ private slots:
         QCOMPARE(window->questions.warnings.size(), saveTo.contains('/') ? 1 : 0);
     }
 
+    // The mode shown is kept in the file, so switching it is unsaved work:
+    // closing asks, though another plan may still replace it without asking.
+    void switchingTheModeAsksOnClosing()
+    {
+        enter("commercialAmount", "100000");
+        save("计划.ygplan");
+        QVERIFY(!window->isWindowModified());
+        QTest::mouseClick(child(window.get(), "datedMode"), Qt::LeftButton);
+        QVERIFY(window->isWindowModified());
+        QVERIFY(!window->session().edited());
+        window->questions.unsaved = [] { return ui::Questions::Unsaved::cancel; };
+        QVERIFY(!window->close());
+        QCOMPARE(window->questions.asked, QStringList({"save", "unsaved"}));
+        QVERIFY(window->documents().openPlanFile(dir->filePath("计划.ygplan")));
+        QVERIFY(!window->isWindowModified()); // what the file holds again
+    }
+
     // A plan that has a file saves into it on closing, without asking where;
     // a save clears the mark, and the next edit sets it again.
     void closingSavesIntoThePlansFile()

@@ -131,6 +131,18 @@ private slots:
         QCOMPARE(child<QLineEdit>(window.get(), "commercialAmount")->text(), QString("500000"));
     }
 
+    // The schedule is kept in the plan's file: brought in, it is unsaved work
+    // that closing asks about.
+    void aPastedScheduleAsksOnClosing()
+    {
+        QVERIFY(!window->isWindowModified());
+        pasteAndFit(schedule());
+        QVERIFY(window->isWindowModified());
+        window->questions.unsaved = [] { return ui::Questions::Unsaved::cancel; };
+        QVERIFY(!window->close());
+        QCOMPARE(window->questions.asked.count("unsaved"), 1);
+    }
+
     // One interest cell a fen off: 对账结果 names that period, its cell is
     // marked and carries the difference in words.
     void aFenOffIsFoundAtItsRow()

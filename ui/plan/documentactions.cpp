@@ -139,6 +139,8 @@ bool DocumentActions::bringBack(const planfile::Document &document, const QStrin
         reconcile->setStatement(statementTexts(document)); // before the plan, which it is reconciled with
     session.bringBack(document);
     actions.setName(name);
+    unsavedKept = false;
+    showCaption();
     return true;
 }
 
@@ -150,6 +152,7 @@ bool DocumentActions::savePlanFile(const QString &path)
         return false;
     }
     session.setEdited(false); // kept: another plan may replace it without asking
+    unsavedKept = false;
     setPlanPath(path);
     return true;
 }
@@ -232,9 +235,15 @@ void DocumentActions::exportAs(bool pdf)
         exportPlan(path);
 }
 
+void DocumentActions::keptChanged()
+{
+    unsavedKept = true;
+    showCaption();
+}
+
 bool DocumentActions::mayClose()
 {
-    if (!session.edited())
+    if (!session.edited() && !unsavedKept)
         return true;
     switch (questions.askUnsaved(&window)) {
     case Questions::Unsaved::discard: return true;
@@ -296,7 +305,7 @@ void DocumentActions::showCaption()
     window.setWindowTitle(planPath.isEmpty() ? title
                                              : QFileInfo(planPath).fileName() + QStringLiteral(" - ") + title);
     window.setWindowFilePath(planPath);
-    window.setWindowModified(session.edited());
+    window.setWindowModified(session.edited() || unsavedKept);
 }
 
 bool DocumentActions::holdsPlan(const QMimeData &data)

@@ -49,6 +49,10 @@ public:
     // Whether the window may close: an edited plan asks 保存 / 不保存 / 取消,
     // and a save that is cancelled or fails keeps it open.
     bool mayClose();
+    // A change the file keeps that is no edit of the loan (the mode shown, the
+    // bank's schedule): closing asks, as over an edit, until the next save,
+    // but another plan still replaces it without asking.
+    void keptChanged();
     QString planFile() const { return planPath; }
     QString suggestedFileName() const;
 
@@ -86,6 +90,7 @@ private:
     ReconcilePane *reconcile = nullptr;
     QString saveDirectory; // where the last save went, else the documents folder
     QString planPath;      // the plan's file, absolute; empty for none
+    bool unsavedKept = false; // see keptChanged
 };
 
 } // namespace ui

@@ -152,6 +152,7 @@ void PlanWindow::createFixedConnections()
     connect(ui.form, &LoanForm::modeChanged, this, [this] {
         ui.adjustments->setDated(ui.form->dated());
         planSession->recompute(); // the other mode's inputs are kept as they are
+        documentActions->keptChanged(); // the file keeps the mode shown
     });
     connect(ui.form, &LoanForm::rateTablesRequested, this, &PlanWindow::rateTablesRequested);
     // Assumed quotes move the LPR plans and the lists' latest rates.

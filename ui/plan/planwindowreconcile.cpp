@@ -46,7 +46,10 @@ void PlanWindow::connectReconcile()
     connect(paste, &QShortcut::activated, this, &PlanWindow::pasteStatement);
     connect(ui.reconcile, &ReconcilePane::closeRequested, this, [this] { showReconcilePane(false); });
     connect(ui.reconcile, &ReconcilePane::fillRequested, this, &PlanWindow::fillInferred);
-    connect(ui.reconcile, &ReconcilePane::statementChanged, this, [this] { showReconcilePane(true); });
+    connect(ui.reconcile, &ReconcilePane::statementChanged, this, [this] {
+        showReconcilePane(true);
+        documentActions->keptChanged(); // the file keeps the schedule
+    });
     connect(ui.reconcile, &ReconcilePane::reconciled, this, [this] {
         const std::optional<core::Date> from = ui.reconcile->projectionFrom();
         ui.chart->setProjectionFrom(from ? std::optional<QDate>(QDate(from->year, from->month, from->day))
