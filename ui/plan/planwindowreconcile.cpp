@@ -62,7 +62,7 @@ void PlanWindow::showReconcilePane(bool shown) { ui.tableOrReconcile->setCurrent
 // The pane reconciles against the dated plan only: a bank's rows have dates.
 void PlanWindow::showReconcile()
 {
-    const SharedDated &dated = planSession->datedPlan();
+    const SharedPlan &dated = planSession->datedPlan();
     if (planSession->dated() && dated && dated->result.error.empty())
         ui.reconcile->showPlan(dated->dated(), dated->result);
     else

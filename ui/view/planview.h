@@ -35,9 +35,6 @@ namespace ui {
 
 using PlanSnapshot = core::PlanSnapshot; // either mode
 using SharedPlan = std::shared_ptr<const PlanSnapshot>;
-// Former names of the dated mode's, while code still uses them.
-using DatedSnapshot = PlanSnapshot;
-using SharedDated = SharedPlan;
 
 struct MoneyCell {
     core::Fen fen = 0;
