@@ -198,7 +198,10 @@ QWidget *AdjustmentPanel::createList()
     ui.list->setSelectionMode(QAbstractItemView::SingleSelection);
     // Entries are wrapped to the list's width; a reason starts a line of its own.
     ui.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ui.list->setFixedHeight(8 * fontMetrics().height() + 2 * ui.list->frameWidth());
+    ui.list->setFixedHeight(6 * fontMetrics().height() + 2 * ui.list->frameWidth());
+    // A reason for not applying an entry keeps to one line or two.
+    ui.list->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("（未应用：第36期已超过最后一期（第24期））")) +
+                             2 * ui.list->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
     grid->addWidget(ui.list, 0, 0, 1, 3);
     auto *remove = new QAction(QStringLiteral("删除所选"), ui.list);
     remove->setShortcut(QKeySequence::Delete);

@@ -89,26 +89,21 @@ std::optional<QString> PlanTablePane::saveCsv(const QString &path) const
     return writeCsv(*current, path);
 }
 
-// Each column as wide as its header, first row or sum needs (three texts
-// measured, not 1200 rows); room left over is shared by the money columns.
+// Each column as wide as its header, first row or sum needs, as the style
+// measures them (two rows measured, not 1200); room left over is shared by
+// the money columns.
 void PlanTablePane::fitColumns()
 {
     QHeaderView *header = table->horizontalHeader();
-    const QFontMetrics cell(table->font()), heading(header->font());
-    QFont bold = table->font();
-    bold.setBold(true);
-    const QFontMetrics sum(bold);
-    const int padding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 12;
     const QAbstractItemModel *shown = table->model();
-    const int columns = shown->columnCount();
+    const int columns = shown->columnCount(), rows = shown->rowCount();
     std::vector<int> widths;
     for (int c = 0; c < columns; ++c) {
-        int width = heading.horizontalAdvance(shown->headerData(c, Qt::Horizontal).toString());
-        const QStringList samples = model->widthSamples(c);
-        if (samples.size() == 2)
-            width = std::max({width, cell.horizontalAdvance(samples[0]),
-                              sum.horizontalAdvance(samples[1])});
-        widths.push_back(width + padding);
+        int width = header->sectionSizeHint(c);
+        if (rows > 0)
+            for (int r : {0, rows - 1})
+                width = std::max(width, table->sizeHintForIndex(shown->index(r, c)).width());
+        widths.push_back(width);
     }
     const int spare = std::max(
         0, table->viewport()->width() - std::accumulate(widths.begin(), widths.end(), 0));

@@ -24,6 +24,7 @@ class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
+class QToolButton;
 
 namespace ui {
 
@@ -79,8 +80,9 @@ protected:
 
 private:
     void createUi();
-    QWidget *createInputPane();
-    QWidget *createOutputPane();
+    QWidget *createInputPane(bool shortScreen);
+    QWidget *createOutputPane(bool withSummary);
+    QWidget *scrolling(QWidget *column, const char *name);
     void createFixedConnections();
     void placeOnScreen();
     void showView(const PlanView &view);
@@ -96,6 +98,7 @@ private:
         AdjustmentPanel *adjustments;
         PlanActions *actions;
     } ui{};
+    QToolButton *houseFold = nullptr;
     std::unique_ptr<PlanSession> planSession;
     std::unique_ptr<DocumentActions> documentActions;
 };
