@@ -169,14 +169,14 @@ std::vector<core::Adjustment> many(const core::Adjustment &kind, int count)
 
 // The same prepayments of 1 yuan in 按日期计算, one every few days from the
 // first due day on.
-std::vector<core::DatedAdjustment> manyDated(int count)
+std::vector<core::Adjustment> manyDated(int count)
 {
-    std::vector<core::DatedAdjustment> list;
+    std::vector<core::Adjustment> list;
     const QDate first(2020, 7, 15);
     const qint64 days = first.daysTo(first.addYears(100)) - 31;
     for (int k = 0; k < count; ++k) {
         const QDate day = first.addDays(qint64(k) * days / count);
-        core::DatedAdjustment a;
+        core::Adjustment a;
         a.date = {day.year(), day.month(), day.day()};
         a.amount = 100;
         a.strategy = core::PrepayStrategy::lowerPayment;
@@ -235,7 +235,7 @@ void keystrokesWithMany()
         field->end(false);
         reportTarget("按日期计算 keystroke, " + std::to_string(count) + " × 减少月供",
                      keystrokes(field, rows, manyRuns(count)), manyTarget(count));
-        const core::DatedResult &plan = w.datedSnapshot()->result;
+        const core::PlanResult &plan = w.datedSnapshot()->result;
         std::printf("  (%s)\n", applied(plan.adjustments, plan.rows.size()).c_str());
     }
 }

@@ -21,7 +21,7 @@ struct Event {
     Date date;
     EventKind kind = EventKind::rateChange;
     MicroPercent rate = 0; // fund table: the new rate
-    const DatedAdjustment *adjustment = nullptr;
+    const Adjustment *adjustment = nullptr;
     std::size_t index = 0; // in the input
 };
 
@@ -59,7 +59,7 @@ inline int countedDays(DayCount count, Date from, Date to)
 }
 
 struct Setup {
-    DatedResult result; // error, or the flags
+    PlanResult result; // error, or the flags
     Shared shared;
     std::vector<Date> due;
     std::vector<LprQuote> quotes;
@@ -86,7 +86,7 @@ struct PartRun {
 // One part from its opening to its end. `outcomes` (by input index) is
 // written when given; `swapStrategies` runs each prepayment with the other
 // strategy (减少月供 for 缩短期限 and back).
-PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcome> *outcomes,
+PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<AdjustmentOutcome> *outcomes,
                 bool swapStrategies = false);
 
 // The order of a part's events: by date, then automatic changes, typed rate
@@ -97,6 +97,6 @@ void sortEvents(std::vector<Event> &events, bool byPeriod);
 bool readInput(const DatedInput &in, Setup &s);
 
 // Why an adjustment cannot enter its part at all, or empty.
-std::string refusal(const DatedAdjustment &a, const Setup &s);
+std::string refusal(const Adjustment &a, const Setup &s);
 
 } // namespace core::dated

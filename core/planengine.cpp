@@ -53,7 +53,7 @@ void setUp(const LoanRead &loan, PlanMethod method, Setup &s)
 }
 
 // Each adjustment on its part's days, or its outcome says why it never applies.
-void place(const LoanRead &loan, const std::vector<Adjustment> &adjustments, std::vector<DatedAdjustment> &dated,
+void place(const LoanRead &loan, const std::vector<Adjustment> &adjustments, std::vector<Adjustment> &dated,
            Setup &s, PlanResult &result)
 {
     result.adjustments.resize(adjustments.size());
@@ -70,15 +70,8 @@ void place(const LoanRead &loan, const std::vector<Adjustment> &adjustments, std
         const bool prepayment = a.kind == AdjustmentKind::prepayment;
         // Past the term it never applies; any later day will do.
         const long long row = std::min<long long>(prepayment ? a.period : a.period - 1, loan.months + 1);
-        dated.push_back({.kind = prepayment ? DatedKind::prepayment : DatedKind::rateChange,
-                         .date = dueOf(loan, row),
-                         .part = a.part,
-                         .amount = a.amount,
-                         .wholeBalance = a.wholeBalance,
-                         .strategy = a.strategy,
-                         .shortening = a.shortening,
-                         .rate = a.rate,
-                         .period = a.period});
+        dated.push_back(a);
+        dated.back().date = dueOf(loan, row);
         part->events.push_back(
             {dated.back().date, prepayment ? EventKind::prepayment : EventKind::rateChange, 0, &dated.back(), k});
     }
@@ -100,6 +93,8 @@ void addRows(const PartRun &run, PartRow PlanRow::*slot, std::vector<PlanRow> &r
             row->interest = e.interest;
             row->prepaid = 0;
             row->balance = e.balance;
+            row->active = true;
+            row->rate = e.rate;
         } else {
             row->prepaid += e.prepaid;
             row->interest += e.interest;
@@ -116,20 +111,15 @@ std::pair<int, int> monthOf(const LoanRead &loan, int row)
 }
 
 // Dates, the rows' own sums and the totals.
-void sumRows(const LoanRead &loan, PlanResult &result)
+void sumRows(const std::vector<Date> &due, PlanResult &result)
 {
-    int year = loan.firstYear, month = loan.firstMonth;
     Fen payment = 0, principal = 0, interest = 0, prepaid = 0;
     PartRow c{}, f{}; // the parts' sums
     for (std::size_t k = 0; k < result.rows.size(); ++k) {
         PlanRow &row = result.rows[k];
         row.period = static_cast<int>(k) + 1;
-        row.year = year;
-        row.month = month;
-        if (++month > 12) {
-            month = 1;
-            ++year;
-        }
+        row.date = due[k];
+        row.rate = row.commercial.active ? row.commercial.rate : row.fund.rate;
         row.principal = row.commercial.principal + row.fund.principal;
         row.interest = row.commercial.interest + row.fund.interest;
         row.prepaid = row.commercial.prepaid + row.fund.prepaid;
@@ -153,8 +143,9 @@ void sumRows(const LoanRead &loan, PlanResult &result)
     t.prepaid = prepaid;
     t.commercial = c;
     t.fund = f;
-    result.lastYear = result.rows.back().year;
-    result.lastMonth = result.rows.back().month;
+    result.lastDue = result.rows.back().date;
+    result.lastYear = result.lastDue.year;
+    result.lastMonth = result.lastDue.month;
     result.hasPrepayment = t.prepaid > 0;
     result.anyApplied = std::any_of(result.adjustments.begin(), result.adjustments.end(),
                                     [](const AdjustmentOutcome &o) { return o.applied; });
@@ -188,35 +179,27 @@ PlanResult makePlan(const PlanInput &input)
     }
     Setup s;
     setUp(loan, input.method, s);
-    result.combined = s.parts[0] && s.parts[1];
+    result.hasCommercial = s.parts[0].has_value();
+    result.hasFund = s.parts[1].has_value();
+    result.combined = result.hasCommercial && result.hasFund;
     result.amount = loan.commercial + loan.fund;
     result.months = loan.months;
     result.years = loan.years;
-    std::vector<DatedAdjustment> dated;
+    std::vector<Adjustment> dated;
     place(loan, input.adjustments, dated, s, result);
 
-    std::vector<DatedOutcome> outcomes(input.adjustments.size());
     result.rows.reserve(static_cast<std::size_t>(loan.months));
     PartRow PlanRow::*slots[2] = {&PlanRow::commercial, &PlanRow::fund};
     PartFacts *facts[2] = {&result.commercial, &result.fund};
     for (int p = 0; p < 2; ++p) {
         if (!s.parts[p])
             continue;
-        const PartRun run = runPart(*s.parts[p], s.shared, &outcomes);
+        const PartRun run = runPart(*s.parts[p], s.shared, &result.adjustments);
         addRows(run, slots[p], result.rows);
         *facts[p] = {true, s.parts[p]->amount, s.parts[p]->rate, run.periods, 0, 0};
         std::tie(facts[p]->lastYear, facts[p]->lastMonth) = monthOf(loan, run.periods);
     }
-    for (std::size_t k = 0; k < outcomes.size(); ++k) {
-        AdjustmentOutcome &o = result.adjustments[k];
-        if (!o.reason.empty())
-            continue;
-        o.applied = outcomes[k].applied;
-        o.reason = std::move(outcomes[k].reason);
-        o.prepaid = outcomes[k].prepaid;
-        o.cleared = outcomes[k].cleared;
-    }
-    sumRows(loan, result);
+    sumRows(s.due, result);
 
     // The plan without adjustments, and with every prepayment's other strategy.
     result.interestWithoutAdjustments = result.totals.interest;
@@ -241,14 +224,6 @@ PlanResult makePlan(const PlanInput &input)
         result.otherStrategy = other;
     }
     return result;
-}
-
-std::shared_ptr<const PlanSnapshot> makeSnapshot(PlanInput input)
-{
-    auto snapshot = std::make_shared<PlanSnapshot>();
-    snapshot->result = makePlan(input);
-    snapshot->input = std::move(input);
-    return snapshot;
 }
 
 } // namespace core

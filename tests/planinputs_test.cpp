@@ -12,8 +12,8 @@
 
 using namespace ui;
 using core::Date;
-using core::DatedAdjustment;
-using core::DatedKind;
+using core::Adjustment;
+using core::AdjustmentKind;
 using core::LoanPart;
 
 namespace {
@@ -137,7 +137,7 @@ core::Adjustment periodic(core::AdjustmentRead read)
     return read.adjustment.value_or(core::Adjustment());
 }
 
-std::string described(const DatedAdjustment &a)
+std::string described(const Adjustment &a)
 {
     return std::to_string(int(a.kind)) + " " + core::dateText(a.date) + " part " + std::to_string(int(a.part)) +
            " amount " + std::to_string(a.amount) + (a.wholeBalance ? " whole" : "") + " strategy " +
@@ -145,10 +145,10 @@ std::string described(const DatedAdjustment &a)
            std::to_string(a.rate) + " spread " + std::to_string(a.spreadBp) + (a.billed ? " billed" : "");
 }
 
-std::vector<std::string> described(const std::vector<DatedAdjustment> &list)
+std::vector<std::string> described(const std::vector<Adjustment> &list)
 {
     std::vector<std::string> out;
-    for (const DatedAdjustment &a : list)
+    for (const Adjustment &a : list)
         out.push_back(described(a));
     return out;
 }

@@ -4,6 +4,7 @@
 // candidate reproduces as a partial fit. The expected terms are the ones the
 // schedules were made from, written out by hand.
 
+#include "core/lpr.h"
 #include "core/plantext.h"
 #include "core/statementfit.h"
 
@@ -14,9 +15,9 @@
 
 namespace {
 
-using core::DatedAdjustment;
+using core::Adjustment;
 using core::DatedInput;
-using core::DatedKind;
+using core::AdjustmentKind;
 using core::DayCount;
 using core::PlanMethod;
 using core::PrepayStrategy;
@@ -27,11 +28,11 @@ using core::Shortening;
 using core::StatementRow;
 
 // The plan's rows as a bank would list them.
-std::vector<StatementRow> bankRows(const core::DatedResult &plan)
+std::vector<StatementRow> bankRows(const core::PlanResult &plan)
 {
     std::vector<StatementRow> rows;
     int line = 2;
-    for (const core::DatedRow &r : plan.rows) {
+    for (const core::PlanRow &r : plan.rows) {
         StatementRow b;
         b.line = line++;
         b.date = r.date;
@@ -71,26 +72,26 @@ DatedInput lpr(DatedInput in, int spread, Repricing repricing)
     return in;
 }
 
-DatedAdjustment spreadChange(core::Date date, int bp, bool billed)
+Adjustment spreadChange(core::Date date, int bp, bool billed)
 {
-    return {.kind = DatedKind::spreadChange, .date = date, .spreadBp = bp, .billed = billed};
+    return {.kind = AdjustmentKind::spreadChange, .date = date, .spreadBp = bp, .billed = billed};
 }
-DatedAdjustment rateChange(core::Date date, core::MicroPercent rate, bool billed)
+Adjustment rateChange(core::Date date, core::MicroPercent rate, bool billed)
 {
-    return {.kind = DatedKind::rateChange, .date = date, .rate = rate, .billed = billed};
+    return {.kind = AdjustmentKind::rateChange, .date = date, .rate = rate, .billed = billed};
 }
-DatedAdjustment prepayment(core::Date date, core::Fen amount, PrepayStrategy strategy,
+Adjustment prepayment(core::Date date, core::Fen amount, PrepayStrategy strategy,
                            Shortening shortening = Shortening::keepPayment)
 {
-    return {.kind = DatedKind::prepayment, .date = date, .amount = amount, .strategy = strategy,
+    return {.kind = AdjustmentKind::prepayment, .date = date, .amount = amount, .strategy = strategy,
             .shortening = shortening};
 }
-DatedAdjustment payoff(core::Date date)
+Adjustment payoff(core::Date date)
 {
-    return {.kind = DatedKind::prepayment, .date = date, .wholeBalance = true};
+    return {.kind = AdjustmentKind::prepayment, .date = date, .wholeBalance = true};
 }
 
-DatedInput with(DatedInput in, Rounding rounding, DayCount dc, bool settle, std::vector<DatedAdjustment> adjustments)
+DatedInput with(DatedInput in, Rounding rounding, DayCount dc, bool settle, std::vector<Adjustment> adjustments)
 {
     in.rounding = rounding;
     in.dayCount = dc;
@@ -99,16 +100,16 @@ DatedInput with(DatedInput in, Rounding rounding, DayCount dc, bool settle, std:
     return in;
 }
 
-std::string adjustmentText(const DatedAdjustment &a)
+std::string adjustmentText(const Adjustment &a)
 {
     std::string t = core::dateText(a.date);
     switch (a.kind) {
-    case DatedKind::prepayment:
+    case AdjustmentKind::prepayment:
         return t + (a.wholeBalance ? " payoff" : " prepay " + std::to_string(a.amount)) + " s" +
                std::to_string(int(a.strategy)) + std::to_string(int(a.shortening));
-    case DatedKind::rateChange:
+    case AdjustmentKind::rateChange:
         return t + " rate " + std::to_string(a.rate) + (a.billed ? " billed" : "");
-    case DatedKind::spreadChange:
+    case AdjustmentKind::spreadChange:
         return t + " spread " + std::to_string(a.spreadBp) + (a.billed ? " billed" : "");
     }
     return t;
@@ -123,12 +124,20 @@ std::string terms(const DatedInput &in, bool withPrepayments)
     if (withPrepayments)
         t += in.settleInterestOnPrepayment ? " settle" : " keep";
     if (in.commercialKind == RateKind::lpr)
-        t += " lpr " + in.spreadBp + " rp" + std::to_string(int(in.repricing));
+    {
+        // 基准LPR: as typed, or else the published quote on 放款日期.
+        const auto typed = core::readStatementAmount(in.baseLpr).fen;
+        const auto disbursed = core::readDate(in.disbursed, "放款日期").date;
+        const auto base = typed ? std::optional(*typed * 10'000)
+                                : core::lprOn(disbursed.value(), std::stoi(in.years) * 12);
+        t += " lpr " + in.spreadBp + " rp" + std::to_string(int(in.repricing)) + " base " +
+             core::percentText(base.value_or(-1));
+    }
     else
         t += " fixed " + core::percentText(core::readStatementAmount(in.commercialRate).fen.value_or(0) * 10'000);
     for (const auto &a : in.adjustments) {
-        DatedAdjustment b = a;
-        if (b.kind == DatedKind::prepayment && in.settleInterestOnPrepayment)
+        Adjustment b = a;
+        if (b.kind == AdjustmentKind::prepayment && in.settleInterestOnPrepayment)
             b.amount = 0; // the amount includes the interest settled; compared through the rows
         t += " | " + adjustmentText(b);
     }
@@ -149,7 +158,7 @@ class FitRecovers : public testing::TestWithParam<FitCase> {};
 TEST_P(FitRecovers, theTermsAndEveryRow)
 {
     const DatedInput &in = GetParam().input;
-    const core::DatedResult plan = core::makeDatedPlan(in);
+    const core::PlanResult plan = core::makeDatedPlan(in);
     ASSERT_TRUE(plan.error.empty()) << plan.error.text;
     const auto rows = bankRows(plan);
     const core::StatementFit fit = core::fitStatement(rows);
@@ -157,7 +166,7 @@ TEST_P(FitRecovers, theTermsAndEveryRow)
     EXPECT_TRUE(fit.exact()) << fit.summary;
     EXPECT_EQ(fit.summary, std::to_string(rows.size()) + "/" + std::to_string(rows.size()) + " 行一致");
     const bool prepays = std::any_of(in.adjustments.begin(), in.adjustments.end(),
-                                     [](const auto &a) { return a.kind == DatedKind::prepayment; });
+                                     [](const auto &a) { return a.kind == AdjustmentKind::prepayment; });
     DatedInput expected = in;
     expected.commercialAmount = core::fenText(core::readStatementAmount(in.commercialAmount).fen.value());
     EXPECT_EQ(terms(fit.input, prepays), terms(expected, prepays));
@@ -202,6 +211,26 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"fixedRateChangeThenPayoff",
                 with(loan("400000", "10"), Rounding::carry, DayCount::thirty360, false,
                      {rateChange({2022, 1, 1}, 4'650'000, false), payoff({2024, 6, 12})})},
+        // Converted from the old benchmark rate in 2020: 基准LPR 4.80 (the
+        // 2019-12 quote), the spread keeping the old rate 5.39 = 4.9 x 1.1.
+        FitCase{"lprConvertedBeforeQuotesJanuary", [] {
+                    DatedInput in = lpr(loan("1000000", "30"), 59, Repricing::january);
+                    in.baseLpr = "4.8";
+                    in.firstYear = "2018";
+                    in.firstMonth = "4";
+                    in.disbursed = "2018-03-12";
+                    return with(in, Rounding::carry, DayCount::thirty360, false, {spreadChange(sep2023, 19, false)});
+                }()},
+        // Disbursed under the old rate 4.9 in 2019-05, repriced from 2020-05-10.
+        FitCase{"lprConvertedAnniversaryActual365", [] {
+                    DatedInput in = lpr(loan("800000", "20"), 10, Repricing::anniversary);
+                    in.baseLpr = "4.8";
+                    in.firstYear = "2019";
+                    in.firstMonth = "6";
+                    in.disbursed = "2019-05-10";
+                    in.dueDay = "20";
+                    return with(in, Rounding::half, DayCount::actual365, false, {});
+                }()},
         FitCase{"dueDay31MonthEnds", [] {
                     DatedInput in = loan("300000", "5");
                     in.dueDay = "31";
@@ -215,7 +244,7 @@ TEST(StatementFit, throughTheTextReader)
 {
     const DatedInput in = with(lpr(loan("1000000", "10"), -30, Repricing::january), Rounding::carry,
                                DayCount::thirty360, false, {spreadChange(sep2023, -45, false)});
-    const core::DatedResult plan = core::makeDatedPlan(in);
+    const core::PlanResult plan = core::makeDatedPlan(in);
     std::string tabbed = "期数\t还款日期\t月供\t本金\t利息\t剩余本金\t备注\n";
     std::string pdf = "个人住房贷款还款计划\n借款人：某某\n期次   应还日期      应还利息      应还本金      贷款余额\n";
     for (const auto &r : plan.rows) {
@@ -242,7 +271,7 @@ TEST(StatementFit, throughTheTextReader)
 TEST(StatementFit, aFenOffIsReportedAtItsRow)
 {
     const DatedInput in = loan("1000000", "10");
-    const core::DatedResult plan = core::makeDatedPlan(in);
+    const core::PlanResult plan = core::makeDatedPlan(in);
     auto rows = bankRows(plan);
     *rows[26].interest += 1;
     const core::Reconciliation rec = core::reconcile(rows, in, plan);
@@ -265,7 +294,7 @@ TEST(StatementFit, aFenOffIsReportedAtItsRow)
 // said so, never agreement.
 TEST(StatementFit, noCandidateReproducesIt)
 {
-    const core::DatedResult plan = core::makeDatedPlan(loan("500000", "5"));
+    const core::PlanResult plan = core::makeDatedPlan(loan("500000", "5"));
     auto rows = bankRows(plan);
     for (std::size_t k = 10; k < rows.size(); k += 3)
         *rows[k].interest += static_cast<core::Fen>(k * 37 % 500);
@@ -287,6 +316,44 @@ TEST(StatementFit, rowsItCannotFit)
     prepaid.balance = 0;
     prepaid.kind = core::StatementRowKind::payoff;
     EXPECT_EQ(core::fitStatement(std::vector{prepaid}).error, "找不到分期还款的行");
+}
+
+// Rows from which no single loan's terms can honestly be read: the fit says
+// why instead of fitting terms to them.
+TEST(StatementFit, rowsItRefusesToGuess)
+{
+    auto combined = [](PlanMethod method) {
+        DatedInput in = loan("700000", "30", method);
+        in.fundAmount = "300000";
+        return bankRows(core::makeDatedPlan(in));
+    };
+    auto fromPeriod25 = [] {
+        auto rows = bankRows(core::makeDatedPlan(loan("1000000", "20")));
+        rows.erase(rows.begin(), rows.begin() + 24);
+        return rows;
+    };
+    struct Case {
+        const char *name;
+        std::vector<StatementRow> rows;
+        const char *error; // the fit's error begins so
+    };
+    const Case cases[] = {
+        {"combinedAnnuitySummed", combined(PlanMethod::equalInstalment), "各期利率逐期微小变化"},
+        {"fromPeriod25", fromPeriod25(), "银行还款计划须从第1期开始（此表从第25期开始）"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const core::StatementFit fit = core::fitStatement(c.rows);
+        EXPECT_EQ(fit.error.rfind(c.error, 0), 0u) << fit.error << fit.summary;
+        EXPECT_TRUE(fit.terms.empty());
+        EXPECT_FALSE(fit.exact());
+    }
+    // 等额本金 parts sum to a steady rate: a partial fit that names the cause.
+    const core::StatementFit fit = core::fitStatement(combined(PlanMethod::equalPrincipal));
+    EXPECT_TRUE(fit.error.empty()) << fit.error;
+    EXPECT_FALSE(fit.exact());
+    EXPECT_EQ(fit.summary.rfind("最佳部分拟合", 0), 0u) << fit.summary;
+    EXPECT_NE(fit.summary.find("或是组合贷款（商业+公积金）的合计行，则无法推断"), std::string::npos) << fit.summary;
 }
 
 // The explanation of a first difference: the single other convention or
@@ -323,7 +390,7 @@ TEST(StatementFit, whatWouldMakeItAgree)
 TEST(StatementFit, theProjectionFollowsTheBanksLastRow)
 {
     const DatedInput in = loan("1000000", "30");
-    const core::DatedResult plan = core::makeDatedPlan(in);
+    const core::PlanResult plan = core::makeDatedPlan(in);
     auto rows = bankRows(plan);
     rows.resize(40);
     const core::Reconciliation rec = core::reconcile(rows, in, plan);

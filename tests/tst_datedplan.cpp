@@ -17,7 +17,7 @@
 #include <QDate>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTableView>
@@ -83,10 +83,10 @@ class TestDatedPlan : public ProgramTest
     QString hint() { return shown<QLabel>(plan, "提示")->text(); }
     QStringList entries()
     {
-        auto *list = shown<QListWidget>(plan, "调整列表");
+        auto *list = shown<QListView>(plan, "调整列表");
         QStringList texts;
-        for (int k = 0; k < list->count(); ++k)
-            texts << list->item(k)->data(Qt::AccessibleTextRole).toString();
+        for (int k = 0; k < list->model()->rowCount(); ++k)
+            texts << list->model()->index(k, 0).data(Qt::AccessibleTextRole).toString();
         return texts;
     }
 
@@ -134,9 +134,9 @@ private slots:
         in.adjustments.push_back(*core::readDatedPrepayment("2024-06-01", "500000", core::PrepayStrategy::shortenTerm,
                                                             core::Shortening::keepPayment, core::LoanPart::commercial)
                                       .adjustment);
-        const ui::DatedSnapshot snapshot{in, core::makeDatedPlan(in)};
+        const ui::PlanSnapshot snapshot{in, core::makeDatedPlan(in)};
         const std::vector<ui::ViewEntry> entries =
-            ui::datedView(std::make_shared<const ui::DatedSnapshot>(snapshot), {2024, 5, 1})->entries;
+            ui::datedView(std::make_shared<const ui::PlanSnapshot>(snapshot), {2024, 5, 1})->entries;
         QCOMPARE(entries.size(), std::size_t(1));
         QVERIFY(entries[0].applied);
         const QString taken = QString::fromStdString(core::fenText(snapshot.result.adjustments[0].prepaid, true));
@@ -295,7 +295,7 @@ private slots:
         QCOMPARE(entries(), (QStringList{"2023-09-25 加点调整为 −10 个基点（商业贷款）",
                                          "2024-10-25 加点调整为 −30 个基点 本期已出账（商业贷款）",
                                          "2025-03-04 提前还款 100,000.00元 减少月供（商业贷款）"}));
-        const core::DatedResult &result = plan->datedSnapshot()->result;
+        const core::PlanResult &result = plan->datedSnapshot()->result;
         QVERIFY(result.error.empty());
         const QString expected = QString::fromStdString(core::datedTable(result));
         QStringList lines = expected.split('\n');
@@ -445,9 +445,9 @@ private slots:
         openPlan();
         enterLprLoan();
         const auto rateOn = [this](core::Date day) {
-            const core::DatedResult &r = plan->datedSnapshot()->result;
+            const core::PlanResult &r = plan->datedSnapshot()->result;
             const auto row = std::find_if(r.rows.begin(), r.rows.end(),
-                                          [&](const core::DatedRow &d) { return d.period > 0 && d.date >= day; });
+                                          [&](const core::PlanRow &d) { return d.period > 0 && d.date >= day; });
             return row == r.rows.end() ? core::MicroPercent(0) : row->rate;
         };
         QCOMPARE(rateOn({2027, 2, 1}), 4'050'000);

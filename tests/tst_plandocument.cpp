@@ -13,7 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMimeData>
 #include <QProcess>
 #include <QRadioButton>
@@ -64,7 +64,7 @@ class TestPlanDocument : public QObject, WindowFixture<uitest::HostedPlanWindow>
         enter("ratePeriod", "24");
         enter("newRate", "4.35");
         click("addRateChange");
-        QCOMPARE(child<QListWidget>(window.get(), "adjustmentList")->count(), 4);
+        QCOMPARE(child<QListView>(window.get(), "adjustmentList")->model()->rowCount(), 4);
         for (const core::AdjustmentOutcome &outcome : window->plan().adjustments)
             QVERIFY(outcome.applied);
     }
@@ -190,9 +190,9 @@ private slots:
             *core::readSpreadChange("2028-03-01", "-20", false).adjustment,
             *core::readDatedRateChange("2030-01-01", "2.85", core::LoanPart::fund, true).adjustment,
             *core::readDatedPayoff("2040-01-10", core::LoanPart::fund).adjustment};
-        const core::DatedResult plan = core::makeDatedPlan(in);
+        const core::PlanResult plan = core::makeDatedPlan(in);
         QVERIFY(plan.error.empty());
-        for (const core::DatedOutcome &outcome : plan.adjustments)
+        for (const core::AdjustmentOutcome &outcome : plan.adjustments)
             QVERIFY(outcome.applied);
 
         // Kept beside a periodic list, in the window's dated mode.
@@ -284,7 +284,7 @@ private slots:
               {"kind": "prepayment", "part": "commercial", "period": "12", "amount": "3000"}]})");
         file.close();
         open("坏.ygplan");
-        QCOMPARE(child<QListWidget>(window.get(), "adjustmentList")->count(), 1);
+        QCOMPARE(child<QListView>(window.get(), "adjustmentList")->model()->rowCount(), 1);
         const QString typed = QString::fromStdString(
             core::readPrepayment("abc", "1000", core::PrepayStrategy::shortenTerm, core::LoanPart::commercial)
                 .error.text);

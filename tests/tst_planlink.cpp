@@ -211,7 +211,7 @@ private slots:
         // The repayment as the prepayment window means it, how it shortens included.
         const auto *prepayment = qobject_cast<ui::PrepaymentWindow *>(form);
         const core::PrepaymentPlan meant = core::planOfPrepayment(prepayment->input());
-        QCOMPARE(windows->plan()->snapshot()->input.adjustments.at(0).shortening,
+        QCOMPARE(windows->plan()->snapshot()->periodic().adjustments.at(0).shortening,
                  meant.input.adjustments.at(0).shortening);
         QLabel *notice = nullptr;
         for (auto *label : plan->findChildren<QLabel *>())

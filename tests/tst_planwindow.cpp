@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QRegularExpression>
@@ -91,7 +91,7 @@ class TestPlanWindow : public QObject, WindowFixture<uitest::HostedPlanWindow>
     QLabel *hint() { return named<QLabel>(window.get(), "提示"); }
     QTableView *table() { return named<QTableView>(window.get(), "还款计划表"); }
     ui::PlanChart *chart() { return named<ui::PlanChart>(window.get(), "还款构成图"); }
-    QListWidget *list() { return named<QListWidget>(window.get(), "调整列表"); }
+    QListView *list() { return named<QListView>(window.get(), "调整列表"); }
     QAbstractButton *button(const char *name)
     {
         return named<QAbstractButton>(window.get(), QString::fromUtf8(name));
@@ -102,8 +102,8 @@ class TestPlanWindow : public QObject, WindowFixture<uitest::HostedPlanWindow>
     QStringList entries()
     {
         QStringList texts;
-        for (int k = 0; k < list()->count(); ++k)
-            texts << list()->item(k)->data(Qt::AccessibleTextRole).toString();
+        for (int k = 0; k < list()->model()->rowCount(); ++k)
+            texts << list()->model()->index(k, 0).data(Qt::AccessibleTextRole).toString();
         return texts;
     }
     // The accessible names of the fields marked as wrong.
@@ -641,7 +641,7 @@ private slots:
         enterPublishedLoan();
         addRateChange("13", "4.2");
         addRateChange("300", "3.95");
-        QCOMPARE(list()->count(), 2);
+        QCOMPARE(list()->model()->rowCount(), 2);
         const auto description = [this] {
             return accessible(chart())->text(QAccessible::Description);
         };
@@ -677,7 +677,7 @@ private slots:
         const QImage before = titles();
         addPrepayment("359", "1000");
         addRateChange("360", "4");
-        QCOMPARE(list()->count(), 2);
+        QCOMPARE(list()->model()->rowCount(), 2);
         QCOMPARE(titles(), before);
     }
 
@@ -728,7 +728,7 @@ private slots:
         QCOMPARE(entries(), QStringList({"第36期 提前还款 100,000.00元 缩短期限（商业贷款）",
                                          "第60期 利率调整为 5.5%（商业贷款）"}));
         window->setLoan("1200", "12", "1");
-        QCOMPARE(list()->count(), 0);
+        QCOMPARE(list()->model()->rowCount(), 0);
     }
 
     // Figures from the core's cases (tests/plan_test.cpp, printed by
@@ -790,7 +790,7 @@ private slots:
             addRateChange(period, value);
         checkHint({});
         QCOMPARE(entries(), QStringList({entry}));
-        QVERIFY(!list()->item(0)->data(Qt::ForegroundRole).isValid()); // applied: not greyed
+        QVERIFY(!list()->model()->index(0, 0).data(Qt::ForegroundRole).isValid()); // applied: not greyed
         const char *fields[2][2] = {{"提前还款期数", "提前还款金额"}, {"利率调整期数", "调整后年利率"}};
         for (const char *name : fields[prepayment ? 0 : 1])
             QCOMPARE(text(name), QString()); // ready for the next one
@@ -917,7 +917,7 @@ private slots:
         QCOMPARE(markedFields(), marked);
         for (const QString &name : marked)
             QCOMPARE(accessible(named(window.get(), name))->text(QAccessible::Description), why);
-        QCOMPARE(list()->count(), 0);
+        QCOMPARE(list()->model()->rowCount(), 0);
         QCOMPARE(table()->model()->rowCount(), rows);
         QVERIFY(!headers(table()).contains("提前还款"));
         QCOMPARE(text("节省利息"), QString());
@@ -940,14 +940,14 @@ private slots:
         addPrepayment("36", "100000"); // the plan now ends at row 298 (core case)
         addPrepayment("300", "1");
         checkHint("第300期已超过最后一期（第298期）");
-        QCOMPARE(list()->count(), 1);
+        QCOMPARE(list()->model()->rowCount(), 1);
         QCOMPARE(table()->model()->rowCount(), 298 + 1);
 
         type(field("商业贷款金额"), "12a");
         QVERIFY2(hint()->text().contains("商业贷款金额"), qPrintable(hint()->text()));
         QCOMPARE(table()->model()->rowCount(), 0);
         QVERIFY(!button("添加提前还款")->isEnabled() && !button("添加利率调整")->isEnabled());
-        QCOMPARE(list()->count(), 1);
+        QCOMPARE(list()->model()->rowCount(), 1);
         addRateChange("0", "4"); // not even read while the loan is wrong
         QVERIFY2(hint()->text().contains("商业贷款金额"), qPrintable(hint()->text()));
 
@@ -971,12 +971,12 @@ private slots:
         QVERIFY(!button("删除所选")->isEnabled() && !button("清空调整")->isEnabled());
         addPrepayment("36", "100000");
         addRateChange("60", "5.5");
-        QCOMPARE(list()->count(), 2);
+        QCOMPARE(list()->model()->rowCount(), 2);
         list()->clearSelection();
         QVERIFY(!button("删除所选")->isEnabled() && button("清空调整")->isEnabled());
 
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                          list()->visualItemRect(list()->item(0)).center());
+                          list()->visualRect(list()->model()->index(0, 0)).center());
         QVERIFY(button("删除所选")->isEnabled());
         click("删除所选");
         // What is left is the core's "rate up from 60" case.
@@ -990,10 +990,10 @@ private slots:
         addPrepayment("12", "1000"); // selected once added; Delete in the list removes it
         list()->setFocus();
         QTest::keyClick(list(), Qt::Key_Delete);
-        QCOMPARE(list()->count(), 1);
+        QCOMPARE(list()->model()->rowCount(), 1);
 
         click("清空调整");
-        QCOMPARE(list()->count(), 0);
+        QCOMPARE(list()->model()->rowCount(), 0);
         QVERIFY(!button("删除所选")->isEnabled() && !button("清空调整")->isEnabled());
         QCOMPARE(text("利息总额"), QString("910,615.12元"));
         QCOMPARE(text("节省利息"), QString());
@@ -1009,13 +1009,17 @@ private slots:
         type(field("还款年数"), "2");
         QCOMPARE(entries(), QStringList({entry + "（未应用：第36期已超过最后一期（第24期））"}));
         // Shown in lines that fit the list, the reason on a line of its own.
-        const QStringList lines = list()->item(0)->text().split('\n');
+        const QStringList lines = list()->model()->index(0, 0).data().toString().split('\n');
         QVERIFY2(lines.size() >= 2 && lines.last().endsWith("（第24期））"), qPrintable(lines.join('|')));
         QVERIFY(std::any_of(lines.begin(), lines.end(),
                             [](const QString &l) { return l.startsWith("（未应用："); }));
         for (const QString &line : lines)
             QVERIFY(list()->fontMetrics().horizontalAdvance(line) < list()->viewport()->width());
-        const QVariant grey = list()->item(0)->data(Qt::ForegroundRole);
+        // Its row grew to hold them, though the list kept its one entry.
+        const QModelIndex first = list()->model()->index(0, 0);
+        QTRY_VERIFY(list()->visualRect(first).height() >=
+                    int(lines.size()) * list()->fontMetrics().height());
+        const QVariant grey = list()->model()->index(0, 0).data(Qt::ForegroundRole);
         QVERIFY(grey.isValid());
         QVERIFY(grey.value<QColor>() != list()->palette().color(QPalette::Text));
         QCOMPARE(table()->model()->rowCount(), 24 + 1);
@@ -1026,7 +1030,10 @@ private slots:
 
         type(field("还款年数"), "30");
         QCOMPARE(entries(), QStringList({entry}));
-        QVERIFY(!list()->item(0)->data(Qt::ForegroundRole).isValid());
+        QVERIFY(!list()->model()->index(0, 0).data(Qt::ForegroundRole).isValid());
+        // and shrank back to its own lines.
+        const int shown = int(first.data().toString().count('\n')) + 1;
+        QTRY_VERIFY(list()->visualRect(first).height() < (shown + 1) * list()->fontMetrics().height());
         QCOMPARE(text("利息总额"), QString("680,891.05元"));
         QCOMPARE(text("节省利息"), QString("229,724.07元"));
     }
@@ -1094,7 +1101,7 @@ private slots:
         addPrepayment("48", "50000");
         addPrepayment("60", "50000", "减少月供");
         std::vector<core::Shortening> kept;
-        for (const core::Adjustment &a : window->snapshot()->input.adjustments)
+        for (const core::Adjustment &a : window->snapshot()->periodic().adjustments)
             kept.push_back(a.shortening);
         QCOMPARE(kept, std::vector<core::Shortening>({core::Shortening::keepPayment,
                                                       core::Shortening::wholeMonths,
@@ -1105,7 +1112,7 @@ private slots:
         wholeMonths.shortening = core::Shortening::wholeMonths;
         window->questions.replace = []() { return true; };
         QVERIFY(window->fill({"1000000", "4.9", "30", "2027", "1", {wholeMonths}}));
-        QCOMPARE(window->snapshot()->input.adjustments.at(0).shortening,
+        QCOMPARE(window->snapshot()->periodic().adjustments.at(0).shortening,
                  core::Shortening::wholeMonths);
     }
 
@@ -1138,7 +1145,7 @@ private slots:
         addPrepayment("3", "100");
         answer = false;
         QVERIFY(!window->setLoan("1200", "12", "1"));
-        QCOMPARE(list()->count(), 1);
+        QCOMPARE(list()->model()->rowCount(), 1);
     }
 
     // Today's rates, labelled, per part; choosing one writes a plain rate.
@@ -1146,7 +1153,7 @@ private slots:
     {
         const auto items = [](QComboBox *list) {
             QStringList texts;
-            for (int k = 0; k < list->count(); ++k)
+            for (int k = 0; k < list->model()->rowCount(); ++k)
                 texts << list->itemText(k) + " " + list->itemData(k, Qt::ToolTipRole).toString();
             return texts;
         };
@@ -1204,9 +1211,9 @@ private slots:
         for (int width : {list()->width(), word + 60, word + 30}) {
             list()->setFixedWidth(width);
             QTest::qWait(0);
-            for (int k = 0; k < list()->count(); ++k) {
-                const QString shown = list()->item(k)->text();
-                const QString spoken = list()->item(k)->data(Qt::AccessibleTextRole).toString();
+            for (int k = 0; k < list()->model()->rowCount(); ++k) {
+                const QString shown = list()->model()->index(k, 0).data().toString();
+                const QString spoken = list()->model()->index(k, 0).data(Qt::AccessibleTextRole).toString();
                 QVERIFY2(shown.contains("（商业贷款）"), qPrintable(shown));
                 QCOMPARE(QString(shown).replace('\n', ' '), spoken.left(shown.size()));
             }

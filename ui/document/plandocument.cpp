@@ -42,16 +42,16 @@ planfile::Document documentOf(const QString &name, const PlanState &state)
         entry.period = QString::number(a.period);
         out.adjustments.push_back(std::move(entry));
     }
-    for (const core::DatedAdjustment &a : state.input.adjustments) {
+    for (const core::Adjustment &a : state.input.adjustments) {
         planfile::Adjustment entry;
-        if (a.kind == core::DatedKind::spreadChange) {
+        if (a.kind == core::AdjustmentKind::spreadChange) {
             entry.kind = planfile::Kind::spreadChange;
             entry.part = planfile::Part::commercial;
             entry.spreadBp = QString::number(a.spreadBp);
         } else {
-            entry = entryOf(a, a.kind == core::DatedKind::rateChange);
+            entry = entryOf(a, a.kind == core::AdjustmentKind::rateChange);
         }
-        if (a.kind != core::DatedKind::prepayment)
+        if (a.kind != core::AdjustmentKind::prepayment)
             entry.billed = a.billed;
         entry.date = text(core::dateText(a.date));
         out.adjustments.push_back(std::move(entry));

@@ -120,7 +120,7 @@ PlanInputs planInputs(const planfile::Document &document, QDate today)
     std::stable_sort(p.adjustments.begin(), p.adjustments.end(),
                      [](const core::Adjustment &x, const core::Adjustment &y) { return x.period < y.period; });
     std::stable_sort(d.adjustments.begin(), d.adjustments.end(),
-                     [](const core::DatedAdjustment &x, const core::DatedAdjustment &y) { return x.date < y.date; });
+                     [](const core::Adjustment &x, const core::Adjustment &y) { return x.date < y.date; });
     return out;
 }
 

@@ -287,7 +287,7 @@ void LoanForm::markError(const core::FieldError &error)
             markFieldError(c.widget, c.field->error == error.field ? text : QString());
 }
 
-void LoanForm::showRates(const core::DatedResult &plan)
+void LoanForm::showRates(const core::PlanResult &plan)
 {
     const bool shows = plan.error.empty();
     const auto startRate = [shows](bool has, const std::vector<core::RateStep> &steps) {

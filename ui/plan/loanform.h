@@ -46,7 +46,7 @@ public:
     // The field at fault carries the plan's error; the others none.
     void markError(const core::FieldError &error);
     // The read-only rates the dated plan started at (empty with an error).
-    void showRates(const core::DatedResult &plan);
+    void showRates(const core::PlanResult &plan);
     // The quotes changed: the commercial list's latest rates, and 基准LPR
     // unless the user typed it.
     void quotesChanged();

@@ -11,7 +11,7 @@ namespace ui {
 namespace {
 
 bool byPeriod(const core::Adjustment &a, const core::Adjustment &b) { return a.period < b.period; }
-bool byDate(const core::DatedAdjustment &a, const core::DatedAdjustment &b) { return a.date < b.date; }
+bool byDate(const core::Adjustment &a, const core::Adjustment &b) { return a.date < b.date; }
 
 template <typename T>
 void eraseAt(std::vector<T> &list, int index)
@@ -33,7 +33,7 @@ core::PlanInput PlanSession::input(std::vector<core::Adjustment> adjustments) co
     return in;
 }
 
-core::DatedInput PlanSession::datedInput(std::vector<core::DatedAdjustment> adjustments) const
+core::DatedInput PlanSession::datedInput(std::vector<core::Adjustment> adjustments) const
 {
     core::DatedInput in = form.state().input;
     in.assumedQuotes = quotes.assumed();
@@ -44,8 +44,8 @@ core::DatedInput PlanSession::datedInput(std::vector<core::DatedAdjustment> adju
 PlanState PlanSession::state() const
 {
     PlanState s = form.state();
-    s.input.adjustments = datedCurrent ? datedCurrent->input.adjustments : std::vector<core::DatedAdjustment>{};
-    s.periodicAdjustments = current ? current->input.adjustments : std::vector<core::Adjustment>{};
+    s.input.adjustments = datedCurrent ? datedCurrent->dated().adjustments : std::vector<core::Adjustment>{};
+    s.periodicAdjustments = current ? current->periodic().adjustments : std::vector<core::Adjustment>{};
     return s;
 }
 
@@ -53,7 +53,7 @@ void PlanSession::setState(const PlanState &state)
 {
     form.set(state);
     emit modeSet(state.dated);
-    std::vector<core::DatedAdjustment> datedList = state.input.adjustments;
+    std::vector<core::Adjustment> datedList = state.input.adjustments;
     std::stable_sort(datedList.begin(), datedList.end(), byDate);
     std::vector<core::Adjustment> periodicList = state.periodicAdjustments;
     std::stable_sort(periodicList.begin(), periodicList.end(), byPeriod);
@@ -63,8 +63,8 @@ void PlanSession::setState(const PlanState &state)
         recomputeDated(std::move(datedList));
     } else {
         core::DatedInput next = datedInput(std::move(datedList));
-        core::DatedResult result = core::makeDatedPlan(next);
-        datedCurrent = std::make_shared<const DatedSnapshot>(DatedSnapshot{std::move(next), std::move(result)});
+        core::PlanResult result = core::makeDatedPlan(next);
+        datedCurrent = std::make_shared<const PlanSnapshot>(PlanSnapshot{std::move(next), std::move(result)});
         recomputeWith(std::move(periodicList));
     }
 }
@@ -130,7 +130,7 @@ QString PlanSession::bringBack(const planfile::Document &document)
 
 AdjustmentCounts PlanSession::counts() const
 {
-    return {current->input.adjustments.size(), datedCurrent ? datedCurrent->input.adjustments.size() : 0,
+    return {current->periodic().adjustments.size(), datedCurrent ? datedCurrent->dated().adjustments.size() : 0,
             unreadAdjustments.size()};
 }
 
@@ -151,9 +151,9 @@ void PlanSession::userEdited()
 void PlanSession::recompute()
 {
     if (dated())
-        recomputeDated(datedCurrent ? datedCurrent->input.adjustments : std::vector<core::DatedAdjustment>{});
+        recomputeDated(datedCurrent ? datedCurrent->dated().adjustments : std::vector<core::Adjustment>{});
     else
-        recomputeWith(current ? current->input.adjustments : std::vector<core::Adjustment>{});
+        recomputeWith(current ? current->periodic().adjustments : std::vector<core::Adjustment>{});
 }
 
 void PlanSession::recomputeWith(std::vector<core::Adjustment> adjustments)
@@ -162,28 +162,25 @@ void PlanSession::recomputeWith(std::vector<core::Adjustment> adjustments)
     show(core::makeSnapshot(input(std::move(adjustments))));
 }
 
-void PlanSession::recomputeDated(std::vector<core::DatedAdjustment> adjustments)
+void PlanSession::recomputeDated(std::vector<core::Adjustment> adjustments)
 {
     refusal = quotes.takeNotice();
     core::DatedInput next = datedInput(std::move(adjustments));
-    core::DatedResult result = core::makeDatedPlan(next);
-    show(std::make_shared<const DatedSnapshot>(DatedSnapshot{std::move(next), std::move(result)}));
+    core::PlanResult result = core::makeDatedPlan(next);
+    show(std::make_shared<const PlanSnapshot>(PlanSnapshot{std::move(next), std::move(result)}));
 }
 
 void PlanSession::show(SharedPlan plan)
 {
-    current = std::move(plan);
-    shown = periodicView(current);
-    emit viewShown(*shown);
-    showMessage();
-}
-
-void PlanSession::show(SharedDated plan)
-{
-    datedCurrent = std::move(plan);
-    form.showRates(datedCurrent->result);
-    const QDate day = QDate::currentDate();
-    shown = datedView(datedCurrent, {day.year(), day.month(), day.day()});
+    if (plan->byDate()) {
+        datedCurrent = std::move(plan);
+        form.showRates(datedCurrent->result);
+        const QDate day = QDate::currentDate();
+        shown = datedView(datedCurrent, {day.year(), day.month(), day.day()});
+    } else {
+        current = std::move(plan);
+        shown = periodicView(current);
+    }
     emit viewShown(*shown);
     showMessage();
 }
@@ -209,7 +206,7 @@ std::optional<int> PlanSession::add(const core::Adjustment &adjustment)
         refuse(full);
         return std::nullopt;
     }
-    std::vector<core::Adjustment> adjustments = current->input.adjustments;
+    std::vector<core::Adjustment> adjustments = current->periodic().adjustments;
     const auto at = std::upper_bound(adjustments.begin(), adjustments.end(), adjustment, byPeriod);
     const auto index = std::size_t(at - adjustments.begin());
     adjustments.insert(at, adjustment);
@@ -224,7 +221,7 @@ std::optional<int> PlanSession::add(const core::Adjustment &adjustment)
     return int(index);
 }
 
-std::optional<int> PlanSession::add(const core::DatedAdjustment &adjustment)
+std::optional<int> PlanSession::addDated(const core::Adjustment &adjustment)
 {
     if (!datedCurrent || !datedCurrent->result.error.empty())
         return std::nullopt;
@@ -232,19 +229,19 @@ std::optional<int> PlanSession::add(const core::DatedAdjustment &adjustment)
         refuse(full);
         return std::nullopt;
     }
-    std::vector<core::DatedAdjustment> adjustments = datedCurrent->input.adjustments;
+    std::vector<core::Adjustment> adjustments = datedCurrent->dated().adjustments;
     const auto at = std::upper_bound(adjustments.begin(), adjustments.end(), adjustment, byDate);
     const auto index = std::size_t(at - adjustments.begin());
     adjustments.insert(at, adjustment);
     core::DatedInput next = datedInput(std::move(adjustments));
-    core::DatedResult plan = core::makeDatedPlan(next);
-    if (const core::DatedOutcome &outcome = plan.adjustments[index]; !outcome.applied) {
+    core::PlanResult plan = core::makeDatedPlan(next);
+    if (const core::AdjustmentOutcome &outcome = plan.adjustments[index]; !outcome.applied) {
         refuse(QString::fromStdString(outcome.reason));
         return std::nullopt;
     }
     refusal.clear();
     setEdited(true);
-    show(std::make_shared<const DatedSnapshot>(DatedSnapshot{std::move(next), std::move(plan)}));
+    show(std::make_shared<const PlanSnapshot>(PlanSnapshot{std::move(next), std::move(plan)}));
     return int(index);
 }
 
@@ -252,12 +249,12 @@ void PlanSession::remove(int index)
 {
     setEdited(true);
     if (dated()) {
-        std::vector<core::DatedAdjustment> adjustments = datedCurrent->input.adjustments;
+        std::vector<core::Adjustment> adjustments = datedCurrent->dated().adjustments;
         eraseAt(adjustments, index);
         recomputeDated(std::move(adjustments));
         return;
     }
-    std::vector<core::Adjustment> adjustments = current->input.adjustments;
+    std::vector<core::Adjustment> adjustments = current->periodic().adjustments;
     eraseAt(adjustments, index);
     recomputeWith(std::move(adjustments));
 }

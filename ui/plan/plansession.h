@@ -40,7 +40,7 @@ public:
 
     bool dated() const;
     const SharedPlan &plan() const { return current; }
-    const SharedDated &datedPlan() const { return datedCurrent; }
+    const SharedPlan &datedPlan() const { return datedCurrent; }
     // What the regions show, of the mode shown.
     const SharedView &view() const { return shown; }
     // Every input of both modes, and back: setState recomputes once and
@@ -65,8 +65,8 @@ public:
     void recompute();
     // Adds an adjustment if the plan applies it and says where it went in the
     // list; otherwise 提示 says why and nothing changes.
-    std::optional<int> add(const core::Adjustment &adjustment);
-    std::optional<int> add(const core::DatedAdjustment &adjustment);
+    std::optional<int> add(const core::Adjustment &adjustment);      // by period
+    std::optional<int> addDated(const core::Adjustment &adjustment); // by date
     void remove(int index);
     void clear();
     // 提示: why something was refused, or what came of an action; until the
@@ -86,18 +86,17 @@ signals:
 
 private:
     core::PlanInput input(std::vector<core::Adjustment> adjustments) const;
-    core::DatedInput datedInput(std::vector<core::DatedAdjustment> adjustments) const;
+    core::DatedInput datedInput(std::vector<core::Adjustment> adjustments) const;
     void recomputeWith(std::vector<core::Adjustment> adjustments);
-    void recomputeDated(std::vector<core::DatedAdjustment> adjustments);
-    void show(SharedPlan plan);
-    void show(SharedDated plan);
+    void recomputeDated(std::vector<core::Adjustment> adjustments);
+    void show(SharedPlan plan); // in its mode
     void showMessage();
     AdjustmentCounts counts() const;
 
     LoanForm &form;
     LprQuotes &quotes;
     SharedPlan current;
-    SharedDated datedCurrent;
+    SharedPlan datedCurrent;
     SharedView shown;
     QString refusal;        // why the last adjustment was not added, until the next edit
     QString note;           // the asking window's, shown in 提示 until the plan is edited

@@ -64,7 +64,7 @@ public:
     DocumentActions &documents() { return *documentActions; }
     const core::PlanResult &plan() const { return planSession->plan()->result; }
     const SharedPlan &snapshot() const { return planSession->plan(); }
-    const SharedDated &datedSnapshot() const { return planSession->datedPlan(); }
+    const SharedPlan &datedSnapshot() const { return planSession->datedPlan(); }
     const SharedView &view() const { return planSession->view(); }
 
 signals:
