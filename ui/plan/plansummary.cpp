@@ -15,19 +15,21 @@ namespace ui {
 PlanSummary::PlanSummary()
 {
     setObjectName("planSummary");
-    // Side by side, so that the summaries stay a few rows high above the table.
+    // A few rows high, so that the table below keeps its height; the other
+    // strategy's figures under each part's end, in the second column.
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(createResults());
-    row->addWidget(createOtherStrategy(), 0, Qt::AlignTop);
     row->addStretch(1);
+    auto *second = static_cast<QGridLayout *>(secondColumn->layout());
+    second->addWidget(createOtherStrategy(), second->rowCount(), 0, 1, 3);
 }
 
 QWidget *PlanSummary::createResults()
 {
     auto *box = new QGroupBox(QStringLiteral("结果"));
     box->setObjectName("summaryBox");
-    // Two columns side by side; the second shows only when it has rows.
+    // Two columns side by side.
     auto *columns = new QHBoxLayout(box);
     auto *totals = new QWidget, *rates = new QWidget; // rates: the second column
     columns->addWidget(totals, 0, Qt::AlignTop);
@@ -111,7 +113,6 @@ void PlanSummary::showMode(bool dated, bool combined)
         part->setVisible(combined);
     for (const FormRow &row : {currentRateRow, nextRepricingRow, repricedPaymentRow})
         row.setVisible(dated);
-    secondColumn->setVisible(dated || combined);
     // The dated plan has no other strategy to compare.
     ui.otherBox->setVisible(!dated);
 }
