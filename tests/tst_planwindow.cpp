@@ -62,6 +62,21 @@ QStringList rowTexts(const QTableView *table, int row)
     return texts;
 }
 
+// Whole within every widget that holds it, up to its window: not cut by a
+// scroll area's viewport nor by the window's edge.
+bool shownWhole(const QWidget *w)
+{
+    const QWidget *top = w->window();
+    const QRect rect(w->mapTo(top, QPoint()), w->size());
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (!QRect(p->mapTo(top, QPoint()), p->size()).contains(rect))
+            return false;
+        if (p == top)
+            break;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestPlanWindow : public QObject, WindowFixture<uitest::HostedPlanWindow>
@@ -201,9 +216,10 @@ private slots:
             QVERIFY(named<QLineEdit>(window.get(), result)->isReadOnly());
     }
 
-    // From the last summary through the other strategy's figures and 购房测算
-    // below it, then the adjustments' column in reading order, each option pair one
-    // stop, to the table, and out of it (the arrows move in it) to its buttons.
+    // From the loan's last control through 购房测算 below it, then the
+    // adjustments' column in reading order, each option pair one stop, the
+    // summaries beside it, to the table, and out of it (the arrows move in it)
+    // to its buttons.
     void tabOrderThroughTheAdjustments()
     {
         enterSmallLoan();
@@ -211,19 +227,25 @@ private slots:
         type(field("公积金贷款年利率"), "6");
         addPrepayment("3", "100"); // selects the new entry: every button is enabled
         named<QAbstractButton>(window.get(), "购房测算")->setChecked(true); // it folds away on a small screen
-        named(window.get(), "公积金贷款最后还款年月")->setFocus(Qt::TabFocusReason);
+        named(window.get(), "利率表…")->setFocus(Qt::TabFocusReason);
         QStringList walk;
-        for (int i = 0; i < 24; ++i) {
+        for (int i = 0; i < 30; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             walk << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(walk, QStringList({"otherInterest", "otherLastMonth", "housePriceFold", "housePrice", "downPercent",
-                                    "fundQuota", "downPayment", "loanTotal", // 按房价填入 waits for a price
-                                    "commercialPart",
-                                    "prepayPeriod", "prepayAmount", "shortenTerm", "keepPayment",
-                                    "addPrepayment", "ratePeriod", "newRate", "addRateChange",
-                                    "adjustmentList", "removeAdjustment", "clearAdjustments",
-                                    "savedInterest", "planTable", "copyTable", "saveCsv"}));
+        const QStringList house{"housePriceFold", "housePrice", "downPercent",
+                                "fundQuota", "downPayment", "loanTotal"}; // 按房价填入 waits for a price
+        const QStringList adjustments{"commercialPart", "prepayPeriod", "prepayAmount", "shortenTerm",
+                                      "keepPayment", "addPrepayment", "ratePeriod", "newRate", "addRateChange",
+                                      "adjustmentList", "removeAdjustment", "clearAdjustments", "savedInterest"};
+        const QStringList summaries{"firstPaymentResult", "totalPayment", "totalInterest", "lastMonth",
+                                    "commercialLastMonth", "fundLastMonth", "otherInterest", "otherLastMonth"};
+        const QStringList tableAndButtons{"planTable", "copyTable", "saveCsv"};
+        // The summaries stand above the table, or on a short screen under the loan.
+        const bool underLoan = window->findChild<QWidget *>("inputPane")->isAncestorOf(
+            window->findChild<QWidget *>("planSummary"));
+        QCOMPARE(walk, underLoan ? house + summaries + adjustments + tableAndButtons
+                                 : house + adjustments + summaries + tableAndButtons);
         // Within the table the arrows move the current row.
         table()->setFocus();
         table()->setCurrentIndex(table()->model()->index(0, 0));
@@ -988,7 +1010,7 @@ private slots:
         QCOMPARE(entries(), QStringList({entry + "（未应用：第36期已超过最后一期（第24期））"}));
         // Shown in lines that fit the list, the reason on a line of its own.
         const QStringList lines = list()->model()->index(0, 0).data().toString().split('\n');
-        QVERIFY(lines.size() >= 2 && lines.last().endsWith("（第24期））"));
+        QVERIFY2(lines.size() >= 2 && lines.last().endsWith("（第24期））"), qPrintable(lines.join('|')));
         QVERIFY(std::any_of(lines.begin(), lines.end(),
                             [](const QString &l) { return l.startsWith("（未应用："); }));
         for (const QString &line : lines)
@@ -1301,9 +1323,8 @@ private slots:
     void nothingIsCut()
     {
         QFETCH(bool, dated);
+        const QRect area = window->screen()->availableGeometry();
         enterPublishedLoan();
-        type(field("公积金贷款金额"), "300000");
-        type(field("公积金贷款年利率"), "3.1");
         if (dated) {
             click("按日期计算");
             click("LPR浮动");
@@ -1319,6 +1340,50 @@ private slots:
             addPrepayment("36", "100000");
         }
         QTest::qWait(0);
+        // A single loan's every column whole in the table's viewport, on a
+        // laptop screen at scale 1 and wherever there is more room.
+        const bool laptopOrLarger = area.width() >= 1366 && area.height() >= 728;
+        const auto columnsShown = [this](const char *what) {
+            const QHeaderView *header = table()->horizontalHeader();
+            for (int c = 0; c < table()->model()->columnCount(); ++c) {
+                const QString name = headers(table()).value(c);
+                const int left = header->sectionViewportPosition(c), width = header->sectionSize(c);
+                QVERIFY2(left >= 0 && left + width <= table()->viewport()->width(),
+                         qPrintable(QStringLiteral("%1: %2 at %3..%4 of %5").arg(what, name).arg(left)
+                                        .arg(left + width).arg(table()->viewport()->width())));
+                int need = header->sectionSizeHint(c);
+                for (int r = 0; r < table()->model()->rowCount(); ++r)
+                    need = std::max(need, table()->sizeHintForIndex(table()->model()->index(r, c)).width());
+                QVERIFY2(width >= need,
+                         qPrintable(QStringLiteral("%1: %2 %3 wide").arg(what, name).arg(width)));
+            }
+        };
+        if (laptopOrLarger)
+            columnsShown("single loan");
+        type(field("公积金贷款金额"), "300000");
+        type(field("公积金贷款年利率"), "3.1");
+        QTest::qWait(0);
+        // What an edit comes to and where the next adjustment goes stay in
+        // sight without scrolling; on a larger screen nothing scrolls at all.
+        if (laptopOrLarger) {
+            for (const char *name : {"summaryBox", "adjustmentBox", "adjustmentList"}) {
+                QWidget *w = window->findChild<QWidget *>(name);
+                QVERIFY2(w && w->isVisible() && shownWhole(w),
+                         qPrintable(QStringLiteral("%1 at %2..%3 of %4").arg(name)
+                                        .arg(w->mapTo(window.get(), QPoint()).y())
+                                        .arg(w->mapTo(window.get(), QPoint(0, w->height())).y())
+                                        .arg(window->height())));
+            }
+        }
+        if (area.width() >= 1900 && area.height() >= 1000) {
+            for (auto *scroll : window->findChildren<QAbstractScrollArea *>())
+                if (!qobject_cast<QAbstractItemView *>(scroll) && scroll->isVisible())
+                    QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+            // 按日期计算's combined loan has two rate columns more: under the
+            // wider styles it may scroll sideways.
+            if (!dated)
+                columnsShown("combined loan");
+        }
         for (QWidget *w : window->findChildren<QWidget *>()) {
             if (!w->isVisible() || !(qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
                                      qobject_cast<QAbstractButton *>(w) ||
@@ -1330,7 +1395,8 @@ private slots:
             const QSize need = w->minimumSizeHint();
             QVERIFY2(w->width() >= need.width() && w->height() >= need.height(),
                      qPrintable(QStringLiteral("%1 %2x%3 < %4x%5")
-                                    .arg(w->objectName() + w->accessibleName())
+                                    .arg(w->objectName() + w->accessibleName() + w->metaObject()->className() +
+                                         (qobject_cast<QLabel *>(w) ? qobject_cast<QLabel *>(w)->text() : QString()))
                                     .arg(w->width()).arg(w->height())
                                     .arg(need.width()).arg(need.height())));
             if (auto *edit = qobject_cast<QLineEdit *>(w); edit && edit->isReadOnly())

@@ -137,7 +137,10 @@ QWidget *AdjustmentPanel::createList()
     ui.list = new EntryList;
     ui.list->setObjectName("adjustmentList");
     ui.list->setAccessibleName(QStringLiteral("调整列表"));
-    ui.list->setFixedHeight(8 * fontMetrics().height() + 2 * ui.list->frameWidth());
+    ui.list->setFixedHeight(6 * fontMetrics().height() + 2 * ui.list->frameWidth());
+    // A reason for not applying an entry keeps to one line or two.
+    ui.list->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("（未应用：第36期已超过最后一期（第24期））")) +
+                             2 * ui.list->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
     grid->addWidget(ui.list, 0, 0, 1, 3);
     auto *remove = new QAction(QStringLiteral("删除所选"), ui.list);
     remove->setShortcut(QKeySequence::Delete);

@@ -25,6 +25,7 @@ class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
 class QStackedWidget;
+class QToolButton;
 
 namespace ui {
 
@@ -81,8 +82,9 @@ protected:
 
 private:
     void createUi();
-    QWidget *createInputPane();
-    QWidget *createOutputPane();
+    QWidget *createInputPane(bool shortScreen);
+    QWidget *createOutputPane(bool withSummary);
+    QWidget *scrolling(QWidget *column, const char *name);
     void createFixedConnections();
     void placeOnScreen();
     void showView(const PlanView &view);
@@ -108,6 +110,7 @@ private:
         QStackedWidget *tableOrReconcile;
         ReconcilePane *reconcile;
     } ui{};
+    QToolButton *houseFold = nullptr;
     std::unique_ptr<PlanSession> planSession;
     std::unique_ptr<DocumentActions> documentActions;
 };
