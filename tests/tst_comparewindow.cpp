@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
@@ -237,6 +238,44 @@ private slots:
         QCOMPARE(column(table, 3), QStringList({"1,000,000.00", "4.9%", "30", "等额本息", "5,307.27", "5,307.27",
                                                 "5,304.97", "1,910,614.90", "910,614.90", "0.00", "2054年01月",
                                                 "-0.22"}));
+    }
+
+    // As many scenarios as the store keeps, the longest rate texts among them
+    // (a floating loan, a combined one), are all shown whole side by side on
+    // the screen the window opens on, at 1366 px too.
+    void sixScenariosFitALaptop()
+    {
+        ui::LprQuotes quotes(folder->filePath("quotes.conf"));
+        const auto store = filledStore();
+        QVERIFY(store->add(datedScenario(), "按日期计算").made);
+        Document floating = datedScenario();
+        floating.loan.commercialRateKind = planfile::RateKind::lpr;
+        floating.loan.spreadBp = "-45";
+        floating.loan.fundAmount = "600000";
+        QVERIFY(store->add(floating, "组合贷款 LPR").made);
+        QVERIFY(store->add(adjusted(), "调整").made);
+        QCOMPARE(int(store->all().size()), ui::ScenarioStore::limit);
+        ui::CompareWindow window(*store, quotes);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect screen = window.screen()->availableGeometry();
+        QVERIFY(window.frameGeometry().width() <= screen.width());
+        auto *table = child<QTableView>(&window, "compareTable");
+        const QHeaderView *header = table->horizontalHeader();
+        for (int c = 0; c < ui::ScenarioStore::limit; ++c) {
+            const int right = header->sectionViewportPosition(c) + header->sectionSize(c);
+            QVERIFY2(header->sectionViewportPosition(c) >= 0 && right <= table->viewport()->width(),
+                     qPrintable(QString("column %1 ends at %2 of %3").arg(c).arg(right).arg(table->viewport()->width())));
+            // Whole on its lines: no cell is cut.
+            for (int r = 0; r < table->model()->rowCount(); ++r) {
+                const QModelIndex at = table->model()->index(r, c);
+                for (const QString &line : at.data().toString().split('\n'))
+                    QVERIFY2(table->fontMetrics().horizontalAdvance(line) < header->sectionSize(c), qPrintable(line));
+                QVERIFY2(table->visualRect(at).height() >=
+                             (at.data().toString().count('\n') + 1) * table->fontMetrics().lineSpacing(),
+                         qPrintable(at.data().toString()));
+            }
+        }
     }
 
     // A dated LPR scenario takes the program's assumed quotes, and follows

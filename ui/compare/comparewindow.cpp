@@ -76,6 +76,10 @@ public:
         case Qt::DisplayRole:
             if (!column.error.empty())
                 return index.row() == 0 ? QString::fromStdString(column.error) : QString();
+            // A floating or combined loan's rate is the longest text of a
+            // column: on lines of its own parts, six columns fit a laptop.
+            if (QString text = cellText(cell, row); row == CompareRow::rate && text.contains(QStringLiteral("（")))
+                return text.replace(QStringLiteral(" / "), QStringLiteral("\n")).replace(QStringLiteral("（"), QStringLiteral("\n（"));
             return cellText(cell, row);
         case Qt::ToolTipRole:
             return column.error.empty() ? QVariant() : QString::fromStdString(column.error);
@@ -160,7 +164,7 @@ CompareWindow::CompareWindow(ScenarioStore &store, LprQuotes &quotes) : store(st
 
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 728);
-    const QSize size = QSize(980, 820).boundedTo(area.size() - QSize(16, 40));
+    const QSize size = QSize(std::max(980, widthForAll()), 820).boundedTo(area.size() - QSize(16, 40));
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, area));
 }
 
@@ -205,12 +209,33 @@ void CompareWindow::showScenarios()
     ui.chart->setColumns(columns);
     // Every row shows: the table is as tall as its rows, the chart takes the rest.
     const QHeaderView *rows = ui.table->verticalHeader();
+    // The rate row as tall as its most lines.
+    int lines = 1;
+    for (int c = 0; c < model->columnCount(); ++c)
+        lines = std::max(lines, int(model->index(int(CompareRow::rate), c).data().toString().count('\n')) + 1);
+    ui.table->verticalHeader()->resizeSection(int(CompareRow::rate),
+                                              rows->defaultSectionSize() + (lines - 1) * ui.table->fontMetrics().lineSpacing());
     ui.table->setFixedHeight(ui.table->horizontalHeader()->sizeHint().height() +
-                             core::compareRowCount * rows->defaultSectionSize() + 2 * ui.table->frameWidth() +
+                             (core::compareRowCount - 1) * rows->defaultSectionSize() +
+                             rows->sectionSize(int(CompareRow::rate)) + 2 * ui.table->frameWidth() +
                              ui.table->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     if (!scenarios.empty() && selected >= 0)
         ui.table->selectColumn(std::min(selected, int(scenarios.size()) - 1));
     updateButtons();
+}
+
+// As wide as the store's every scenario side by side, each column as wide
+// as the widest shown (a typical one while there are none).
+int CompareWindow::widthForAll() const
+{
+    int column = ui.table->fontMetrics().horizontalAdvance(QStringLiteral("8,888,888.88元")) + 16;
+    ui.table->resizeColumnsToContents();
+    for (int c = 0; c < model->columnCount(); ++c)
+        column = std::max(column, ui.table->horizontalHeader()->sectionSize(c));
+    const QMargins margins = layout()->contentsMargins();
+    return ui.table->verticalHeader()->sizeHint().width() + ScenarioStore::limit * column +
+           2 * ui.table->frameWidth() + ui.table->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+           margins.left() + margins.right();
 }
 
 int CompareWindow::selectedScenario() const

@@ -45,6 +45,7 @@ public:
     CompareWindow(ScenarioStore &store, LprQuotes &quotes);
 
     // The scenario whose column is selected, or -1.
+    int widthForAll() const;
     int selectedScenario() const;
 
 signals:
