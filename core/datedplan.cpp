@@ -66,39 +66,88 @@ inline int daysInto(const Shared &s, int k, Date start, Date day, bool whole)
 // a loop of its own that keeps its figures in registers. Returns the first
 // period not run (one with an event in it, or last + 1); `ended` when the
 // balance reached 0 in the last one run.
+// Books period k's instalment; true when it cleared the balance.
+template <bool lines>
+inline bool instalmentPeriod(PartRun &run, const Date &due, int k, int last, Fen &balance, Fen &interests,
+                             Fen interest, MicroPercent rate, Fen payment, bool annuity)
+{
+    const Fen principal = k == last ? balance : std::clamp<Fen>(annuity ? payment - interest : payment, 0, balance);
+    balance -= principal;
+    interests += interest;
+    if constexpr (lines) {
+        Entry &entry = run.entries.emplace_back();
+        entry.period = k;
+        entry.date = due;
+        entry.principal = principal;
+        entry.interest = interest;
+        entry.balance = balance;
+        entry.rate = rate;
+    }
+    return balance == 0;
+}
+
+// Whole 30/360 periods while B x rate x 30 fits 60 bits (below some 7 x 10^7
+// yuan at 5%; balances only fall here): no 128-bit product on the path from
+// one balance to the next. As settleOver decides, on the same integers.
+template <bool lines, bool half>
+int narrowPeriods(PartRun &run, const std::vector<Date> &due, int k, int stop, int last, Fen &balance,
+                  std::int64_t &carry, Fen &interests, MicroPercent rate, Fen payment, bool annuity, bool &ended)
+{
+    constexpr std::int64_t d = accrualDivisor;
+    const std::int64_t perPeriod = std::int64_t(rate) * 30;
+    for (; k <= stop; ++k) {
+        const std::int64_t accrued = balance * perPeriod;
+        Fen interest;
+        if constexpr (half) {
+            interest = (2 * accrued + d) / (2 * d);
+        } else {
+            const std::int64_t total = accrued + carry;
+            interest = total / d;
+            carry = total % d;
+        }
+        if (instalmentPeriod<lines>(run, due[static_cast<std::size_t>(k - 1)], k, last, balance, interests, interest,
+                                    rate, payment, annuity)) {
+            ended = true;
+            return k + 1;
+        }
+    }
+    return k;
+}
+
+// Periods k.. with no event before their due date: only the instalment, in
+// a loop of its own that keeps its figures in registers. Returns the first
+// period not run (one with an event in it, or last + 1); `ended` when the
+// balance reached 0 in the last one run.
+template <bool lines>
 int quietPeriods(PartRun &run, const Shared &s, int k, int last, const Date *until, Fen &balanceOut, Wide &carryOut,
                  MicroPercent rate, Fen payment, bool annuity, bool &ended)
 {
     const auto &due = *s.due;
     Fen balance = balanceOut, interests = 0;
-    Wide carry = carryOut;
+    auto carry = static_cast<std::int64_t>(carryOut); // a remainder of the divisor
     const int from = k;
     int stop = last; // the last period due no later than `until`
     if (until)
         stop = std::min<int>(last, static_cast<int>(std::upper_bound(due.begin() + (k - 1), due.end(), *until) - due.begin()));
-    const bool flat = s.dayCount == DayCount::thirty360; // every period after the first 30 days
-    for (; k <= stop; ++k) {
-        const int days = flat && k > 1 ? 30
-                                       : daysInto(s, k, k == 1 ? s.disbursed : due[static_cast<std::size_t>(k - 2)],
-                                                  due[static_cast<std::size_t>(k - 1)], true);
-        const Fen interest = settleInterest(Wide(balance) * rate * days, carry, s);
-        const Fen principal =
-            k == last ? balance : std::clamp<Fen>(annuity ? payment - interest : payment, 0, balance);
-        balance -= principal;
-        interests += interest;
-        Entry &entry = run.entries.emplace_back();
-        entry.period = k;
-        entry.date = due[static_cast<std::size_t>(k - 1)];
-        entry.principal = principal;
-        entry.interest = interest;
-        entry.balance = balance;
-        entry.rate = rate;
-        if (balance == 0) {
+    const bool narrowLoop = s.dayCount == DayCount::thirty360 &&
+                            balance <= (std::int64_t(1) << 60) / std::max<std::int64_t>(std::int64_t(rate) * 30, 1);
+    for (; k <= stop && !(narrowLoop && k > 1); ++k) {
+        const int days = daysInto(s, k, k == 1 ? s.disbursed : due[static_cast<std::size_t>(k - 2)],
+                                  due[static_cast<std::size_t>(k - 1)], true);
+        Wide left = carry;
+        const Fen interest = settleInterest(Wide(balance) * rate * days, left, s);
+        carry = static_cast<std::int64_t>(left);
+        if (instalmentPeriod<lines>(run, due[static_cast<std::size_t>(k - 1)], k, last, balance, interests, interest,
+                                    rate, payment, annuity)) {
             ended = true;
             ++k;
             break;
         }
     }
+    if (!ended && k <= stop)
+        k = s.rounding == Rounding::half
+                ? narrowPeriods<lines, true>(run, due, k, stop, last, balance, carry, interests, rate, payment, annuity, ended)
+                : narrowPeriods<lines, false>(run, due, k, stop, last, balance, carry, interests, rate, payment, annuity, ended);
     if (k > from)
         run.periods = k - 1;
     run.interest += interests;
@@ -160,10 +209,11 @@ int clearingPeriod(Fen balance, MicroPercent rate, Fen m, Wide carry, const Shar
 
 } // namespace
 
-PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<DatedOutcome> *outcomes,
+PartRun dated::runPart(const PartSetup &setup, const Shared &s, OutcomeSink *outcomes, Keep keep,
                        bool swapStrategies)
 {
     PartRun run;
+    const bool lines = keep == Keep::lines;
     const bool annuity = s.method == PlanMethod::equalInstalment;
     const auto &due = *s.due;
     Fen balance = setup.amount;
@@ -173,15 +223,17 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
     Fen payment = annuity ? annuityOf(*s.factors, balance, rate, last, s.rounding) : roundedDivision(balance, last);
     Wide carry = 0;
     bool prepaid = false;
-    run.rates.push_back({s.disbursed, rate});
     const auto &events = setup.events;
-    run.entries.reserve(static_cast<std::size_t>(last) + events.size());
+    if (lines) {
+        run.rates.push_back({s.disbursed, rate});
+        run.entries.reserve(static_cast<std::size_t>(last) + events.size());
+    }
     std::size_t next = 0;
     std::vector<Step> steps;
     auto settle = [&](const Event &e, bool applied, std::string reason, Fen taken = 0, Fen interest = 0,
                       bool cleared = false) {
         if (outcomes && e.adjustment)
-            (*outcomes)[e.index] = {applied, std::move(reason), taken, interest, cleared};
+            outcomes->report(e.index, {applied, std::move(reason), taken, interest, cleared});
     };
     const auto shortens = [&](const DatedAdjustment &a) {
         return (a.strategy == PrepayStrategy::shortenTerm) != swapStrategies;
@@ -213,11 +265,13 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
         if (to == rate)
             return;
         rate = to;
-        run.marks.push_back({e.date, setup.part, kind, to});
-        if (run.rates.back().date == e.date)
-            run.rates.back().rate = to;
-        else
-            run.rates.push_back({e.date, to});
+        if (lines) {
+            run.marks.push_back({e.date, setup.part, kind, to});
+            if (run.rates.back().date == e.date)
+                run.rates.back().rate = to;
+            else
+                run.rates.push_back({e.date, to});
+        }
         steps.push_back({e.adjustment && e.adjustment->billed ? Recompute::billed
                          : prepaid                           ? Recompute::fromEnd
                                                              : Recompute::restart,
@@ -228,8 +282,9 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
     for (int k = 1; k <= last; ++k) {
         if (next == events.size() || !(events[next].date < due[static_cast<std::size_t>(k - 1)])) {
             bool ended = false;
-            k = quietPeriods(run, s, k, last, next < events.size() ? &events[next].date : nullptr, balance, carry,
-                             rate, payment, annuity, ended);
+            const Date *until = next < events.size() ? &events[next].date : nullptr;
+            k = lines ? quietPeriods<true>(run, s, k, last, until, balance, carry, rate, payment, annuity, ended)
+                      : quietPeriods<false>(run, s, k, last, until, balance, carry, rate, payment, annuity, ended);
             if (ended) {
                 endedOn = due[static_cast<std::size_t>(k - 2)];
                 break;
@@ -252,7 +307,8 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
             const MicroPercent before = rate;
             switch (e.kind) {
             case EventKind::repricing: {
-                base = quoteOn(*s.quotes, e.date, s.months).value_or(base);
+                if (e.rate >= 0)
+                    base = e.rate;
                 changeRate(e, std::clamp<MicroPercent>(base + spreadBp * basisPoint, 0, maxRate),
                            RateMarkKind::repricing, before);
                 break;
@@ -315,7 +371,8 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
                                      : a.shortening == Shortening::wholeMonths  ? Recompute::wholeMonths
                                                                                 : Recompute::keep});
                 }
-                run.entries.push_back(row);
+                if (lines)
+                    run.entries.push_back(row);
                 break;
             }
             }
@@ -379,13 +436,15 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
         balance -= principal;
         run.interest += interest;
         // Filled in place: a temporary copied in costs a stalled load per period.
-        Entry &entry = run.entries.emplace_back();
-        entry.period = k;
-        entry.date = end;
-        entry.principal = principal;
-        entry.interest = interest;
-        entry.balance = balance;
-        entry.rate = rate;
+        if (lines) {
+            Entry &entry = run.entries.emplace_back();
+            entry.period = k;
+            entry.date = end;
+            entry.principal = principal;
+            entry.interest = interest;
+            entry.balance = balance;
+            entry.rate = rate;
+        }
         run.periods = k;
         if (following)
             payment = *following;
@@ -400,14 +459,16 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Date
                 last = static_cast<int>(std::min<Fen>(last, k + (balance + payment - 1) / payment));
         }
     }
-    for (; next < events.size(); ++next) {
+    // Worded only where someone reads it: thousands may never come.
+    const std::string beyond = outcomes && s.byPeriod ? "已超过最后一期（" + periodText(run.periods) + "）" : "";
+    for (; outcomes && next < events.size(); ++next) {
         const Event &e = events[next];
         if (s.byPeriod) {
             const int p = e.adjustment->period;
-            if (e.kind == EventKind::prepayment && p == run.periods)
-                settle(e, false, periodText(p) + "还款后已无剩余本金");
-            else
-                settle(e, false, periodText(p) + "已超过最后一期（" + periodText(run.periods) + "）");
+            std::string reason = periodText(p);
+            reason += e.kind == EventKind::prepayment && p == run.periods ? std::string_view("还款后已无剩余本金")
+                                                                          : std::string_view(beyond);
+            settle(e, false, std::move(reason));
         } else if (e.date > due[static_cast<std::size_t>(last - 1)])
             settle(e, false, "晚于" + partName(setup.part) + "最后还款日期" + dateText(due[static_cast<std::size_t>(last - 1)]));
         else
@@ -533,17 +594,22 @@ DatedResult makeDatedPlan(const DatedInput &input)
         if (part)
             sortEvents(part->events, false);
 
+    struct : OutcomeSink {
+        std::vector<DatedOutcome> *to;
+        void report(std::size_t index, DatedOutcome &&outcome) override { (*to)[index] = std::move(outcome); }
+    } outcomes;
+    outcomes.to = &result.adjustments;
     std::optional<PartRun> runs[2];
     Fen interestWithout = 0;
     for (int p = 0; p < 2; ++p) {
         if (!s.parts[p])
             continue;
-        runs[p] = runPart(*s.parts[p], s.shared, &result.adjustments);
+        runs[p] = runPart(*s.parts[p], s.shared, &outcomes);
         const auto &events = s.parts[p]->events;
         if (std::any_of(events.begin(), events.end(), [](const Event &e) { return e.adjustment != nullptr; })) {
             PartSetup plain = *s.parts[p];
             std::erase_if(plain.events, [](const Event &e) { return e.adjustment != nullptr; });
-            interestWithout += runPart(plain, s.shared, nullptr).interest;
+            interestWithout += runPart(plain, s.shared, nullptr, Keep::totals).interest;
         } else {
             interestWithout += runs[p]->interest;
         }

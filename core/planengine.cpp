@@ -5,6 +5,7 @@
 #include "plantext.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
 #include <utility>
 
@@ -53,25 +54,52 @@ void setUp(const LoanRead &loan, PlanMethod method, Setup &s)
 }
 
 // Each adjustment on its part's days, or its outcome says why it never applies.
+// They are placed in the order the run meets them (by row, a row's
+// prepayments before its rate changes, else as given: the order sortEvents
+// gives), counted into place in linear time, so that a run reads the events
+// and what they point at front to back. `inputOf` maps that order back.
 void place(const LoanRead &loan, const std::vector<Adjustment> &adjustments, std::vector<DatedAdjustment> &dated,
-           Setup &s, PlanResult &result)
+           std::vector<std::uint32_t> &inputOf, Setup &s, PlanResult &result)
 {
-    result.adjustments.resize(adjustments.size());
-    dated.reserve(adjustments.size());
-    for (std::size_t k = 0; k < adjustments.size(); ++k) {
+    const std::size_t n = adjustments.size();
+    if (n == 0)
+        return;
+    result.adjustments.resize(n);
+    // A prepayment's row, or the row before a rate change; past the term it
+    // never applies, and any later day will do.
+    const auto rowOf = [&](const Adjustment &a) {
+        return std::min<long long>(a.kind == AdjustmentKind::prepayment ? a.period : a.period - 1, loan.months + 1);
+    };
+    const auto keyOf = [&](const Adjustment &a) {
+        return static_cast<std::size_t>(2 * rowOf(a) + (a.kind == AdjustmentKind::prepayment ? 0 : 1));
+    };
+    std::vector<std::uint32_t> first(2 * static_cast<std::size_t>(loan.months) + 5, 0);
+    std::size_t placed = 0;
+    for (std::size_t k = 0; k < n; ++k) {
         const Adjustment &a = adjustments[k];
         result.adjustments[k].adjustment = a;
-        auto &part = s.parts[a.part == LoanPart::commercial ? 0 : 1];
-        std::string reason = refusal(a, part.has_value());
+        std::string reason = refusal(a, s.parts[a.part == LoanPart::commercial ? 0 : 1].has_value());
         if (!reason.empty()) {
             result.adjustments[k].reason = std::move(reason);
             continue;
         }
+        ++first[keyOf(a) + 1];
+        ++placed;
+    }
+    for (std::size_t key = 1; key < first.size(); ++key)
+        first[key] += first[key - 1];
+    inputOf.resize(placed);
+    for (std::size_t k = 0; k < n; ++k)
+        if (result.adjustments[k].reason.empty())
+            inputOf[first[keyOf(adjustments[k])]++] = static_cast<std::uint32_t>(k);
+
+    dated.reserve(placed);
+    for (std::size_t at = 0; at < placed; ++at) {
+        const Adjustment &a = adjustments[inputOf[at]];
+        auto &part = s.parts[a.part == LoanPart::commercial ? 0 : 1];
         const bool prepayment = a.kind == AdjustmentKind::prepayment;
-        // Past the term it never applies; any later day will do.
-        const long long row = std::min<long long>(prepayment ? a.period : a.period - 1, loan.months + 1);
         dated.push_back({.kind = prepayment ? DatedKind::prepayment : DatedKind::rateChange,
-                         .date = dueOf(loan, row),
+                         .date = dueOf(loan, rowOf(a)),
                          .part = a.part,
                          .amount = a.amount,
                          .wholeBalance = a.wholeBalance,
@@ -80,11 +108,8 @@ void place(const LoanRead &loan, const std::vector<Adjustment> &adjustments, std
                          .rate = a.rate,
                          .period = a.period});
         part->events.push_back(
-            {dated.back().date, prepayment ? EventKind::prepayment : EventKind::rateChange, 0, &dated.back(), k});
+            {dated.back().date, prepayment ? EventKind::prepayment : EventKind::rateChange, 0, &dated.back(), at});
     }
-    for (auto &part : s.parts)
-        if (part)
-            sortEvents(part->events, true);
 }
 
 // A part's lines as the plan's rows: a prepayment goes into the row it follows.
@@ -193,9 +218,24 @@ PlanResult makePlan(const PlanInput &input)
     result.months = loan.months;
     result.years = loan.years;
     std::vector<DatedAdjustment> dated;
-    place(loan, input.adjustments, dated, s, result);
+    std::vector<std::uint32_t> inputOf; // by event order
+    place(loan, input.adjustments, dated, inputOf, s, result);
 
-    std::vector<DatedOutcome> outcomes(input.adjustments.size());
+    // Straight into the result, where the adjustments are in input order.
+    struct : OutcomeSink {
+        PlanResult *result;
+        const std::vector<std::uint32_t> *inputOf;
+        void report(std::size_t index, DatedOutcome &&outcome) override
+        {
+            AdjustmentOutcome &o = result->adjustments[(*inputOf)[index]];
+            o.applied = outcome.applied;
+            o.reason = std::move(outcome.reason);
+            o.prepaid = outcome.prepaid;
+            o.cleared = outcome.cleared;
+        }
+    } outcomes;
+    outcomes.result = &result;
+    outcomes.inputOf = &inputOf;
     result.rows.reserve(static_cast<std::size_t>(loan.months));
     PartRow PlanRow::*slots[2] = {&PlanRow::commercial, &PlanRow::fund};
     PartFacts *facts[2] = {&result.commercial, &result.fund};
@@ -207,15 +247,6 @@ PlanResult makePlan(const PlanInput &input)
         *facts[p] = {true, s.parts[p]->amount, s.parts[p]->rate, run.periods, 0, 0};
         std::tie(facts[p]->lastYear, facts[p]->lastMonth) = monthOf(loan, run.periods);
     }
-    for (std::size_t k = 0; k < outcomes.size(); ++k) {
-        AdjustmentOutcome &o = result.adjustments[k];
-        if (!o.reason.empty())
-            continue;
-        o.applied = outcomes[k].applied;
-        o.reason = std::move(outcomes[k].reason);
-        o.prepaid = outcomes[k].prepaid;
-        o.cleared = outcomes[k].cleared;
-    }
     sumRows(loan, result);
 
     // The plan without adjustments, and with every prepayment's other strategy.
@@ -225,7 +256,8 @@ PlanResult makePlan(const PlanInput &input)
         for (const auto &part : s.parts)
             if (part)
                 result.interestWithoutAdjustments +=
-                    runPart({part->part, part->amount, part->rate, false, 0, 0, {}}, s.shared, nullptr).interest;
+                    runPart({part->part, part->amount, part->rate, false, 0, 0, {}}, s.shared, nullptr, Keep::totals)
+                        .interest;
     }
     result.comparison = comparisonOf(result);
     if (result.hasPrepayment) {
@@ -233,7 +265,7 @@ PlanResult makePlan(const PlanInput &input)
         int periods = 0;
         for (const auto &part : s.parts)
             if (part) {
-                const PartRun run = runPart(*part, s.shared, nullptr, true);
+                const PartRun run = runPart(*part, s.shared, nullptr, Keep::totals, true);
                 other.interest += run.interest;
                 periods = std::max(periods, run.periods);
             }
