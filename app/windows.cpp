@@ -5,6 +5,9 @@
 
 #include "core/prepaymentplan.h"
 #include "ui/common/look.h"
+#include "ui/common/questions.h"
+#include "ui/store/lprquotes.h"
+#include "ui/store/scenarios.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -12,14 +15,15 @@
 
 namespace {
 
-// Makes the window if it is not there, lets `prepare` fill a new one before
-// it shows, then shows it in front. Returns whether it was made just now.
-template <typename W, typename Prepare>
-bool bringUp(QPointer<W> &window, Prepare prepare)
+// Makes the window if it is not there (from `make`), lets `prepare` fill a
+// new one before it shows, then shows it in front. Returns whether it was
+// made just now.
+template <typename W, typename Make, typename Prepare>
+bool bringUp(QPointer<W> &window, Make make, Prepare prepare)
 {
     const bool made = !window;
     if (made) {
-        window = new W;
+        window = make();
         window->setAttribute(Qt::WA_DeleteOnClose);
         // A tool window would not count as one of the program's windows otherwise.
         window->setAttribute(Qt::WA_QuitOnClose);
@@ -29,6 +33,12 @@ bool bringUp(QPointer<W> &window, Prepare prepare)
     window->raise();
     window->activateWindow();
     return made;
+}
+
+template <typename W, typename Prepare>
+bool bringUp(QPointer<W> &window, Prepare prepare)
+{
+    return bringUp(window, [] { return new W; }, prepare);
 }
 
 template <typename W>
@@ -88,8 +98,9 @@ private:
 
 } // namespace
 
-WindowKeeper::WindowKeeper()
-    : notice(std::make_unique<PlanWindowNotice>([this]() -> QWidget * {
+WindowKeeper::WindowKeeper(std::unique_ptr<ui::Questions> given)
+    : questions(given ? std::move(given) : ui::dialogQuestions()),
+      notice(std::make_unique<PlanWindowNotice>([this]() -> QWidget * {
           bringUpPlan();
           return planWindow;
       })),
@@ -102,7 +113,26 @@ WindowKeeper::WindowKeeper()
 {
 }
 
-WindowKeeper::~WindowKeeper() = default;
+// The windows go before the stores they were handed.
+WindowKeeper::~WindowKeeper()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{planWindow, rateTableWindow, compareWindow})
+        delete w;
+}
+
+ui::LprQuotes &WindowKeeper::quotes()
+{
+    if (!lprQuotes)
+        lprQuotes = std::make_unique<ui::LprQuotes>();
+    return *lprQuotes;
+}
+
+ui::ScenarioStore &WindowKeeper::scenarios()
+{
+    if (!scenarioStore)
+        scenarioStore = std::make_unique<ui::ScenarioStore>();
+    return *scenarioStore;
+}
 
 void WindowKeeper::openPlanFiles(const HandedFiles &handed) { files->add(handed); }
 
@@ -130,7 +160,8 @@ void WindowKeeper::showPrepayment()
 
 bool WindowKeeper::bringUpPlan(const std::function<void(ui::PlanWindow *)> &prepare)
 {
-    return bringUp(planWindow, [&](ui::PlanWindow *window) {
+    const auto make = [this] { return new ui::PlanWindow(quotes(), scenarios(), *questions); };
+    return bringUp(planWindow, make, [&](ui::PlanWindow *window) {
         connect(window, &ui::PlanWindow::rateTablesRequested, this, &WindowKeeper::showRateTables);
         connect(window, &ui::PlanWindow::comparisonRequested, this, &WindowKeeper::showComparison);
         if (prepare)
@@ -157,7 +188,11 @@ void WindowKeeper::showPlanFromPrepayment()
         planWindow->fill(request);
 }
 
-void WindowKeeper::showRateTables() { bringUp(rateTableWindow); }
+void WindowKeeper::showRateTables()
+{
+    bringUp(rateTableWindow, [this] { return new ui::RateTableWindow(quotes()); }, [](ui::RateTableWindow *) {});
+}
+
 bool WindowKeeper::openPlanFile(const QString &path)
 {
     bringUpPlan();
@@ -166,7 +201,8 @@ bool WindowKeeper::openPlanFile(const QString &path)
 
 void WindowKeeper::showComparison()
 {
-    bringUp(compareWindow, [this](ui::CompareWindow *window) {
+    const auto make = [this] { return new ui::CompareWindow(scenarios(), quotes()); };
+    bringUp(compareWindow, make, [this](ui::CompareWindow *window) {
         // 载入此方案: into the plan window, which asks first over an edited plan.
         connect(window, &ui::CompareWindow::scenarioChosen, this,
                 [this](const ui::planfile::Document &scenario) {

@@ -37,6 +37,13 @@
 #include <functional>
 #include <memory>
 
+#include "ui/common/questions.h"
+
+namespace ui {
+class LprQuotes;
+class ScenarioStore;
+} // namespace ui
+
 namespace app {
 
 class FailureNotice;
@@ -47,12 +54,21 @@ struct HandedFiles;
 // demand without an owner, is destroyed when closed, and a later demand makes
 // it afresh. Each counts as one of the program's windows, so that the program
 // ends with its last one (Qt's quitOnLastWindowClosed), whatever its kind.
+// It owns what the plan's windows share and hands it to them: the assumed
+// LPR quotes, the kept scenarios (each made when first needed, and read only
+// when first asked) and the questions every box goes through.
 class WindowKeeper : public QObject
 {
     Q_OBJECT
 public:
-    WindowKeeper();
+    // Boxes and file dialogs unless given other questions (tests do).
+    explicit WindowKeeper(std::unique_ptr<ui::Questions> questions = {});
     ~WindowKeeper() override;
+
+    ui::LprQuotes &quotes();
+    ui::ScenarioStore &scenarios();
+    bool quotesMade() const { return lprQuotes != nullptr; }
+    bool scenariosMade() const { return scenarioStore != nullptr; }
 
     void showMain();
     void showCommercialRates();
@@ -87,6 +103,9 @@ private:
     // Made on any path: its requests to the keeper.
     bool bringUpPlan(const std::function<void(ui::PlanWindow *)> &prepare = {});
 
+    std::unique_ptr<ui::Questions> questions;
+    std::unique_ptr<ui::LprQuotes> lprQuotes;
+    std::unique_ptr<ui::ScenarioStore> scenarioStore;
     QPointer<ui::MainWindow> mainWindow;
     QPointer<ui::CommercialRateWindow> commercial;
     QPointer<ui::FundRateWindow> fund;

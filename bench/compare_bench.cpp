@@ -4,6 +4,7 @@
 //   compare_bench --show     # the same window on the screen, to look at
 #include "ui/common/look.h"
 #include "ui/compare/comparewindow.h"
+#include "ui/store/lprquotes.h"
 #include "ui/store/scenarios.h"
 
 #include <QApplication>
@@ -60,7 +61,8 @@ void compareWindow6x360(benchmark::State &state)
     }
     for (auto _ : state) {
         ui::ScenarioStore store(ini);
-        ui::CompareWindow window(&store);
+        ui::LprQuotes quotes(ini);
+        ui::CompareWindow window(store, quotes);
         benchmark::DoNotOptimize(window.grab()); // lays out and paints all of it
     }
 }
@@ -75,7 +77,8 @@ int show(int argc, char *argv[])
     const std::vector<planfile::Document> all = sixScenarios();
     for (int i : {0, 1, 3, 4})
         store.add(all[std::size_t(i)], *all[std::size_t(i)].name);
-    ui::CompareWindow window(&store);
+    ui::LprQuotes quotes(dir.filePath(QStringLiteral("yuegong.conf")));
+    ui::CompareWindow window(store, quotes);
     window.show();
     return app.exec();
 }

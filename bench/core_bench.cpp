@@ -169,11 +169,11 @@ core::DatedInput datedPlan()
         input.assumedQuotes.push_back({{y, 12, 20}, 3'000'000, 3'500'000 - (y % 2) * 150'000 - (y % 7) * 10'000, true});
     for (int k = 0; k < 5; ++k) {
         // Shortening by a few periods at most, so that all 30 repricings come.
-        core::DatedAdjustment prepayment{.date = {2028 + 5 * k, 3, 4}, .amount = k % 2 ? 500'000 : 2'000'000};
+        core::Adjustment prepayment{.date = {2028 + 5 * k, 3, 4}, .amount = k % 2 ? 500'000 : 2'000'000};
         prepayment.strategy = k % 2 ? core::PrepayStrategy::shortenTerm : core::PrepayStrategy::lowerPayment;
         prepayment.shortening = k == 1 ? core::Shortening::wholeMonths : core::Shortening::keepPayment;
         input.adjustments.push_back(prepayment);
-        input.adjustments.push_back({.kind = core::DatedKind::spreadChange,
+        input.adjustments.push_back({.kind = core::AdjustmentKind::spreadChange,
                                      .date = {2030 + 5 * k, 9, 25},
                                      .spreadBp = -40 + 5 * k,
                                      .billed = k % 2 == 1});
@@ -184,7 +184,7 @@ core::DatedInput datedPlan()
 void datedPlan360(benchmark::State &state)
 {
     const core::DatedInput input = datedPlan();
-    const core::DatedResult once = core::makeDatedPlan(input);
+    const core::PlanResult once = core::makeDatedPlan(input);
     if (!once.error.empty() || once.marks.size() < 35)
         state.SkipWithError("not the plan meant");
     for (auto _ : state)
@@ -199,7 +199,7 @@ void datedTable1200Combined(benchmark::State &state)
     core::DatedInput input = datedPlan();
     input.years = "100";
     input.fundAmount = "300000";
-    const core::DatedResult plan = core::makeDatedPlan(input);
+    const core::PlanResult plan = core::makeDatedPlan(input);
     if (!plan.error.empty() || plan.rows.size() < 1200)
         state.SkipWithError("not the plan meant");
     for (auto _ : state)
@@ -304,11 +304,11 @@ std::vector<core::StatementRow> bankRows360(bool spoiled)
     input.settleInterestOnPrepayment = true;
     input.adjustments = {
         {.date = {2022, 5, 5}, .amount = 20'000'000, .strategy = core::PrepayStrategy::lowerPayment},
-        {.kind = core::DatedKind::spreadChange, .date = {2023, 9, 25}, .spreadBp = -45, .billed = true},
+        {.kind = core::AdjustmentKind::spreadChange, .date = {2023, 9, 25}, .spreadBp = -45, .billed = true},
         {.date = {2024, 3, 1}, .amount = 10'000'000}};
-    const core::DatedResult plan = core::makeDatedPlan(input);
+    const core::PlanResult plan = core::makeDatedPlan(input);
     std::vector<core::StatementRow> rows;
-    for (const core::DatedRow &r : plan.rows) {
+    for (const core::PlanRow &r : plan.rows) {
         core::StatementRow b;
         b.date = r.date;
         b.payment = r.payment + r.prepaid;

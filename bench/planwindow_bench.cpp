@@ -7,8 +7,12 @@
 #include "ui/common/look.h"
 #include "ui/classic/mainwindow.h"
 #include "ui/document/planfile.h"
+#include "ui/common/questions.h"
 #include "ui/document/planstate.h"
+#include "ui/plan/documentactions.h"
 #include "ui/plan/planwindow.h"
+#include "ui/store/lprquotes.h"
+#include "ui/store/scenarios.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -76,6 +80,22 @@ void key(QWidget *target, Qt::Key code, const QString &text)
 }
 
 // A 100-year combined loan: 1200 rows with the part columns.
+// The plan window over stores of a folder of its own, with the program's questions.
+struct BenchStores {
+    QTemporaryDir dir;
+    ui::LprQuotes quotes{dir.filePath(QStringLiteral("yuegong.conf"))};
+    ui::ScenarioStore scenarios{dir.filePath(QStringLiteral("yuegong.conf"))};
+    std::unique_ptr<ui::Questions> questions = ui::dialogQuestions();
+};
+BenchStores &stores()
+{
+    static BenchStores kept;
+    return kept;
+}
+struct BenchPlan : ui::PlanWindow {
+    BenchPlan() : ui::PlanWindow(stores().quotes, stores().scenarios, *stores().questions) {}
+};
+
 void enterLongLoan(ui::PlanWindow &w)
 {
     w.findChild<QLineEdit *>("commercialAmount")->setText("1000000");
@@ -149,14 +169,14 @@ std::vector<core::Adjustment> many(const core::Adjustment &kind, int count)
 
 // The same prepayments of 1 yuan in 按日期计算, one every few days from the
 // first due day on.
-std::vector<core::DatedAdjustment> manyDated(int count)
+std::vector<core::Adjustment> manyDated(int count)
 {
-    std::vector<core::DatedAdjustment> list;
+    std::vector<core::Adjustment> list;
     const QDate first(2020, 7, 15);
     const qint64 days = first.daysTo(first.addYears(100)) - 31;
     for (int k = 0; k < count; ++k) {
         const QDate day = first.addDays(qint64(k) * days / count);
-        core::DatedAdjustment a;
+        core::Adjustment a;
         a.date = {day.year(), day.month(), day.day()};
         a.amount = 100;
         a.strategy = core::PrepayStrategy::lowerPayment;
@@ -182,13 +202,13 @@ void keystrokesWithMany()
 {
     for (const int count : {1'000, 5'000, 20'000}) {
         for (const ManyKind &kind : manyKinds) {
-            ui::PlanWindow w;
+            BenchPlan w;
             w.resize(1300, 680);
             w.show();
             enterLongLoan(w);
-            ui::PlanState state = w.state();
+            ui::PlanState state = w.session().state();
             state.periodicAdjustments = many(kind.adjustment, count);
-            w.setState(state);
+            w.session().setState(state);
             QApplication::processEvents();
             auto *field = w.findChild<QLineEdit *>("commercialAmount");
             auto *rows = w.findChild<QTableView *>("planTable");
@@ -199,15 +219,15 @@ void keystrokesWithMany()
                          manyTarget(count));
             std::printf("  (%s)\n", applied(w.plan().adjustments, w.plan().rows.size()).c_str());
         }
-        ui::PlanWindow w;
+        BenchPlan w;
         w.resize(1300, 680);
         w.show();
         enterLongLoan(w);
         w.findChild<QLineEdit *>("disbursed")->setText("2020-06-15");
-        ui::PlanState state = w.state();
+        ui::PlanState state = w.session().state();
         state.dated = true;
         state.input.adjustments = manyDated(count);
-        w.setState(state);
+        w.session().setState(state);
         QApplication::processEvents();
         auto *field = w.findChild<QLineEdit *>("commercialAmount");
         auto *rows = w.findChild<QTableView *>("planTable");
@@ -215,7 +235,7 @@ void keystrokesWithMany()
         field->end(false);
         reportTarget("按日期计算 keystroke, " + std::to_string(count) + " × 减少月供",
                      keystrokes(field, rows, manyRuns(count)), manyTarget(count));
-        const core::DatedResult &plan = w.datedSnapshot()->result;
+        const core::PlanResult &plan = w.datedSnapshot()->result;
         std::printf("  (%s)\n", applied(plan.adjustments, plan.rows.size()).c_str());
     }
 }
@@ -224,22 +244,22 @@ void keystrokesWithMany()
 // into a new window until it is painted.
 void openLargest()
 {
-    ui::PlanWindow source;
+    BenchPlan source;
     enterLongLoan(source);
     source.findChild<QLineEdit *>("disbursed")->setText("2020-06-15");
-    ui::PlanState state = source.state();
+    ui::PlanState state = source.session().state();
     state.periodicAdjustments = many(manyKinds[0].adjustment, int(ui::planfile::listLimit));
     state.input.adjustments = manyDated(int(ui::planfile::listLimit));
-    source.setState(state);
+    source.session().setState(state);
     QTemporaryDir dir;
     const QString file = dir.filePath("最大.ygplan");
-    if (!source.savePlanFile(file))
+    if (!source.documents().savePlanFile(file))
         return;
     const auto size = QFileInfo(file).size();
     reportTarget("plan file of 2 × 20000 adjustments (" + std::to_string(size / 1024) +
                      " KiB) opened in a new window until painted",
                  measure(3, [&] {
-                     ui::PlanWindow w;
+                     BenchPlan w;
                      w.resize(1300, 680);
                      w.openPlanFile(file);
                      w.show();
@@ -262,15 +282,15 @@ int main(int argc, char *argv[])
     main.show();
     QApplication::processEvents();
     const auto makeShowPaint = [] {
-        ui::PlanWindow w;
+        BenchPlan w;
         w.show();
         QApplication::processEvents();
     };
     ok &= report("first plan window made, shown and painted", measure(1, makeShowPaint), 50);
-    ok &= report("window made", measure(30, [] { ui::PlanWindow w; }), 50);
+    ok &= report("window made", measure(30, [] { BenchPlan w; }), 50);
     ok &= report("window made, shown and painted", measure(30, makeShowPaint), 50);
 
-    ui::PlanWindow window;
+    BenchPlan window;
     window.resize(1300, 680); // its size on a real screen; the offscreen one is 800x600
     window.show();
     enterLongLoan(window);
@@ -287,7 +307,7 @@ int main(int argc, char *argv[])
     // The same loan in 按日期计算, its commercial part at LPR + 加点 repriced
     // every 1 January and its fund part following the table.
     {
-        ui::PlanWindow dated;
+        BenchPlan dated;
         dated.resize(1300, 680);
         dated.show();
         enterLongLoan(dated);
@@ -308,7 +328,7 @@ int main(int argc, char *argv[])
 
     // The rate typed on, 4.90 and 4.9 in turn: every adjustment still applies.
     for (int years : {100, 30}) {
-        ui::PlanWindow adjusted;
+        BenchPlan adjusted;
         adjusted.resize(1300, 680);
         adjusted.show();
         adjusted.fill({"1000000", "4.9", QString::number(years), "2027", "1",
@@ -345,21 +365,21 @@ int main(int argc, char *argv[])
     // A file of the 1200-row loan and its twenty adjustments, into a new window
     // until it is painted, and into one on screen until it is repainted.
     {
-        ui::PlanWindow source;
+        BenchPlan source;
         source.fill({"1000000", "4.9", "100", "2027", "1", twentyAdjustments(50)});
         enterLongLoan(source);
         QTemporaryDir dir;
         const QString file = dir.filePath("百年.ygplan");
-        if (!source.savePlanFile(file) || source.plan().rows.size() != 1200)
+        if (!source.documents().savePlanFile(file) || source.plan().rows.size() != 1200)
             return 1;
         ok &= report("1200-row plan file opened in a new window until painted", measure(30, [&] {
-                         ui::PlanWindow w;
+                         BenchPlan w;
                          w.resize(1300, 680);
                          w.openPlanFile(file);
                          w.show();
                          QApplication::processEvents();
                      }), 100);
-        ui::PlanWindow shown;
+        BenchPlan shown;
         shown.resize(1300, 680);
         shown.show();
         QApplication::processEvents();

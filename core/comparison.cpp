@@ -92,20 +92,20 @@ ScenarioColumn periodicColumn(ScenarioColumn column, const PlanInput &input)
                   plan.totals.prepaid, plan.lastYear, plan.lastMonth});
 
     column.balances.reserve(plan.rows.size() + 1);
-    column.balances.push_back({0, first.year, first.month, plan.amount});
+    column.balances.push_back({0, first.date.year, first.date.month, plan.amount});
     for (const PlanRow &row : plan.rows)
-        column.balances.push_back({row.period, row.year, row.month, row.balance});
+        column.balances.push_back({row.period, row.date.year, row.date.month, row.balance});
     return column;
 }
 
 // 加点 in force on `day`: the loan's, or the last spread change applied by then.
-int spreadOn(const DatedInput &input, const DatedResult &plan, Date day)
+int spreadOn(const DatedInput &input, const PlanResult &plan, Date day)
 {
     int spread = static_cast<int>(readField(input.spreadBp, PlanField::spread).value);
     Date since;
     for (std::size_t k = 0; k < input.adjustments.size() && k < plan.adjustments.size(); ++k) {
-        const DatedAdjustment &a = input.adjustments[k];
-        if (a.kind == DatedKind::spreadChange && plan.adjustments[k].applied && a.date <= day &&
+        const Adjustment &a = input.adjustments[k];
+        if (a.kind == AdjustmentKind::spreadChange && plan.adjustments[k].applied && a.date <= day &&
             a.date >= since) {
             spread = a.spreadBp;
             since = a.date;
@@ -116,7 +116,7 @@ int spreadOn(const DatedInput &input, const DatedResult &plan, Date day)
 
 // The rates in force on `today`, which a loan not yet paid out or already
 // ended reads at its first or last day.
-std::string datedRateText(const DatedInput &input, const DatedResult &plan, Date today)
+std::string datedRateText(const DatedInput &input, const PlanResult &plan, Date today)
 {
     const Date day = std::clamp(today, plan.disbursed, plan.lastDue);
     const char *when = today < plan.disbursed ? "放款时" : today > plan.lastDue ? "到期时" : "现";
@@ -138,7 +138,7 @@ std::string datedRateText(const DatedInput &input, const DatedResult &plan, Date
 
 ScenarioColumn datedColumn(ScenarioColumn column, const DatedInput &input, Date today)
 {
-    const DatedResult plan = makeDatedPlan(input);
+    const PlanResult plan = makeDatedPlan(input);
     if (!plan.error.empty() || plan.rows.empty()) {
         column.error = plan.error.empty() ? "没有可比较的还款计划" : plan.error.text;
         return column;
@@ -160,7 +160,7 @@ ScenarioColumn datedColumn(ScenarioColumn column, const DatedInput &input, Date 
     column.balances.reserve(plan.rows.size() + 1);
     column.balances.push_back({0, plan.disbursed.year, plan.disbursed.month, f.amount});
     bool first = true;
-    for (const DatedRow &row : plan.rows) {
+    for (const PlanRow &row : plan.rows) {
         if (row.period == 0)
             continue;
         f.first = first ? row.payment : f.first;
@@ -169,7 +169,7 @@ ScenarioColumn datedColumn(ScenarioColumn column, const DatedInput &input, Date 
         first = false;
         column.balances.push_back({row.period, row.date.year, row.date.month, row.balance});
     }
-    const DatedRow &end = plan.rows.back();
+    const PlanRow &end = plan.rows.back();
     if (end.period == 0) // paid off after the last instalment
         column.balances.push_back(
             {column.balances.back().period + 1, end.date.year, end.date.month, end.balance});

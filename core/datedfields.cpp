@@ -1,4 +1,5 @@
 #include "datedsetup.h"
+#include "planfields.h"
 
 #include <algorithm>
 #include <utility>
@@ -43,7 +44,7 @@ std::vector<Date> repricingDays(Date from, Date until, Repricing repricing)
 
 bool readInput(const DatedInput &in, Setup &s)
 {
-    DatedResult &r = s.result;
+    PlanResult &r = s.result;
     auto fail = [&r](FieldError error) {
         r.error = std::move(error);
         return false;
@@ -116,10 +117,13 @@ bool readInput(const DatedInput &in, Setup &s)
     r.hasFund = s.parts[1].has_value();
     r.combined = r.hasCommercial && r.hasFund;
     r.commercialLpr = r.hasCommercial && lpr;
+    r.amount = loan.commercial + loan.fund;
+    r.months = loan.months;
+    r.years = loan.years;
     return true;
 }
 
-std::string refusal(const DatedAdjustment &a, const Setup &s)
+std::string refusal(const Adjustment &a, const Setup &s)
 {
     const auto &part = s.parts[a.part == LoanPart::commercial ? 0 : 1];
     if (!part)
@@ -129,17 +133,17 @@ std::string refusal(const DatedAdjustment &a, const Setup &s)
     if (a.date <= s.shared.disbursed)
         return "日期须晚于放款日期" + dateText(s.shared.disbursed);
     switch (a.kind) {
-    case DatedKind::prepayment:
+    case AdjustmentKind::prepayment:
         if (!a.wholeBalance && a.amount <= 0)
             return "提前还款金额须大于0";
         break;
-    case DatedKind::rateChange:
+    case AdjustmentKind::rateChange:
         if (part->lpr)
             return "商业贷款为LPR浮动利率，请调整加点";
         if (a.rate < 0 || a.rate > maxRate)
             return "调整后年利率须在0至100%之间";
         break;
-    case DatedKind::spreadChange:
+    case AdjustmentKind::spreadChange:
         if (!part->lpr)
             return partName(a.part) + "不是LPR浮动利率";
         if (a.spreadBp < -500 || a.spreadBp > 500)
@@ -155,7 +159,7 @@ namespace {
 
 // The adjustment `a` on the day `text` reads to (a.date comes from here), or
 // the date's error.
-DatedAdjustmentRead onDate(std::string_view text, PlanField field, DatedAdjustment a)
+DatedAdjustmentRead onDate(std::string_view text, PlanField field, Adjustment a)
 {
     const DateFieldRead d = readDateField(text, field);
     if (!d.date)
@@ -182,34 +186,34 @@ DatedAdjustmentRead withNumber(DatedAdjustmentRead read, std::string_view text, 
 DatedAdjustmentRead readDatedPrepayment(std::string_view date, std::string_view amount, PrepayStrategy strategy,
                                         Shortening shortening, LoanPart part)
 {
-    const DatedAdjustment a{.kind = DatedKind::prepayment,
+    const Adjustment a{.kind = AdjustmentKind::prepayment,
                             .date = {},
                             .part = part,
                             .strategy = strategy,
                             .shortening = shortening};
     return withNumber(onDate(date, PlanField::prepaymentDate, a), amount, PlanField::prepaymentAmount,
-                      [](DatedAdjustment &read, std::int64_t v) { read.amount = v; });
+                      [](Adjustment &read, std::int64_t v) { read.amount = v; });
 }
 
 DatedAdjustmentRead readDatedPayoff(std::string_view date, LoanPart part)
 {
-    const DatedAdjustment a{.kind = DatedKind::prepayment, .date = {}, .part = part, .wholeBalance = true};
+    const Adjustment a{.kind = AdjustmentKind::prepayment, .date = {}, .part = part, .wholeBalance = true};
     return onDate(date, PlanField::prepaymentDate, a);
 }
 
 DatedAdjustmentRead readDatedRateChange(std::string_view date, std::string_view rate, LoanPart part, bool billed)
 {
-    const DatedAdjustment a{.kind = DatedKind::rateChange, .date = {}, .part = part, .billed = billed};
+    const Adjustment a{.kind = AdjustmentKind::rateChange, .date = {}, .part = part, .billed = billed};
     return withNumber(onDate(date, PlanField::rateChangeDate, a), rate, PlanField::newRate,
-                      [](DatedAdjustment &read, std::int64_t v) { read.rate = v; });
+                      [](Adjustment &read, std::int64_t v) { read.rate = v; });
 }
 
 DatedAdjustmentRead readSpreadChange(std::string_view date, std::string_view spread, bool billed)
 {
-    const DatedAdjustment a{
-        .kind = DatedKind::spreadChange, .date = {}, .part = LoanPart::commercial, .billed = billed};
+    const Adjustment a{
+        .kind = AdjustmentKind::spreadChange, .date = {}, .part = LoanPart::commercial, .billed = billed};
     return withNumber(onDate(date, PlanField::rateChangeDate, a), spread, PlanField::newSpread,
-                      [](DatedAdjustment &read, std::int64_t v) { read.spreadBp = static_cast<int>(v); });
+                      [](Adjustment &read, std::int64_t v) { read.spreadBp = static_cast<int>(v); });
 }
 
 } // namespace core

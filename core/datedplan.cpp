@@ -62,10 +62,6 @@ inline int daysInto(const Shared &s, int k, Date start, Date day, bool whole)
     return whole ? 30 : std::min(days30E360(start, day), 30);
 }
 
-// Periods k.. with no event before their due date: only the instalment, in
-// a loop of its own that keeps its figures in registers. Returns the first
-// period not run (one with an event in it, or last + 1); `ended` when the
-// balance reached 0 in the last one run.
 // Books period k's instalment; true when it cleared the balance.
 template <bool lines>
 inline bool instalmentPeriod(PartRun &run, const Date &due, int k, int last, Fen &balance, Fen &interests,
@@ -209,7 +205,7 @@ int clearingPeriod(Fen balance, MicroPercent rate, Fen m, Wide carry, const Shar
 
 } // namespace
 
-PartRun dated::runPart(const PartSetup &setup, const Shared &s, OutcomeSink *outcomes, Keep keep,
+PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<AdjustmentOutcome> *outcomes, Keep keep,
                        bool swapStrategies)
 {
     PartRun run;
@@ -232,17 +228,23 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, OutcomeSink *out
     std::vector<Step> steps;
     auto settle = [&](const Event &e, bool applied, std::string reason, Fen taken = 0, Fen interest = 0,
                       bool cleared = false) {
-        if (outcomes && e.adjustment)
-            outcomes->report(e.index, {applied, std::move(reason), taken, interest, cleared});
+        if (outcomes && e.adjustment) {
+            AdjustmentOutcome &o = (*outcomes)[e.index];
+            o.applied = applied;
+            o.reason = std::move(reason);
+            o.prepaid = taken;
+            o.interest = interest;
+            o.cleared = cleared;
+        }
     };
-    const auto shortens = [&](const DatedAdjustment &a) {
+    const auto shortens = [&](const Adjustment &a) {
         return (a.strategy == PrepayStrategy::shortenTerm) != swapStrategies;
     };
     const auto instalment = [&](Fen from, int periods) {
         return annuity ? annuityOf(*s.factors, from, rate, periods, s.rounding) : roundedDivision(from, periods);
     };
     // On whole months a prepayment after period `after` takes effect at once.
-    const auto prepaidAfter = [&](const DatedAdjustment &a, int after) {
+    const auto prepaidAfter = [&](const Adjustment &a, int after) {
         if (!shortens(a)) {
             payment = instalment(balance, last - after);
         } else if (a.shortening == Shortening::wholeMonths) {
@@ -338,7 +340,7 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, OutcomeSink *out
                 settle(e, true, {});
                 break;
             case EventKind::prepayment: {
-                const DatedAdjustment &a = *e.adjustment;
+                const Adjustment &a = *e.adjustment;
                 Fen interest = 0; // settled out of the amount
                 if (s.settleOnPrepayment) {
                     Wide left = carry;
@@ -496,9 +498,9 @@ int rank(const Event &e)
 // The parts' lines as rows by date: an instalment before a prepayment on its day.
 // Each row is written where it stays: a row built aside and copied in stalls
 // on its own stores.
-std::vector<DatedRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], const MicroPercent rates[2])
+std::vector<PlanRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], const MicroPercent rates[2])
 {
-    std::vector<DatedRow> rows;
+    std::vector<PlanRow> rows;
     if (!runs[0] != !runs[1]) {
         // One part: a row for each of its lines.
         const int p = runs[0] ? 0 : 1;
@@ -506,8 +508,8 @@ std::vector<DatedRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], co
         rows.resize(entries.size());
         for (std::size_t k = 0; k < entries.size(); ++k) {
             const Entry &e = entries[k];
-            DatedRow &row = rows[k];
-            DatedPartRow &slot = p == 0 ? row.commercial : row.fund;
+            PlanRow &row = rows[k];
+            PartRow &slot = p == 0 ? row.commercial : row.fund;
             slot.active = true;
             row.principal = slot.principal = e.principal;
             row.interest = slot.interest = e.interest;
@@ -538,10 +540,10 @@ std::vector<DatedRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], co
         if (!heads[0] && !heads[1])
             break;
         const auto first = !heads[0] ? key(*heads[1]) : !heads[1] ? key(*heads[0]) : std::min(key(*heads[0]), key(*heads[1]));
-        DatedRow &row = rows[n++];
-        DatedPartRow *slots[2] = {&row.commercial, &row.fund};
+        PlanRow &row = rows[n++];
+        PartRow *slots[2] = {&row.commercial, &row.fund};
         for (int p = 0; p < 2; ++p) {
-            DatedPartRow &slot = *slots[p];
+            PartRow &slot = *slots[p];
             if (heads[p] && key(*heads[p]) == first) {
                 const Entry &e = *heads[p];
                 slot.active = true;
@@ -570,23 +572,24 @@ std::vector<DatedRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], co
 
 } // namespace
 
-DatedResult makeDatedPlan(const DatedInput &input)
+PlanResult makeDatedPlan(const DatedInput &input)
 {
     Setup s;
     if (!readInput(input, s))
         return std::move(s.result);
-    DatedResult &result = s.result;
+    PlanResult &result = s.result;
     const auto &adjustments = input.adjustments;
     result.adjustments.resize(adjustments.size());
     for (std::size_t k = 0; k < adjustments.size(); ++k) {
-        const DatedAdjustment &a = adjustments[k];
+        const Adjustment &a = adjustments[k];
+        result.adjustments[k].adjustment = a;
         std::string reason = refusal(a, s);
         if (!reason.empty()) {
             result.adjustments[k].reason = std::move(reason);
             continue;
         }
-        const EventKind kind = a.kind == DatedKind::prepayment   ? EventKind::prepayment
-                               : a.kind == DatedKind::rateChange ? EventKind::rateChange
+        const EventKind kind = a.kind == AdjustmentKind::prepayment   ? EventKind::prepayment
+                               : a.kind == AdjustmentKind::rateChange ? EventKind::rateChange
                                                                  : EventKind::spreadChange;
         s.parts[a.part == LoanPart::commercial ? 0 : 1]->events.push_back({a.date, kind, 0, &a, k});
     }
@@ -594,17 +597,12 @@ DatedResult makeDatedPlan(const DatedInput &input)
         if (part)
             sortEvents(part->events, false);
 
-    struct : OutcomeSink {
-        std::vector<DatedOutcome> *to;
-        void report(std::size_t index, DatedOutcome &&outcome) override { (*to)[index] = std::move(outcome); }
-    } outcomes;
-    outcomes.to = &result.adjustments;
     std::optional<PartRun> runs[2];
     Fen interestWithout = 0;
     for (int p = 0; p < 2; ++p) {
         if (!s.parts[p])
             continue;
-        runs[p] = runPart(*s.parts[p], s.shared, &outcomes);
+        runs[p] = runPart(*s.parts[p], s.shared, &result.adjustments);
         const auto &events = s.parts[p]->events;
         if (std::any_of(events.begin(), events.end(), [](const Event &e) { return e.adjustment != nullptr; })) {
             PartSetup plain = *s.parts[p];
@@ -621,7 +619,7 @@ DatedResult makeDatedPlan(const DatedInput &input)
     result.rows = mergeRows(view, amounts, rates);
     // Summed in registers: sums kept in the totals row wait on their own stores.
     Fen principal = 0, interest = 0, prepaid = 0, sums[2][3] = {};
-    for (const DatedRow &row : result.rows) {
+    for (const PlanRow &row : result.rows) {
         principal += row.principal;
         interest += row.interest;
         prepaid += row.prepaid;
@@ -632,7 +630,7 @@ DatedResult makeDatedPlan(const DatedInput &input)
         sums[1][1] += row.fund.interest;
         sums[1][2] += row.fund.prepaid;
     }
-    DatedRow &t = result.totals;
+    PlanRow &t = result.totals;
     t.payment = principal + interest;
     t.principal = principal;
     t.interest = interest;
@@ -643,11 +641,18 @@ DatedResult makeDatedPlan(const DatedInput &input)
         sum->prepaid = sums[p][2];
     }
     result.lastDue = result.rows.back().date;
+    result.lastYear = result.lastDue.year;
+    result.lastMonth = result.lastDue.month;
+    result.anyApplied = std::any_of(result.adjustments.begin(), result.adjustments.end(),
+                                    [](const AdjustmentOutcome &o) { return o.applied; });
     result.hasPrepayment = t.prepaid > 0;
     result.interestWithoutAdjustments = interestWithout;
     for (int p = 0; p < 2; ++p) {
         if (!runs[p])
             continue;
+        const Date last = runs[p]->entries.empty() ? result.disbursed : runs[p]->entries.back().date;
+        (p == 0 ? result.commercial : result.fund) = {true, amounts[p], rates[p], runs[p]->periods, last.year,
+                                                       last.month};
         result.marks.insert(result.marks.end(), runs[p]->marks.begin(), runs[p]->marks.end());
         (p == 0 ? result.commercialRates : result.fundRates) = std::move(runs[p]->rates);
     }
@@ -680,12 +685,12 @@ void dated::sortEvents(std::vector<Event> &events, bool byPeriod)
     });
 }
 
-RatesOn ratesOn(const DatedResult &plan, Date day)
+RatesOn ratesOn(const PlanResult &plan, Date day)
 {
     return {rateOn(plan.commercialRates, day), rateOn(plan.fundRates, day)};
 }
 
-std::optional<NextRepricing> nextRepricing(const DatedResult &plan, Date day)
+std::optional<NextRepricing> nextRepricing(const PlanResult &plan, Date day)
 {
     if (!plan.error.empty() || !plan.commercialLpr)
         return std::nullopt;
@@ -694,7 +699,7 @@ std::optional<NextRepricing> nextRepricing(const DatedResult &plan, Date day)
     if (d == days.end())
         return std::nullopt;
     const auto row = std::find_if(plan.rows.begin(), plan.rows.end(),
-                                  [&](const DatedRow &r) { return r.period > 0 && r.date > *d; });
+                                  [&](const PlanRow &r) { return r.period > 0 && r.date > *d; });
     if (row == plan.rows.end())
         return std::nullopt;
     return NextRepricing{*d, *rateOn(plan.commercialRates, *d), row->date, row->payment};

@@ -59,26 +59,7 @@ namespace core {
 enum class RateKind { fixed, lpr };             // 固定利率, LPR浮动
 enum class Repricing { january, anniversary };  // 每年1月1日, 放款日对应日
 enum class Rounding { carry, half };            // 截位结转, 四舍五入
-enum class DatedKind { prepayment, rateChange, spreadChange };
 enum class DayCount { thirty360, actual360, actual365 }; // 30/360, 实际天数/360, 实际天数/365
-
-// One prepayment, rate change (a fixed or fund part) or spread change (the
-// commercial LPR part) on a date.
-struct DatedAdjustment {
-    DatedKind kind = DatedKind::prepayment;
-    Date date;
-    LoanPart part = LoanPart::commercial;
-    Fen amount = 0;            // prepayment
-    bool wholeBalance = false; // prepayment of whatever is left: the part ends that day
-    PrepayStrategy strategy = PrepayStrategy::shortenTerm;
-    Shortening shortening = Shortening::keepPayment;
-    MicroPercent rate = 0; // rate change
-    int spreadBp = 0;      // spread change, basis points
-    bool billed = false;   // 本期已出账: the period's instalment was already billed
-    // On whole months of the periodic plan, the row it belongs to (its date is
-    // that row's due date, or the one before for a rate change); 0 otherwise.
-    int period = 0;
-};
 
 struct DatedInput {
     // As in PlanInput; commercialRate is read only for a fixed commercial
@@ -95,77 +76,18 @@ struct DatedInput {
     bool fundFollowsTable = true;
     Rounding rounding = Rounding::carry;
     std::vector<LprQuote> assumedQuotes; // added to the published ones
-    std::vector<DatedAdjustment> adjustments;
+    std::vector<Adjustment> adjustments;
     DayCount dayCount = DayCount::thirty360;
     bool settleInterestOnPrepayment = false; // 提前还款时结清利息
 };
 
-struct DatedPartRow {
-    bool active = false; // the part has a figure in this row
-    Fen principal = 0, interest = 0, prepaid = 0, balance = 0; // balance after the row
-    MicroPercent rate = 0; // in force at the row's date
-    bool operator==(const DatedPartRow &) const = default;
-};
-
-// An instalment (period > 0) or a prepayment (period 0). A prepayment's
-// payment, principal and interest are 0, except the interest it settles (a
-// pay-off's, or any under 提前还款时结清利息), in payment and interest; what
-// it repays is in prepaid. For a single loan, rate is its part's.
-struct DatedRow {
-    int period = 0;
-    Date date;
-    Fen payment = 0, principal = 0, interest = 0, prepaid = 0, balance = 0;
-    MicroPercent rate = 0;
-    DatedPartRow commercial, fund;
-    bool operator==(const DatedRow &) const = default;
-};
-
-struct DatedOutcome {
-    bool applied = false;
-    std::string reason; // when not applied: why, in words
-    Fen prepaid = 0;    // what a prepayment took off
-    Fen interest = 0;   // and the interest it settled out of its amount first
-    bool cleared = false; // a prepayment that took the part's whole balance
-};
-
-// A rate that changed, for the chart's marks.
-enum class RateMarkKind { repricing, spreadChange, rateChange, fundTable };
-struct RateMark {
-    Date date;
-    LoanPart part = LoanPart::commercial;
-    RateMarkKind kind = RateMarkKind::repricing;
-    MicroPercent rate = 0; // from that day
-};
-
-// A part's rate from each date on (the first at 放款日期).
-struct RateStep {
-    Date date;
-    MicroPercent rate = 0;
-};
-
-struct DatedResult {
-    FieldError error; // empty when the plan is valid; otherwise all else is empty
-    bool combined = false, hasPrepayment = false;
-    bool hasCommercial = false, hasFund = false;
-    bool commercialLpr = false;
-    Date disbursed;
-    std::vector<DatedRow> rows; // in date order
-    DatedRow totals;            // sums; period, date, balances and rates 0
-    Date lastDue;
-    std::vector<DatedOutcome> adjustments; // in the input's order
-    std::vector<RateMark> marks;           // in date order
-    std::vector<RateStep> commercialRates, fundRates;
-    std::vector<Date> repricingDays; // the LPR part's, applied or not, while it runs
-    Fen interestWithoutAdjustments = 0;
-};
-
-DatedResult makeDatedPlan(const DatedInput &input);
+PlanResult makeDatedPlan(const DatedInput &input);
 
 // 当前执行利率: each present part's rate in force on `day`.
 struct RatesOn {
     std::optional<MicroPercent> commercial, fund;
 };
-RatesOn ratesOn(const DatedResult &plan, Date day);
+RatesOn ratesOn(const PlanResult &plan, Date day);
 
 // 下次重定价: the first repricing day after `day` and the first instalment
 // due after it, the LPR staying as known.
@@ -175,20 +97,20 @@ struct NextRepricing {
     Date due;
     Fen payment = 0; // that row's 月供
 };
-std::optional<NextRepricing> nextRepricing(const DatedResult &plan, Date day);
+std::optional<NextRepricing> nextRepricing(const PlanResult &plan, Date day);
 
 // The adjustment in words: "2024-03-04 提前还款 100,000.00元 缩短期限（商业贷款）",
 // "2024-01-01 加点调整为 −30 个基点 本期已出账（商业贷款）",
 // "2025-06-01 利率调整为 3.1%（公积金贷款）", "2025-06-01 提前还清全部剩余本金（商业贷款）".
-std::string describeDated(const DatedAdjustment &adjustment);
+std::string describeDated(const Adjustment &adjustment);
 // As applied: a prepayment that cleared its part says what it took,
 // "2030-04-27 提前还款 812,345.67元 已还清（商业贷款）"; any other as described.
-std::string describeDated(const DatedAdjustment &adjustment, const DatedOutcome &outcome);
+std::string describeDated(const Adjustment &adjustment, const AdjustmentOutcome &outcome);
 
 // Adjustments from their fields' texts, or the error naming the field
 // (提前还款日期, 提前还款金额, 利率调整日期, 调整后年利率, 调整后加点).
 struct DatedAdjustmentRead {
-    std::optional<DatedAdjustment> adjustment;
+    std::optional<Adjustment> adjustment;
     FieldError error;
 };
 DatedAdjustmentRead readDatedPrepayment(std::string_view date, std::string_view amount, PrepayStrategy strategy,
@@ -199,23 +121,17 @@ DatedAdjustmentRead readSpreadChange(std::string_view date, std::string_view spr
 
 // ---- the table's columns -------------------------------------------------------
 
-using DatedColumn = TableColumn<DatedRow>;
-
 // The columns of `plan`, in order: 期数 还款日期 月供 本金 利息 提前还款 剩余本金
 // 年利率, or for a combined loan 期数 还款日期 月供 本金 利息 提前还款 剩余本金
 // 商业贷款本金 商业贷款利息 公积金贷款本金 公积金贷款利息 商业贷款年利率
 // 公积金贷款年利率. 期数 is empty in a prepayment's row, a part's rate once the
 // part has ended. Empty for a plan with an error.
-std::vector<DatedColumn> datedColumns(const DatedResult &plan);
-
-// A cell as the table writes it; for the totals row (plan.totals), 期数
-// reads 合计 and 还款日期, 剩余本金 and the rates are empty.
-std::string cellText(const DatedColumn &column, const DatedRow &row, bool totals = false);
+std::vector<PlanColumn> datedColumns(const PlanResult &plan);
 
 // The plan as lines of cells separated by `separator`, each ending "\n": the
 // titles of datedColumns, a line a row, last the totals row. Empty for a plan
 // with an error.
-std::string datedTable(const DatedResult &plan, char separator = '\t');
+std::string datedTable(const PlanResult &plan, char separator = '\t');
 
 // The loan fields both plans share, from one input to the other; the
 // adjustments and the dated fields stay as they are.

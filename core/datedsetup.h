@@ -21,7 +21,7 @@ struct Event {
     Date date;
     EventKind kind = EventKind::rateChange;
     MicroPercent rate = 0; // fund table: the new rate; repricing: the quote that day, -1 if none is known
-    const DatedAdjustment *adjustment = nullptr;
+    const Adjustment *adjustment = nullptr;
     std::size_t index = 0; // in the input
 };
 
@@ -59,7 +59,7 @@ inline int countedDays(DayCount count, Date from, Date to)
 }
 
 struct Setup {
-    DatedResult result; // error, or the flags
+    PlanResult result; // error, or the flags
     Shared shared;
     std::vector<Date> due;
     std::vector<LprQuote> quotes;
@@ -83,25 +83,16 @@ struct PartRun {
     int periods = 0; // the last instalment's period
 };
 
-// Where a run says what became of each typed event, by Event::index.
-class OutcomeSink {
-public:
-    virtual void report(std::size_t index, DatedOutcome &&outcome) = 0;
-
-protected:
-    ~OutcomeSink() = default;
-};
-
 // What a run keeps: the plan's lines, or only its interest and length (the
 // plan without adjustments, the other strategies' plan), which need no
 // memory per line.
 enum class Keep { lines, totals };
 
-// One part from its opening to its end, telling `outcomes` when given;
-// `swapStrategies` runs each prepayment with the other strategy (减少月供 for
-// 缩短期限 and back).
-PartRun runPart(const PartSetup &setup, const Shared &s, OutcomeSink *outcomes, Keep keep = Keep::lines,
-                bool swapStrategies = false);
+// One part from its opening to its end. `outcomes` (by input index) is
+// written when given; `swapStrategies` runs each prepayment with the other
+// strategy (减少月供 for 缩短期限 and back).
+PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<AdjustmentOutcome> *outcomes,
+                Keep keep = Keep::lines, bool swapStrategies = false);
 
 // The order of a part's events: by date, then automatic changes, typed rate
 // changes and prepayments (on whole months prepayments first).
@@ -111,6 +102,6 @@ void sortEvents(std::vector<Event> &events, bool byPeriod);
 bool readInput(const DatedInput &in, Setup &s);
 
 // Why an adjustment cannot enter its part at all, or empty.
-std::string refusal(const DatedAdjustment &a, const Setup &s);
+std::string refusal(const Adjustment &a, const Setup &s);
 
 } // namespace core::dated

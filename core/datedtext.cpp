@@ -6,27 +6,27 @@ namespace core {
 namespace {
 
 // A part's rate while it runs; none once it has ended.
-std::optional<MicroPercent> partRate(const DatedPartRow &part)
+std::optional<MicroPercent> partRate(const PartRow &part)
 {
     return part.active || part.balance > 0 ? std::optional(part.rate) : std::nullopt;
 }
 
-using C = tabletext::Columns<DatedRow>;
+using C = tabletext::Columns<PlanRow>;
 
-constexpr DatedColumn leading[] = {C::period,    {"还款日期", ColumnKind::date}, C::payment, C::principal,
+constexpr PlanColumn leading[] = {C::period,    {"还款日期", ColumnKind::date}, C::payment, C::principal,
                                    C::interest, C::prepaid,                      C::balance};
-constexpr DatedColumn rateColumn{"年利率", ColumnKind::rate, nullptr, false,
-                                 [](const DatedRow &r) { return std::optional(r.rate); }};
-constexpr DatedColumn partRates[] = {
-    {"商业贷款年利率", ColumnKind::rate, nullptr, false, [](const DatedRow &r) { return partRate(r.commercial); }},
-    {"公积金贷款年利率", ColumnKind::rate, nullptr, false, [](const DatedRow &r) { return partRate(r.fund); }},
+constexpr PlanColumn rateColumn{"年利率", ColumnKind::rate, nullptr, false,
+                                 [](const PlanRow &r) { return std::optional(r.rate); }};
+constexpr PlanColumn partRates[] = {
+    {"商业贷款年利率", ColumnKind::rate, nullptr, false, [](const PlanRow &r) { return partRate(r.commercial); }},
+    {"公积金贷款年利率", ColumnKind::rate, nullptr, false, [](const PlanRow &r) { return partRate(r.fund); }},
 };
 
 } // namespace
 
-std::vector<DatedColumn> datedColumns(const DatedResult &plan)
+std::vector<PlanColumn> datedColumns(const PlanResult &plan)
 {
-    std::vector<DatedColumn> columns;
+    std::vector<PlanColumn> columns;
     if (!plan.error.empty())
         return columns;
     columns.assign(std::begin(leading), std::end(leading));
@@ -39,22 +39,17 @@ std::vector<DatedColumn> datedColumns(const DatedResult &plan)
     return columns;
 }
 
-std::string cellText(const DatedColumn &column, const DatedRow &row, bool totals)
-{
-    return tabletext::cellText(column, row, totals);
-}
-
-std::string describeDated(const DatedAdjustment &a)
+std::string describeDated(const Adjustment &a)
 {
     std::string out = dateText(a.date);
     switch (a.kind) {
-    case DatedKind::spreadChange:
+    case AdjustmentKind::spreadChange:
         out += " 加点调整为 " + spreadText(a.spreadBp);
         break;
-    case DatedKind::rateChange:
+    case AdjustmentKind::rateChange:
         out += " 利率调整为 " + rateText(a.rate);
         break;
-    case DatedKind::prepayment:
+    case AdjustmentKind::prepayment:
         if (a.wholeBalance) {
             out += " 提前还清全部剩余本金";
             break;
@@ -71,15 +66,15 @@ std::string describeDated(const DatedAdjustment &a)
     return out + "（" + partName(a.part) + "）";
 }
 
-std::string describeDated(const DatedAdjustment &a, const DatedOutcome &o)
+std::string describeDated(const Adjustment &a, const AdjustmentOutcome &o)
 {
     // An over-large prepayment by what it took: it cleared the part.
-    if (o.applied && a.kind == DatedKind::prepayment && !a.wholeBalance && o.prepaid + o.interest < a.amount)
+    if (o.applied && a.kind == AdjustmentKind::prepayment && !a.wholeBalance && o.prepaid + o.interest < a.amount)
         return dateText(a.date) + " 提前还款 " + fenText(o.prepaid, true) + "元 已还清（" + partName(a.part) + "）";
     return describeDated(a);
 }
 
-std::string datedTable(const DatedResult &plan, char separator)
+std::string datedTable(const PlanResult &plan, char separator)
 {
     return tabletext::table(datedColumns(plan), plan.rows, plan.totals, separator, plan.combined ? 130 : 70);
 }

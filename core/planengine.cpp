@@ -57,9 +57,9 @@ void setUp(const LoanRead &loan, PlanMethod method, Setup &s)
 // They are placed in the order the run meets them (by row, a row's
 // prepayments before its rate changes, else as given: the order sortEvents
 // gives), counted into place in linear time, so that a run reads the events
-// and what they point at front to back. `inputOf` maps that order back.
-void place(const LoanRead &loan, const std::vector<Adjustment> &adjustments, std::vector<DatedAdjustment> &dated,
-           std::vector<std::uint32_t> &inputOf, Setup &s, PlanResult &result)
+// and what they point at front to back.
+void place(const LoanRead &loan, const std::vector<Adjustment> &adjustments, std::vector<Adjustment> &dated,
+           Setup &s, PlanResult &result)
 {
     const std::size_t n = adjustments.size();
     if (n == 0)
@@ -88,27 +88,19 @@ void place(const LoanRead &loan, const std::vector<Adjustment> &adjustments, std
     }
     for (std::size_t key = 1; key < first.size(); ++key)
         first[key] += first[key - 1];
-    inputOf.resize(placed);
+    std::vector<std::uint32_t> order(placed); // input indices in the run's order
     for (std::size_t k = 0; k < n; ++k)
         if (result.adjustments[k].reason.empty())
-            inputOf[first[keyOf(adjustments[k])]++] = static_cast<std::uint32_t>(k);
+            order[first[keyOf(adjustments[k])]++] = static_cast<std::uint32_t>(k);
 
     dated.reserve(placed);
-    for (std::size_t at = 0; at < placed; ++at) {
-        const Adjustment &a = adjustments[inputOf[at]];
-        auto &part = s.parts[a.part == LoanPart::commercial ? 0 : 1];
-        const bool prepayment = a.kind == AdjustmentKind::prepayment;
-        dated.push_back({.kind = prepayment ? DatedKind::prepayment : DatedKind::rateChange,
-                         .date = dueOf(loan, rowOf(a)),
-                         .part = a.part,
-                         .amount = a.amount,
-                         .wholeBalance = a.wholeBalance,
-                         .strategy = a.strategy,
-                         .shortening = a.shortening,
-                         .rate = a.rate,
-                         .period = a.period});
-        part->events.push_back(
-            {dated.back().date, prepayment ? EventKind::prepayment : EventKind::rateChange, 0, &dated.back(), at});
+    for (const std::uint32_t k : order) {
+        const Adjustment &a = adjustments[k];
+        dated.push_back(a);
+        dated.back().date = dueOf(loan, rowOf(a));
+        s.parts[a.part == LoanPart::commercial ? 0 : 1]->events.push_back(
+            {dated.back().date, a.kind == AdjustmentKind::prepayment ? EventKind::prepayment : EventKind::rateChange, 0,
+             &dated.back(), k});
     }
 }
 
@@ -125,6 +117,8 @@ void addRows(const PartRun &run, PartRow PlanRow::*slot, std::vector<PlanRow> &r
             row->interest = e.interest;
             row->prepaid = 0;
             row->balance = e.balance;
+            row->active = true;
+            row->rate = e.rate;
         } else {
             row->prepaid += e.prepaid;
             row->interest += e.interest;
@@ -141,20 +135,15 @@ std::pair<int, int> monthOf(const LoanRead &loan, int row)
 }
 
 // Dates, the rows' own sums and the totals.
-void sumRows(const LoanRead &loan, PlanResult &result)
+void sumRows(const std::vector<Date> &due, PlanResult &result)
 {
-    int year = loan.firstYear, month = loan.firstMonth;
     Fen payment = 0, principal = 0, interest = 0, prepaid = 0;
     PartRow c{}, f{}; // the parts' sums
     for (std::size_t k = 0; k < result.rows.size(); ++k) {
         PlanRow &row = result.rows[k];
         row.period = static_cast<int>(k) + 1;
-        row.year = year;
-        row.month = month;
-        if (++month > 12) {
-            month = 1;
-            ++year;
-        }
+        row.date = due[k];
+        row.rate = row.commercial.active ? row.commercial.rate : row.fund.rate;
         row.principal = row.commercial.principal + row.fund.principal;
         row.interest = row.commercial.interest + row.fund.interest;
         row.prepaid = row.commercial.prepaid + row.fund.prepaid;
@@ -178,8 +167,9 @@ void sumRows(const LoanRead &loan, PlanResult &result)
     t.prepaid = prepaid;
     t.commercial = c;
     t.fund = f;
-    result.lastYear = result.rows.back().year;
-    result.lastMonth = result.rows.back().month;
+    result.lastDue = result.rows.back().date;
+    result.lastYear = result.lastDue.year;
+    result.lastMonth = result.lastDue.month;
     result.hasPrepayment = t.prepaid > 0;
     result.anyApplied = std::any_of(result.adjustments.begin(), result.adjustments.end(),
                                     [](const AdjustmentOutcome &o) { return o.applied; });
@@ -213,41 +203,27 @@ PlanResult makePlan(const PlanInput &input)
     }
     Setup s;
     setUp(loan, input.method, s);
-    result.combined = s.parts[0] && s.parts[1];
+    result.hasCommercial = s.parts[0].has_value();
+    result.hasFund = s.parts[1].has_value();
+    result.combined = result.hasCommercial && result.hasFund;
     result.amount = loan.commercial + loan.fund;
     result.months = loan.months;
     result.years = loan.years;
-    std::vector<DatedAdjustment> dated;
-    std::vector<std::uint32_t> inputOf; // by event order
-    place(loan, input.adjustments, dated, inputOf, s, result);
+    std::vector<Adjustment> dated;
+    place(loan, input.adjustments, dated, s, result);
 
-    // Straight into the result, where the adjustments are in input order.
-    struct : OutcomeSink {
-        PlanResult *result;
-        const std::vector<std::uint32_t> *inputOf;
-        void report(std::size_t index, DatedOutcome &&outcome) override
-        {
-            AdjustmentOutcome &o = result->adjustments[(*inputOf)[index]];
-            o.applied = outcome.applied;
-            o.reason = std::move(outcome.reason);
-            o.prepaid = outcome.prepaid;
-            o.cleared = outcome.cleared;
-        }
-    } outcomes;
-    outcomes.result = &result;
-    outcomes.inputOf = &inputOf;
     result.rows.reserve(static_cast<std::size_t>(loan.months));
     PartRow PlanRow::*slots[2] = {&PlanRow::commercial, &PlanRow::fund};
     PartFacts *facts[2] = {&result.commercial, &result.fund};
     for (int p = 0; p < 2; ++p) {
         if (!s.parts[p])
             continue;
-        const PartRun run = runPart(*s.parts[p], s.shared, &outcomes);
+        const PartRun run = runPart(*s.parts[p], s.shared, &result.adjustments);
         addRows(run, slots[p], result.rows);
         *facts[p] = {true, s.parts[p]->amount, s.parts[p]->rate, run.periods, 0, 0};
         std::tie(facts[p]->lastYear, facts[p]->lastMonth) = monthOf(loan, run.periods);
     }
-    sumRows(loan, result);
+    sumRows(s.due, result);
 
     // The plan without adjustments, and with every prepayment's other strategy.
     result.interestWithoutAdjustments = result.totals.interest;
@@ -273,14 +249,6 @@ PlanResult makePlan(const PlanInput &input)
         result.otherStrategy = other;
     }
     return result;
-}
-
-std::shared_ptr<const PlanSnapshot> makeSnapshot(PlanInput input)
-{
-    auto snapshot = std::make_shared<PlanSnapshot>();
-    snapshot->result = makePlan(input);
-    snapshot->input = std::move(input);
-    return snapshot;
 }
 
 } // namespace core

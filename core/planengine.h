@@ -23,13 +23,8 @@
 
 #include "plantypes.h"
 
-#include <memory>
-
 namespace core {
 
 PlanResult makePlan(const PlanInput &input);
-
-// The plan of `input`, kept with it.
-std::shared_ptr<const PlanSnapshot> makeSnapshot(PlanInput input);
 
 } // namespace core

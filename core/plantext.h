@@ -53,13 +53,13 @@ std::string planFileName(const PlanResult &plan);
 enum class ColumnKind {
     period,    // 期数: the row's period; empty in a dated prepayment's row (period 0)
     yearMonth, // 还款年月: PlanRow::year and month, "YYYY-MM"
-    date,      // 还款日期: DatedRow::date, "YYYY-MM-DD"
+    date,      // 还款日期: PlanRow::date, "YYYY-MM-DD"
     money,     // fen, from the column's money getter
     rate,      // an annual rate (percentText), from the column's rate getter; none: empty
 };
 
 // One column of a plan's table over its rows: PlanColumn for the periodic
-// plan, DatedColumn (datedplan.h) for the dated one.
+// plan, PlanColumn (datedplan.h) for the dated one.
 template <class Row> struct TableColumn {
     std::string_view title;
     ColumnKind kind = ColumnKind::money;
@@ -76,7 +76,7 @@ using PlanColumn = TableColumn<PlanRow>;
 std::vector<PlanColumn> planColumns(const PlanResult &plan);
 
 // A cell as the table writes it; for the totals row (plan.totals), 期数
-// reads 合计 and 还款年月 and the columns not summed are empty.
+// reads 合计 and 还款年月, 还款日期 and the columns not summed are empty.
 std::string cellText(const PlanColumn &column, const PlanRow &row, bool totals = false);
 
 // The plan as lines of cells separated by `separator`, each line ending in

@@ -1,8 +1,12 @@
 #pragma once
 
 // The records of the repayment plan: what the plan window's fields hold,
-// what a field error says, and what a plan is. planfields.h reads the
-// fields, planengine.h makes the plan, plantext.h writes it out.
+// what a field error says, and what a plan is, in either mode: 按期计算
+// (periods, planengine.h) and 按日期计算 (dates, datedplan.h) make the same
+// adjustments, rows, outcomes and results. planfields.h reads the fields,
+// plantext.h writes a plan out.
+
+#include "calendar.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,12 +22,16 @@ using MicroPercent = std::int64_t;
 enum class PlanMethod { equalInstalment, equalPrincipal }; // 等额本息, 等额本金
 enum class LoanPart { commercial, fund };                  // 商业贷款, 公积金贷款
 enum class PrepayStrategy { shortenTerm, lowerPayment };   // 缩短期限, 减少月供
-enum class AdjustmentKind { prepayment, rateChange };      // 提前还款, 利率调整
+// 提前还款, 利率调整, 加点调整 (a commercial LPR part's, by date only)
+enum class AdjustmentKind { prepayment, rateChange, spreadChange };
 // How 缩短期限 shortens: the payment kept and a smaller last row (月供不变),
 // or whole months with the payment computed afresh over them (按整月重算).
 enum class Shortening { keepPayment, wholeMonths };
 
-// One prepayment or rate change, as accepted from the window.
+// One prepayment, rate change or spread change, by period (period > 0: the
+// periodic plan's) or by date (period 0: the dated plan's, datedplan.h; the
+// periodic plan places one by period on its row's due date).
+// By period:
 //  - A prepayment at row k is paid after row k's payment; the part's balance
 //    falls by min(amount, balance) (the whole balance when wholeBalance).
 //    lowerPayment keeps the planned last row and computes M (or a) afresh
@@ -47,13 +55,16 @@ enum class Shortening { keepPayment, wholeMonths };
 // it stands then, or no balance is left after its row.
 struct Adjustment {
     AdjustmentKind kind = AdjustmentKind::prepayment;
-    int period = 1; // the row, from 1
+    Date date = {};  // by date: the day it happens
+    int period = 0;  // by period: the row, from 1
     LoanPart part = LoanPart::commercial;
     Fen amount = 0;            // prepayment
-    bool wholeBalance = false; // prepayment of whatever is left (一次提前还清)
+    bool wholeBalance = false; // prepayment of whatever is left (一次提前还清): the part ends there
     PrepayStrategy strategy = PrepayStrategy::shortenTerm;
     Shortening shortening = Shortening::keepPayment;
     MicroPercent rate = 0; // rate change: the new annual rate
+    int spreadBp = 0;      // spread change, basis points
+    bool billed = false;   // by date, 本期已出账: the period's instalment was already billed
     bool operator==(const Adjustment &) const = default;
 };
 
@@ -133,28 +144,56 @@ struct FieldError {
 
 // ---- the plan ----------------------------------------------------------------
 
+// A part's figures in a row.
 struct PartRow {
+    bool active = false; // by date: the part has a figure in this row
     Fen principal = 0, interest = 0, prepaid = 0, balance = 0; // balance after the row
+    MicroPercent rate = 0; // by date: in force at the row's date
     bool operator==(const PartRow &) const = default;
 };
 
+// An instalment (period > 0) or, by date, a prepayment (period 0). A
+// prepayment's payment, principal and interest are 0, except the interest it
+// settles (a pay-off's, or any under 提前还款时结清利息), in payment and
+// interest; what it repays is in prepaid. By period a prepayment goes into
+// the row it follows, and the date is the row's due date (its year and month
+// are the row's 还款年月). By date, rate is the single loan's part's.
 struct PlanRow {
-    int period = 0;          // 期数, from 1
-    int year = 0, month = 0; // 还款年月
-    Fen payment = 0;         // 月供 = principal + interest
+    int period = 0;  // 期数, from 1
+    Date date;       // 还款日期
+    Fen payment = 0; // 月供 = principal + interest
     Fen principal = 0, interest = 0, prepaid = 0, balance = 0;
+    MicroPercent rate = 0;
     PartRow commercial, fund;
     bool operator==(const PlanRow &) const = default;
 };
 
 // One adjustment of the input, in the input's order, with what became of it.
 struct AdjustmentOutcome {
-    Adjustment adjustment;
     bool applied = false;
     std::string reason;   // when not applied: why, in words
     Fen prepaid = 0;      // the amount a prepayment actually took off
+    Fen interest = 0;     // by date: the interest it settled out of its amount first
     bool cleared = false; // a prepayment that took the part's whole balance
+    Adjustment adjustment = {}; // as in the input
     bool operator==(const AdjustmentOutcome &) const = default;
+};
+
+// A rate that changed, for the chart's marks.
+enum class RateMarkKind { repricing, spreadChange, rateChange, fundTable };
+struct RateMark {
+    Date date;
+    LoanPart part = LoanPart::commercial;
+    RateMarkKind kind = RateMarkKind::repricing;
+    MicroPercent rate = 0; // from that day
+    bool operator==(const RateMark &) const = default;
+};
+
+// A part's rate from each date on (the first at 放款日期).
+struct RateStep {
+    Date date;
+    MicroPercent rate = 0;
+    bool operator==(const RateStep &) const = default;
 };
 
 // The plan's totals had every prepayment taken the other strategy.
@@ -183,34 +222,47 @@ struct PartFacts {
     bool operator==(const PartFacts &) const = default;
 };
 
+// A plan by period or by date. Both modes fill the rows, totals, outcomes,
+// the part facts and the flags; by period only: the term as read, the
+// comparison and the other strategy; by date only: the LPR and rate facts.
 struct PlanResult {
     FieldError error; // empty when the plan is valid; otherwise all else is empty
     bool combined = false;      // both parts present: the part columns show
     bool hasPrepayment = false; // a prepayment applied: the 提前还款 column shows
-    std::vector<PlanRow> rows;
-    PlanRow totals; // sums of the rows; period, year, month and balances 0
-    int lastYear = 0, lastMonth = 0;
+    bool hasCommercial = false, hasFund = false; // the parts present
+    std::vector<PlanRow> rows; // by date: in date order
+    PlanRow totals; // sums of the rows; period, date, balances and rates 0
+    int lastYear = 0, lastMonth = 0; // the last row's 还款年月
+    Date lastDue;                    // and its date
     std::vector<AdjustmentOutcome> adjustments;
     Fen interestWithoutAdjustments = 0; // saved interest = this - totals.interest
-    std::optional<StrategyOutcome> otherStrategy; // set when a prepayment applied
+    std::optional<StrategyOutcome> otherStrategy; // by period: set when a prepayment applied
 
     // What the window shows beside the table.
     PartFacts commercial, fund;
     Fen amount = 0;    // the loan: both parts
     int months = 0;    // the term as read
-    std::string years; // the term as read, in years without trailing zeros: "30", "0.25"
+    std::string years; // by period: the term as read, in years without trailing zeros: "30", "0.25"
     bool anyApplied = false;
-    Comparison comparison = Comparison::none;
+    Comparison comparison = Comparison::none; // by period
+
+    // By date.
+    bool commercialLpr = false;
+    Date disbursed;
+    std::vector<RateMark> marks; // in date order
+    std::vector<RateStep> commercialRates, fundRates;
+    std::vector<Date> repricingDays; // the LPR part's, applied or not, while it runs
 
     const PartFacts &part(LoanPart p) const { return p == LoanPart::commercial ? commercial : fund; }
     bool operator==(const PlanResult &) const = default;
 };
 
-// One computation: the input and the plan it produced, never changed after,
-// shared by every view of it.
-struct PlanSnapshot {
-    PlanInput input;
-    PlanResult result;
-};
+// The dated plan's former names of the same types, while code still uses them.
+using DatedKind = AdjustmentKind;
+using DatedAdjustment = Adjustment;
+using DatedPartRow = PartRow;
+using DatedRow = PlanRow;
+using DatedOutcome = AdjustmentOutcome;
+using DatedResult = PlanResult;
 
 } // namespace core

@@ -23,18 +23,18 @@ bool isPrepayment(const StatementRow &r) { return r.kind != StatementRowKind::in
 
 // The plan's row for a bank row: same date, same kind (an instalment before a
 // prepayment on one day, as the plan orders them).
-std::optional<std::size_t> matchRow(const StatementRow &bank, const DatedResult &plan)
+std::optional<std::size_t> matchRow(const StatementRow &bank, const PlanResult &plan)
 {
     const auto &rows = plan.rows;
     auto it = std::lower_bound(rows.begin(), rows.end(), bank.date,
-                               [](const DatedRow &r, Date d) { return r.date < d; });
+                               [](const PlanRow &r, Date d) { return r.date < d; });
     for (; it != rows.end() && it->date == bank.date; ++it)
         if ((it->period == 0) == isPrepayment(bank))
             return static_cast<std::size_t>(it - rows.begin());
     return std::nullopt;
 }
 
-template <class Each> void eachCell(const StatementRow &bank, const DatedRow &row, Each each)
+template <class Each> void eachCell(const StatementRow &bank, const PlanRow &row, Each each)
 {
     const bool pre = isPrepayment(bank);
     if (bank.payment)
@@ -47,7 +47,7 @@ template <class Each> void eachCell(const StatementRow &bank, const DatedRow &ro
         each(StatementField::balance, *bank.balance, row.balance);
 }
 
-bool agrees(const StatementRow &bank, const DatedResult &plan)
+bool agrees(const StatementRow &bank, const PlanResult &plan)
 {
     const auto at = matchRow(bank, plan);
     if (!at)
@@ -63,7 +63,7 @@ struct Score {
     int prefix = 0;
 };
 
-Score score(std::span<const StatementRow> rows, const std::vector<std::size_t> &order, const DatedResult &plan)
+Score score(std::span<const StatementRow> rows, const std::vector<std::size_t> &order, const PlanResult &plan)
 {
     Score s;
     if (!plan.error.empty())
@@ -314,28 +314,28 @@ struct Candidate {
     std::vector<Segment> segs;
 };
 
-std::vector<DatedAdjustment> adjustmentsOf(const Candidate &c, const Reading &r)
+std::vector<Adjustment> adjustmentsOf(const Candidate &c, const Reading &r)
 {
-    std::vector<DatedAdjustment> out;
+    std::vector<Adjustment> out;
     for (const Change &ch : c.changes) {
         if (ch.dropped || ch.dates.empty())
             continue;
-        DatedAdjustment a;
+        Adjustment a;
         a.date = ch.dates[ch.date];
         a.billed = ch.billed;
         if (c.model == Model::fixed) {
-            a.kind = DatedKind::rateChange;
+            a.kind = AdjustmentKind::rateChange;
             a.rate = ch.rate;
         } else {
-            a.kind = DatedKind::spreadChange;
+            a.kind = AdjustmentKind::spreadChange;
             a.spreadBp = ch.spreadBp;
         }
         out.push_back(a);
     }
     for (const Prepay &p : c.prepays) {
         const Prepaid &pre = r.pre[p.pre];
-        DatedAdjustment a;
-        a.kind = DatedKind::prepayment;
+        Adjustment a;
+        a.kind = AdjustmentKind::prepayment;
         a.date = pre.date;
         a.wholeBalance = pre.payoff;
         a.amount = pre.payoff ? 0 : pre.principal + (c.input.settleInterestOnPrepayment ? pre.interest : 0);
@@ -534,7 +534,7 @@ private:
     {
         if (cancelled)
             return false;
-        const DatedResult plan = makeDatedPlan(inputOf(c, reading));
+        const PlanResult plan = makeDatedPlan(inputOf(c, reading));
         const Score s = score(rows, order, plan);
         ++runs;
         if (!best || s.rows > bestScore.rows || (s.rows == bestScore.rows && changes(c) < changes(*best))) {
@@ -837,7 +837,7 @@ StatementFit Search::run()
 
 // ---- 对账 ----------------------------------------------------------------------
 
-std::string rowName(const StatementRow &bank, const DatedResult &plan, std::optional<std::size_t> at)
+std::string rowName(const StatementRow &bank, const PlanResult &plan, std::optional<std::size_t> at)
 {
     if (isPrepayment(bank))
         return dateText(bank.date) + "提前还款";
@@ -848,7 +848,7 @@ std::string rowName(const StatementRow &bank, const DatedResult &plan, std::opti
     return dateText(bank.date);
 }
 
-ReconciledRow reconcileRow(const StatementRow &bank, std::size_t index, const DatedResult &plan)
+ReconciledRow reconcileRow(const StatementRow &bank, std::size_t index, const PlanResult &plan)
 {
     ReconciledRow row;
     row.bankRow = index;
@@ -880,7 +880,7 @@ std::vector<Alternative> alternatives(const DatedInput &in, Date until)
         if (dc != in.dayCount)
             with([dc](DatedInput &i) { i.dayCount = dc; }, "按" + std::string(dayCountName(dc)) + "计息则一致");
     const bool anyPrepayment = std::any_of(in.adjustments.begin(), in.adjustments.end(),
-                                           [](const auto &a) { return a.kind == DatedKind::prepayment; });
+                                           [](const auto &a) { return a.kind == AdjustmentKind::prepayment; });
     if (anyPrepayment)
         with([](DatedInput &i) { i.settleInterestOnPrepayment = !i.settleInterestOnPrepayment; },
              in.settleInterestOnPrepayment ? "若提前还款时不结清利息则一致" : "若提前还款时结清利息则一致");
@@ -905,11 +905,11 @@ std::vector<Alternative> alternatives(const DatedInput &in, Date until)
     if (near.size() > 5)
         near.erase(near.begin(), near.end() - 5);
     for (std::size_t k : near) {
-        const DatedAdjustment &a = in.adjustments[k];
-        const std::string what = a.kind == DatedKind::prepayment ? "提前还款"
-                                 : a.kind == DatedKind::spreadChange ? "加点"
+        const Adjustment &a = in.adjustments[k];
+        const std::string what = a.kind == AdjustmentKind::prepayment ? "提前还款"
+                                 : a.kind == AdjustmentKind::spreadChange ? "加点"
                                                                      : "利率";
-        if (a.kind == DatedKind::prepayment) {
+        if (a.kind == AdjustmentKind::prepayment) {
             for (auto [strategy, shortening] :
                  {std::pair(PrepayStrategy::shortenTerm, Shortening::keepPayment),
                   std::pair(PrepayStrategy::shortenTerm, Shortening::wholeMonths),
@@ -933,12 +933,12 @@ std::vector<Alternative> alternatives(const DatedInput &in, Date until)
             dates.push_back(t);
         }
         for (Date t : dates) {
-            if (!isValidDate(t) || t == a.date || (a.kind != DatedKind::prepayment && std::abs(actualDays(a.date, t)) > 40))
+            if (!isValidDate(t) || t == a.date || (a.kind != AdjustmentKind::prepayment && std::abs(actualDays(a.date, t)) > 40))
                 continue;
-            if (a.kind == DatedKind::prepayment && std::abs(actualDays(a.date, t)) > 3)
+            if (a.kind == AdjustmentKind::prepayment && std::abs(actualDays(a.date, t)) > 3)
                 continue;
             with([k, t](DatedInput &i) { i.adjustments[k].date = t; },
-                 "若" + what + "于" + dateText(t) + (a.kind == DatedKind::prepayment ? "" : "调整") + "则一致");
+                 "若" + what + "于" + dateText(t) + (a.kind == AdjustmentKind::prepayment ? "" : "调整") + "则一致");
         }
     }
     return out;
@@ -951,7 +951,7 @@ StatementFit fitStatement(std::span<const StatementRow> rows, const FitOptions &
     return Search(rows, options, progress).run();
 }
 
-Reconciliation reconcile(std::span<const StatementRow> rows, const DatedInput &input, const DatedResult &plan)
+Reconciliation reconcile(std::span<const StatementRow> rows, const DatedInput &input, const PlanResult &plan)
 {
     Reconciliation r;
     r.total = static_cast<int>(rows.size());
@@ -965,7 +965,7 @@ Reconciliation reconcile(std::span<const StatementRow> rows, const DatedInput &i
         last = std::max(last, row.date);
     r.projectionFrom = static_cast<std::size_t>(
         std::upper_bound(plan.rows.begin(), plan.rows.end(), last,
-                         [](Date d, const DatedRow &row) { return d < row.date; }) -
+                         [](Date d, const PlanRow &row) { return d < row.date; }) -
         plan.rows.begin());
     const std::string count = std::to_string(r.agreeing) + "/" + std::to_string(r.total) + " 行一致";
     std::size_t prefix = 0; // rows in date order that agree before the first that does not
@@ -998,7 +998,7 @@ Reconciliation reconcile(std::span<const StatementRow> rows, const DatedInput &i
     // the first differing one agree; of those, the one that reproduces most.
     int bestRows = -1;
     for (const Alternative &alt : alternatives(input, bank.date)) {
-        const DatedResult other = makeDatedPlan(alt.input);
+        const PlanResult other = makeDatedPlan(alt.input);
         const Score s = score(rows, order, other);
         if (s.prefix > static_cast<int>(prefix) && s.rows > bestRows) {
             bestRows = s.rows;

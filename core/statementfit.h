@@ -142,6 +142,6 @@ struct Reconciliation {
 // state, the other strategies and dates within three days of its own and the
 // national adjustment days; the first under which every row up to the first
 // differing one agrees and that reproduces the most rows.
-Reconciliation reconcile(std::span<const StatementRow> rows, const DatedInput &input, const DatedResult &plan);
+Reconciliation reconcile(std::span<const StatementRow> rows, const DatedInput &input, const PlanResult &plan);
 
 } // namespace core

@@ -23,7 +23,7 @@ char *writeFen(char *at, Fen value, bool grouped = false);
 // percentText at `at`.
 char *writePercent(char *at, MicroPercent rate);
 
-// The columns both plans have, over either row type.
+// The columns both plans have.
 template <class Row> struct Columns {
     static constexpr TableColumn<Row> period{"期数", ColumnKind::period};
     static constexpr TableColumn<Row> payment{"月供", ColumnKind::money, [](const Row &r) { return r.payment; }};
@@ -50,19 +50,15 @@ template <class Row> char *writeCell(char *at, const TableColumn<Row> &column, c
         }
         return row.period > 0 ? std::to_chars(at, at + 11, row.period).ptr : at;
     case ColumnKind::yearMonth:
-        if constexpr (requires { row.month; }) {
-            if (totals)
-                return at;
-            at = std::to_chars(at, at + 11, row.year).ptr;
-            *at++ = '-';
-            *at++ = static_cast<char>('0' + row.month / 10);
-            *at++ = static_cast<char>('0' + row.month % 10);
-        }
+        if (totals)
+            return at;
+        at = std::to_chars(at, at + 11, row.date.year).ptr;
+        *at++ = '-';
+        *at++ = static_cast<char>('0' + row.date.month / 10);
+        *at++ = static_cast<char>('0' + row.date.month % 10);
         return at;
     case ColumnKind::date:
-        if constexpr (requires { row.date; })
-            return totals ? at : writeDate(at, row.date);
-        return at;
+        return totals ? at : writeDate(at, row.date);
     case ColumnKind::money:
         return totals && !column.summed ? at : writeFen(at, column.money(row));
     case ColumnKind::rate:

@@ -46,12 +46,12 @@ core::Date plusDays(core::Date d, unsigned days)
     return d;
 }
 
-core::DatedAdjustment rawAdjustment(const char *p, core::Date from)
+core::Adjustment rawAdjustment(const char *p, core::Date from)
 {
     const auto flags = static_cast<unsigned char>(p[0]);
-    core::DatedAdjustment a;
-    a.kind = flags % 3 == 0 ? core::DatedKind::prepayment : flags % 3 == 1 ? core::DatedKind::rateChange
-                                                                          : core::DatedKind::spreadChange;
+    core::Adjustment a;
+    a.kind = flags % 3 == 0 ? core::AdjustmentKind::prepayment : flags % 3 == 1 ? core::AdjustmentKind::rateChange
+                                                                          : core::AdjustmentKind::spreadChange;
     a.part = flags & 4 ? core::LoanPart::fund : core::LoanPart::commercial;
     a.strategy = flags & 8 ? core::PrepayStrategy::lowerPayment : core::PrepayStrategy::shortenTerm;
     a.shortening = flags & 16 ? core::Shortening::wholeMonths : core::Shortening::keepPayment;
@@ -99,9 +99,9 @@ FUZZ_UNTRACED bool isDateText(std::string_view t, core::Date d)
 // The table text: the titles of datedColumns, a line a row, the totals; each
 // cell as its column's kind writes it. A cell is read back and compared by
 // value, its form checked on the way: no string a cell.
-FUZZ_UNTRACED void checkTable(const core::DatedResult &r, const std::string &table)
+FUZZ_UNTRACED void checkTable(const core::PlanResult &r, const std::string &table)
 {
-    const std::vector<core::DatedColumn> columns = core::datedColumns(r);
+    const std::vector<core::PlanColumn> columns = core::datedColumns(r);
     if (columns.size() != (r.combined ? 13u : 8u))
         fuzz::broken("the columns", table.substr(0, table.find('\n')));
     std::size_t line = 0, start = 0;
@@ -126,9 +126,9 @@ FUZZ_UNTRACED void checkTable(const core::DatedResult &r, const std::string &tab
             fuzz::broken("cell count", text);
         const bool totals = line == r.rows.size() + 1;
         for (std::size_t c = 0; line > 0 && c < cells.size(); ++c) {
-            const core::DatedColumn &column = columns[c];
+            const core::PlanColumn &column = columns[c];
             const std::string_view cell = cells[c];
-            const core::DatedRow &row = totals ? r.totals : r.rows[line - 1];
+            const core::PlanRow &row = totals ? r.totals : r.rows[line - 1];
             switch (column.kind) {
             case core::ColumnKind::period:
                 if (cell != (totals ? "合计" : row.period > 0 ? std::to_string(row.period) : ""))
@@ -231,7 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t k = 0; k + rawSize <= raw.size() && k < rawSize * rawLimit; k += rawSize)
         in.adjustments.push_back(rawAdjustment(raw.data() + k, from));
 
-    const core::DatedResult r = core::makeDatedPlan(in);
+    const core::PlanResult r = core::makeDatedPlan(in);
     fuzz::checkError(r.error, {commercialAmount, commercialRate, spread, baseLpr, fundAmount, fundRate, years,
                                firstYear, firstMonth, disbursed, dueDay});
     if (!r.error.empty()) {
@@ -256,11 +256,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     checkTable(r, core::datedTable(r));
     // Each entry in words: its date first, its part last.
     for (std::size_t k = 0; k < in.adjustments.size(); ++k) {
-        const core::DatedAdjustment &a = in.adjustments[k];
+        const core::Adjustment &a = in.adjustments[k];
         const std::string words = core::describeDated(a, r.adjustments[k]);
         if (!words.starts_with(core::dateText(a.date) + " ") || !words.ends_with("（" + core::partName(a.part) + "）"))
             fuzz::broken("an entry's date and part", words);
-        if (a.kind == core::DatedKind::spreadChange &&
+        if (a.kind == core::AdjustmentKind::spreadChange &&
             words.find(core::spreadText(a.spreadBp)) == std::string::npos)
             fuzz::broken("a spread change's words", words);
     }

@@ -62,11 +62,11 @@ std::vector<core::StatementRow> made(Bytes &b)
         const unsigned e = b.next();
         if (e < 128)
             continue;
-        core::DatedAdjustment a;
+        core::Adjustment a;
         a.date = {std::stoi(in.firstYear) + static_cast<int>(e % 3), 1 + static_cast<int>(b.next() % 12),
                   1 + static_cast<int>(b.next() % 28)};
         if (e & 1) {
-            a.kind = flags & 32 ? core::DatedKind::spreadChange : core::DatedKind::rateChange;
+            a.kind = flags & 32 ? core::AdjustmentKind::spreadChange : core::AdjustmentKind::rateChange;
             a.spreadBp = static_cast<int>(b.next() % 101) - 50;
             a.rate = 2'000'000 + 10'000 * static_cast<int>(b.next() % 300);
             a.billed = e & 2;
@@ -78,9 +78,9 @@ std::vector<core::StatementRow> made(Bytes &b)
         }
         in.adjustments.push_back(a);
     }
-    const core::DatedResult plan = core::makeDatedPlan(in);
+    const core::PlanResult plan = core::makeDatedPlan(in);
     std::vector<core::StatementRow> rows;
-    for (const core::DatedRow &r : plan.rows) {
+    for (const core::PlanRow &r : plan.rows) {
         core::StatementRow s;
         s.date = r.date;
         s.payment = r.payment + r.prepaid;
@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
         fuzz::broken("a partial fit never claims agreement", text);
     if (!fit.error.empty())
         return 0;
-    const core::DatedResult plan = core::makeDatedPlan(fit.input);
+    const core::PlanResult plan = core::makeDatedPlan(fit.input);
     const core::Reconciliation rec = core::reconcile(rows, fit.input, plan);
     if (rec.agreeing != fit.reproduced)
         fuzz::broken("the reconciliation of the terms agrees where the fit said", text);

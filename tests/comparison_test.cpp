@@ -120,9 +120,9 @@ DatedInput datedLoan(std::string commercial, std::string rate, std::string fund,
     return in;
 }
 
-DatedAdjustment spreadChange(Date date, int bp)
+Adjustment spreadChange(Date date, int bp)
 {
-    return {.kind = DatedKind::spreadChange, .date = date, .spreadBp = bp};
+    return {.kind = AdjustmentKind::spreadChange, .date = date, .spreadBp = bp};
 }
 
 } // namespace
@@ -138,7 +138,7 @@ TEST(Comparison, DatedScenarios)
     DatedInput spread = datedLoan("1000000", "", "", "2020-07", "2020-06-10", "10", RateKind::lpr, "-30");
     spread.adjustments.push_back(spreadChange({2023, 9, 25}, -50));
     DatedInput payoff = datedLoan("1000000", "4.9", "", "2024-02", "2024-01-15", "15", RateKind::fixed, "");
-    DatedAdjustment whole{.kind = DatedKind::prepayment, .date = {2027, 5, 20}, .wholeBalance = true};
+    Adjustment whole{.kind = AdjustmentKind::prepayment, .date = {2027, 5, 20}, .wholeBalance = true};
     payoff.adjustments.push_back(whole);
     const std::vector<Scenario> scenarios = {
         {"按期", loan("1000000", "30")},

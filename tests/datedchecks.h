@@ -9,7 +9,7 @@
 
 namespace datedchecks {
 
-inline std::string fault(const core::DatedResult &r, core::Fen commercial, core::Fen fund)
+inline std::string fault(const core::PlanResult &r, core::Fen commercial, core::Fen fund)
 {
     using namespace core;
     if (!r.error.empty())
@@ -17,17 +17,17 @@ inline std::string fault(const core::DatedResult &r, core::Fen commercial, core:
     if (r.rows.empty())
         return "no rows";
     Fen before[2] = {commercial, fund};
-    DatedRow sum;
+    PlanRow sum;
     for (std::size_t k = 0; k < r.rows.size(); ++k) {
-        const DatedRow &row = r.rows[k];
+        const PlanRow &row = r.rows[k];
         const auto broken = [k](const char *rule) { return "row " + std::to_string(k + 1) + ": " + rule; };
         if (k > 0 && (row.date < r.rows[k - 1].date || (row.date == r.rows[k - 1].date && row.period > 0)))
             return broken("date order");
         if (row.payment != row.principal + row.interest)
             return broken("payment = principal + interest");
-        const DatedPartRow *parts[2] = {&row.commercial, &row.fund};
+        const PartRow *parts[2] = {&row.commercial, &row.fund};
         for (int p = 0; p < 2; ++p) {
-            const DatedPartRow &part = *parts[p];
+            const PartRow &part = *parts[p];
             if (part.principal < 0 || part.interest < 0 || part.prepaid < 0 || part.balance < 0)
                 return broken("a negative figure");
             if (before[p] - part.principal - part.prepaid != part.balance)
@@ -54,7 +54,7 @@ inline std::string fault(const core::DatedResult &r, core::Fen commercial, core:
     if (r.lastDue != r.rows.back().date)
         return "last due date";
     Fen outcomePrepaid = 0;
-    for (const DatedOutcome &o : r.adjustments) {
+    for (const AdjustmentOutcome &o : r.adjustments) {
         if (o.applied != o.reason.empty() || (!o.applied && o.prepaid != 0))
             return "outcome";
         outcomePrepaid += o.prepaid;

@@ -13,9 +13,9 @@ using namespace core;
 
 namespace {
 
-DatedAdjustment prepay(Date date, LoanPart part, Fen amount, bool whole, PrepayStrategy strategy, Shortening shortening)
+Adjustment prepay(Date date, LoanPart part, Fen amount, bool whole, PrepayStrategy strategy, Shortening shortening)
 {
-    return {.kind = DatedKind::prepayment,
+    return {.kind = AdjustmentKind::prepayment,
             .date = date,
             .part = part,
             .amount = amount,
@@ -24,14 +24,14 @@ DatedAdjustment prepay(Date date, LoanPart part, Fen amount, bool whole, PrepayS
             .shortening = shortening};
 }
 
-DatedAdjustment rateChange(Date date, LoanPart part, MicroPercent rate, bool billed)
+Adjustment rateChange(Date date, LoanPart part, MicroPercent rate, bool billed)
 {
-    return {.kind = DatedKind::rateChange, .date = date, .part = part, .rate = rate, .billed = billed};
+    return {.kind = AdjustmentKind::rateChange, .date = date, .part = part, .rate = rate, .billed = billed};
 }
 
-DatedAdjustment spreadChange(Date date, int bp, bool billed)
+Adjustment spreadChange(Date date, int bp, bool billed)
 {
-    return {.kind = DatedKind::spreadChange, .date = date, .spreadBp = bp, .billed = billed};
+    return {.kind = AdjustmentKind::spreadChange, .date = date, .spreadBp = bp, .billed = billed};
 }
 
 struct Check {
@@ -69,7 +69,7 @@ TEST(DatedPlan, MatchesTheExactReference)
 {
     for (const DatedCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const DatedResult r = makeDatedPlan(c.input);
+        const PlanResult r = makeDatedPlan(c.input);
         ASSERT_EQ(r.error.text, "");
         EXPECT_EQ(datedchecks::fault(r, fen(c.input.commercialAmount), fen(c.input.fundAmount)), "");
         EXPECT_EQ(r.rows.size(), c.rows);
@@ -89,7 +89,7 @@ TEST(DatedPlan, MatchesTheExactReference)
             const std::size_t at = k.row < 0 ? r.rows.size() + static_cast<std::size_t>(k.row) : static_cast<std::size_t>(k.row);
             SCOPED_TRACE("row " + std::to_string(k.row));
             ASSERT_LT(at, r.rows.size());
-            const DatedRow &row = r.rows[at];
+            const PlanRow &row = r.rows[at];
             EXPECT_EQ(row.period, k.period);
             EXPECT_EQ(row.date, k.date);
             EXPECT_EQ(row.payment, k.payment);
@@ -129,12 +129,12 @@ TEST(DatedPlan, WholeMonthsUnderHalfRoundingAreThePeriodicPlan)
             in.fundAmount = "300000";
             in.fundFollowsTable = false;
             in.fundRate = "2.85";
-            const DatedResult dated = makeDatedPlan(in);
+            const PlanResult dated = makeDatedPlan(in);
             const PlanResult periodic = makePlan({in.commercialAmount, in.commercialRate, in.fundAmount, in.fundRate,
                                                   in.years, in.firstYear, in.firstMonth, method, {}});
             ASSERT_EQ(dated.rows.size(), periodic.rows.size());
             for (std::size_t k = 0; k < dated.rows.size(); ++k) {
-                const DatedRow &d = dated.rows[k];
+                const PlanRow &d = dated.rows[k];
                 const PlanRow &p = periodic.rows[k];
                 ASSERT_EQ(d.payment, p.payment) << "row " << k + 1;
                 ASSERT_EQ(d.commercial.interest, p.commercial.interest) << "row " << k + 1;
@@ -179,7 +179,7 @@ TEST(DatedPlan, InvariantsOverAGrid)
                                               rateChange({2031, 1, 1}, LoanPart::fund, 3000000, true)};
                             SCOPED_TRACE(std::string(amount) + " " + disbursed + " " + std::to_string(strategy) + " " +
                                          std::to_string(int(count)));
-                            const DatedResult r = makeDatedPlan(in);
+                            const PlanResult r = makeDatedPlan(in);
                             EXPECT_EQ(datedchecks::fault(r, fen(amount), 20000000), "");
                             EXPECT_FALSE(r.adjustments[4].applied); // after the fund part's pay-off
                         }
@@ -288,7 +288,7 @@ TEST(DatedPlan, ErrorsNameTheirField)
         SCOPED_TRACE(row.name);
         DatedInput in = fixedLoan();
         row.change(in);
-        const DatedResult r = makeDatedPlan(in);
+        const PlanResult r = makeDatedPlan(in);
         EXPECT_EQ(r.error.field, row.field);
         EXPECT_EQ(r.error.fault, row.fault);
         EXPECT_EQ(r.error.text, row.error);
@@ -305,7 +305,7 @@ TEST(DatedPlan, RefusedAdjustmentsSayWhy)
                       prepay({2025, 1, 15}, LoanPart::commercial, 100, false, PrepayStrategy::shortenTerm, {}),
                       prepay({2024, 5, 1}, LoanPart::fund, 100, false, PrepayStrategy::shortenTerm, {}),
                       spreadChange({2024, 5, 1}, 10, false)};
-    const DatedResult r = makeDatedPlan(in);
+    const PlanResult r = makeDatedPlan(in);
     ASSERT_EQ(r.error.text, "");
     EXPECT_EQ(r.adjustments[0].reason, "日期须晚于放款日期2024-01-15");
     EXPECT_EQ(r.adjustments[1].reason, "晚于商业贷款最后还款日期2025-01-15");
@@ -327,7 +327,7 @@ TEST(DatedPlan, RateInForceAndNextRepricing)
     in.firstYear = "2020";
     in.firstMonth = "7";
     in.adjustments = {spreadChange({2023, 9, 25}, -50, false)};
-    const DatedResult r = makeDatedPlan(in);
+    const PlanResult r = makeDatedPlan(in);
     ASSERT_EQ(r.error.text, "");
     EXPECT_EQ(ratesOn(r, {2020, 1, 1}).commercial, 4350000);
     EXPECT_EQ(ratesOn(r, {2022, 12, 31}).commercial, 4350000);
@@ -358,7 +358,7 @@ TEST(DatedPlan, NextRepricingOnADueDate)
     in.firstYear = "2020";
     in.firstMonth = "7";
     in.repricing = Repricing::anniversary;
-    const DatedResult r = makeDatedPlan(in);
+    const PlanResult r = makeDatedPlan(in);
     ASSERT_EQ(r.error.text, "");
     const auto next = nextRepricing(r, {2023, 5, 1});
     ASSERT_TRUE(next);
@@ -375,7 +375,7 @@ TEST(DatedPlan, TableText)
     in.commercialRate = "4.165";
     in.years = "0.25";
     in.adjustments = {prepay({2024, 3, 15}, LoanPart::commercial, 10000, false, PrepayStrategy::lowerPayment, {})};
-    const DatedResult r = makeDatedPlan(in);
+    const PlanResult r = makeDatedPlan(in);
     EXPECT_EQ(datedTable(r), "期数\t还款日期\t月供\t本金\t利息\t提前还款\t剩余本金\t年利率\n"
                              "1\t2024-02-15\t402.78\t398.62\t4.16\t0.00\t801.38\t4.165\n"
                              "2\t2024-03-15\t402.78\t400.00\t2.78\t0.00\t401.38\t4.165\n"
@@ -407,9 +407,9 @@ TEST(DatedPlan, Columns)
     in.fundAmount = "600";
     in.years = "0.25";
     in.adjustments = {prepay({2024, 3, 1}, LoanPart::commercial, 0, true, {}, {})};
-    const DatedResult r = makeDatedPlan(in);
+    const PlanResult r = makeDatedPlan(in);
     ASSERT_EQ(r.rows.size(), 4u);
-    const std::vector<DatedColumn> columns = datedColumns(r);
+    const std::vector<PlanColumn> columns = datedColumns(r);
     using K = ColumnKind;
     const ColumnKind kinds[] = {K::period, K::date,  K::money, K::money, K::money, K::money, K::money,
                                 K::money,  K::money, K::money, K::money, K::rate,  K::rate};
@@ -426,7 +426,7 @@ TEST(DatedPlan, Columns)
         }
     EXPECT_EQ(text, datedTable(r));
 
-    const DatedRow &payoff = r.rows[1], &after = r.rows[2];
+    const PlanRow &payoff = r.rows[1], &after = r.rows[2];
     EXPECT_EQ(payoff.period, 0);
     EXPECT_EQ(cellText(columns[0], payoff), "");
     EXPECT_EQ(cellText(columns[1], payoff), "2024-03-01");
@@ -447,27 +447,27 @@ TEST(DatedPlan, EntriesInWords)
 {
     const Date day{2024, 3, 4};
     const auto prepay = [&](PrepayStrategy strategy, Shortening shortening) {
-        DatedAdjustment a;
+        Adjustment a;
         a.date = day;
         a.amount = 100'000'00;
         a.strategy = strategy;
         a.shortening = shortening;
         return a;
     };
-    DatedAdjustment whole = prepay(PrepayStrategy::shortenTerm, Shortening::keepPayment);
+    Adjustment whole = prepay(PrepayStrategy::shortenTerm, Shortening::keepPayment);
     whole.wholeBalance = true;
     whole.part = LoanPart::fund;
-    DatedAdjustment rate{DatedKind::rateChange, day, LoanPart::fund};
+    Adjustment rate{.kind = AdjustmentKind::rateChange, .date = day, .part = LoanPart::fund};
     rate.rate = 3'100'000;
     rate.billed = true;
-    DatedAdjustment less{DatedKind::spreadChange, day};
+    Adjustment less{AdjustmentKind::spreadChange, day};
     less.spreadBp = -30;
-    DatedAdjustment more = less;
+    Adjustment more = less;
     more.spreadBp = 55;
     more.billed = true;
     const struct {
         const char *name;
-        DatedAdjustment adjustment;
+        Adjustment adjustment;
         std::string words;
     } cases[] = {
         {"keep payment", prepay(PrepayStrategy::shortenTerm, Shortening::keepPayment),
@@ -486,7 +486,7 @@ TEST(DatedPlan, EntriesInWords)
         EXPECT_EQ(describeDated(c.adjustment), c.words);
     }
     // A prepayment larger than what was left says what it took.
-    DatedOutcome cleared{true, {}, 81'234'56};
+    AdjustmentOutcome cleared{true, {}, 81'234'56};
     EXPECT_EQ(describeDated(cases[0].adjustment, cleared), "2024-03-04 提前还款 81,234.56元 已还清（商业贷款）");
     cleared.prepaid = 100'000'00;
     EXPECT_EQ(describeDated(cases[0].adjustment, cleared), cases[0].words);

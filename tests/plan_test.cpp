@@ -1,3 +1,4 @@
+#include "core/plansnapshot.h"
 #include "core/repaymentplan.h"
 #include "planchecks.h"
 
@@ -587,7 +588,7 @@ TEST(Plan, FactsBesideTheTable)
     EXPECT_EQ(planFileName(quarter), "还款计划表-1000.50元-0.25年.csv");
 
     const auto snapshot = makeSnapshot(input);
-    EXPECT_EQ(snapshot->input.commercialAmount, "1000.50");
+    EXPECT_EQ(snapshot->periodic().commercialAmount, "1000.50");
     EXPECT_EQ(snapshot->result.rows, quarter.rows);
 }
 
@@ -632,8 +633,8 @@ void expectConsistent(const PlanResult &r, Fen commercial, Fen fund, int months)
 {
     EXPECT_EQ(planchecks::fault(r, commercial, fund, months), "");
     if (!r.rows.empty()) {
-        EXPECT_EQ(r.rows[0].year, 2027);
-        EXPECT_EQ(r.rows[0].month, 1);
+        EXPECT_EQ(r.rows[0].date.year, 2027);
+        EXPECT_EQ(r.rows[0].date.month, 1);
     }
 }
 

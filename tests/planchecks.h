@@ -25,14 +25,14 @@ inline std::string fault(const core::PlanResult &r, core::Fen commercial, core::
     PlanRow sum;
     Fen before[2] = {commercial, fund};
     int partRows[2] = {0, 0}; // the row that cleared each part
-    const int firstMonth = r.rows[0].year * 12 + r.rows[0].month - 1;
+    const int firstMonth = r.rows[0].date.year * 12 + r.rows[0].date.month - 1;
     for (std::size_t k = 0; k < r.rows.size(); ++k) {
         const PlanRow &row = r.rows[k];
         const auto broken = [k](const char *rule) { return "row " + std::to_string(k + 1) + ": " + rule; };
         if (row.period != static_cast<int>(k) + 1)
             return broken("period");
-        if (row.month < 1 || row.month > 12 ||
-            row.year * 12 + row.month - 1 != firstMonth + static_cast<int>(k))
+        if (row.date.month < 1 || row.date.month > 12 ||
+            row.date.year * 12 + row.date.month - 1 != firstMonth + static_cast<int>(k))
             return broken("year and month");
         if (row.payment != row.principal + row.interest)
             return broken("payment = principal + interest");
@@ -69,7 +69,7 @@ inline std::string fault(const core::PlanResult &r, core::Fen commercial, core::
     if (r.totals.commercial.principal + r.totals.commercial.prepaid != commercial ||
         r.totals.fund.principal + r.totals.fund.prepaid != fund)
         return "principal + prepaid = the loan";
-    if (r.lastYear != r.rows.back().year || r.lastMonth != r.rows.back().month)
+    if (r.lastYear != r.rows.back().date.year || r.lastMonth != r.rows.back().date.month)
         return "last year and month";
     const PartFacts *facts[2] = {&r.commercial, &r.fund};
     const Fen loans[2] = {commercial, fund};

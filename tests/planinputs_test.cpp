@@ -2,6 +2,7 @@
 // document leaves out, the texts as typed, the adjustments as the add
 // buttons read them.
 
+#include "ui/document/loanfields.h"
 #include "ui/document/planinputs.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@
 
 using namespace ui;
 using core::Date;
-using core::DatedAdjustment;
-using core::DatedKind;
+using core::Adjustment;
+using core::AdjustmentKind;
 using core::LoanPart;
 
 namespace {
@@ -136,7 +137,7 @@ core::Adjustment periodic(core::AdjustmentRead read)
     return read.adjustment.value_or(core::Adjustment());
 }
 
-std::string described(const DatedAdjustment &a)
+std::string described(const Adjustment &a)
 {
     return std::to_string(int(a.kind)) + " " + core::dateText(a.date) + " part " + std::to_string(int(a.part)) +
            " amount " + std::to_string(a.amount) + (a.wholeBalance ? " whole" : "") + " strategy " +
@@ -144,10 +145,10 @@ std::string described(const DatedAdjustment &a)
            std::to_string(a.rate) + " spread " + std::to_string(a.spreadBp) + (a.billed ? " billed" : "");
 }
 
-std::vector<std::string> described(const std::vector<DatedAdjustment> &list)
+std::vector<std::string> described(const std::vector<Adjustment> &list)
 {
     std::vector<std::string> out;
-    for (const DatedAdjustment &a : list)
+    for (const Adjustment &a : list)
         out.push_back(described(a));
     return out;
 }
@@ -212,4 +213,91 @@ TEST(PlanInputs, AdjustmentsAsTheAddButtonsReadThem)
         EXPECT_TRUE(in.periodic.adjustments.empty());
         EXPECT_TRUE(in.datedInput.adjustments.empty());
     }
+}
+
+// The exports' 贷款信息 from the field table: the parts a loan has, the dated
+// fields only in 按日期计算, the rate the plan started at for a floating or
+// table-following part, and 首次还款 on one line.
+TEST(LoanLines, ByModeAndParts)
+{
+    struct Case {
+        const char *name;
+        const char *members;
+        LoanLineFacts facts;
+        std::vector<std::pair<const char *, const char *>> lines;
+    };
+    const std::vector<Case> cases = {
+        {"periodic, commercial only",
+         R"(, "loan": {"commercialAmount": "100万", "commercialRate": "4.9", "years": "30",
+                       "firstYear": "2027", "firstMonth": "1", "method": "equalPrincipal"})",
+         {},
+         {{"商业贷款金额", "1,000,000.00元"}, {"商业贷款年利率", "4.9%"}, {"还款年数", "30年"},
+          {"首次还款年月", "2027年1月"}, {"还款方式", "等额本金"}}},
+        {"periodic, fund only, an amount that does not read",
+         R"(, "loan": {"fundAmount": "五十万", "fundRate": "3.1%", "years": "20", "firstYear": "2027", "firstMonth": "2"})",
+         {},
+         {{"公积金贷款金额", "五十万"}, {"公积金贷款年利率", "3.1%"}, {"还款年数", "20年"},
+          {"首次还款年月", "2027年2月"}, {"还款方式", "等额本息"}}},
+        {"dated, LPR commercial and a fund part following its table",
+         R"(, "loan": {"dated": true, "commercialAmount": "700000", "fundAmount": "300000", "years": "30",
+                       "firstYear": "2020", "firstMonth": "1", "disbursed": "2019/12/27", "dueDay": "27",
+                       "commercialRateKind": "lpr", "spreadBp": "-45", "baseLpr": "4.80", "rounding": "half",
+                       "dayCount": "actual/365", "settleInterestOnPrepayment": true})",
+         {"4.35%", "3.25%", "2019-12-27"},
+         {{"计算方式", "按日期计算"}, {"商业贷款金额", "700,000.00元"}, {"商业贷款利率", "LPR浮动"},
+          {"加点", "-45个基点"}, {"基准LPR", "4.80%"}, {"重定价日", "每年1月1日"}, {"商业贷款年利率", "4.35%"},
+          {"公积金贷款金额", "300,000.00元"}, {"公积金贷款利率", "随公积金利率表调整"},
+          {"公积金贷款年利率", "3.25%"}, {"还款年数", "30年"}, {"首次还款年月", "2020年1月"},
+          {"还款方式", "等额本息"}, {"放款日期", "2019-12-27"}, {"还款日", "27日"}, {"利息取整", "四舍五入"},
+          {"计息天数", "实际天数/365"}, {"提前还款时结清利息", "是"}}},
+        {"dated, fixed rate, own fund rate, a plan with an error",
+         R"(, "loan": {"dated": true, "commercialAmount": "1", "commercialRate": "4.1", "fundAmount": "2",
+                       "fundRate": "3.1", "fundFollowsTable": false, "years": "1", "firstYear": "2027",
+                       "firstMonth": "1", "disbursed": "2026年12月1日", "dueDay": "1"})",
+         {},
+         {{"计算方式", "按日期计算"}, {"商业贷款金额", "1.00元"}, {"商业贷款利率", "固定利率"},
+          {"商业贷款年利率", "4.1%"}, {"公积金贷款金额", "2.00元"}, {"公积金贷款年利率", "3.1%"},
+          {"还款年数", "1年"}, {"首次还款年月", "2027年1月"}, {"还款方式", "等额本息"},
+          {"放款日期", "2026年12月1日"}, {"还款日", "1日"}, {"利息取整", "截位结转"}, {"计息天数", "30/360"},
+          {"提前还款时结清利息", "否"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanState state;
+        readLoan(document(c.members).loan, state);
+        std::vector<std::pair<std::string, std::string>> got, want;
+        for (const LoanLine &line : loanLines(state, c.facts))
+            got.emplace_back(line.label.toStdString(), line.value.toStdString());
+        for (const auto &[label, value] : c.lines)
+            want.emplace_back(label, value);
+        EXPECT_EQ(got, want);
+    }
+}
+
+// Every key of a loan is written and read back as it was, through the table.
+TEST(LoanLines, TheTableRoundTripsEveryField)
+{
+    PlanState state;
+    readLoan(document(R"(, "loan": {"dated": true, "commercialAmount": "1", "commercialRate": "2", "fundAmount": "3",
+                        "fundRate": "4", "years": "5", "firstYear": "6", "firstMonth": "7", "method": "equalPrincipal",
+                        "disbursed": "8", "dueDay": "9", "commercialRateKind": "lpr", "spreadBp": "10",
+                        "baseLpr": "11", "repricing": "anniversary", "fundFollowsTable": false, "rounding": "half",
+                        "settleInterestOnPrepayment": true, "dayCount": "actual/360"})").loan,
+             state);
+    planfile::Loan written;
+    writeLoan(state, written);
+    PlanState again;
+    readLoan(written, again);
+    EXPECT_TRUE(again.dated);
+    EXPECT_EQ(again.input.spreadBp, "10");
+    EXPECT_EQ(again.input.repricing, core::Repricing::anniversary);
+    EXPECT_FALSE(again.input.fundFollowsTable);
+    EXPECT_EQ(again.input.dayCount, core::DayCount::actual360);
+    EXPECT_TRUE(again.input.settleInterestOnPrepayment);
+    EXPECT_EQ(planfile::write({{}, written, {}}), planfile::write({{}, document(R"(, "loan": {"dated": true,
+        "commercialAmount": "1", "commercialRate": "2", "fundAmount": "3", "fundRate": "4", "years": "5",
+        "firstYear": "6", "firstMonth": "7", "method": "equalPrincipal", "disbursed": "8", "dueDay": "9",
+        "commercialRateKind": "lpr", "spreadBp": "10", "baseLpr": "11", "repricing": "anniversary",
+        "fundFollowsTable": false, "rounding": "half", "settleInterestOnPrepayment": true,
+        "dayCount": "actual/360"})").loan, {}}));
 }

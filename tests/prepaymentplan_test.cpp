@@ -106,8 +106,8 @@ TEST(PlanOfPrepayment, ThePlanTakesItInItsRow)
     ASSERT_GE(a.rows.size(), 7u);
     EXPECT_EQ(a.rows[6].prepaid, 10000);
     EXPECT_EQ(a.rows[6].balance, b.rows[6].balance - 10000);
-    EXPECT_EQ(a.rows[6].year, 2005);
-    EXPECT_EQ(a.rows[6].month, 9);
+    EXPECT_EQ(a.rows[6].date.year, 2005);
+    EXPECT_EQ(a.rows[6].date.month, 9);
 }
 
 // 缩短期限 as the window computes it, in whole months: the payment from the

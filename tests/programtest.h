@@ -3,6 +3,7 @@
 // The program as start-up makes it, for the tests that drive all its
 // windows: the main window shown, every warning box answered.
 
+#include "questions.h"
 #include "uitest.h"
 
 #include "app/windows.h"
@@ -16,7 +17,7 @@ namespace uitest {
 class RunningProgram
 {
 public:
-    RunningProgram()
+    RunningProgram() : questions(new ScriptedQuestions), windows(std::unique_ptr<ui::Questions>(questions))
     {
         windows.showMain();
         if (!QTest::qWaitForWindowExposed(windows.main()))
@@ -26,6 +27,7 @@ public:
     RunningProgram(const RunningProgram &) = delete;
     RunningProgram &operator=(const RunningProgram &) = delete;
 
+    ScriptedQuestions *questions; // the keeper's
     app::WindowKeeper windows;
     WarningCatcher warnings;
 };
@@ -39,6 +41,7 @@ protected:
     std::unique_ptr<RunningProgram> program;
     app::WindowKeeper *windows = nullptr;
     WarningCatcher *warnings = nullptr;
+    ScriptedQuestions *questions = nullptr;
 
 private slots:
     void initTestCase()
@@ -53,6 +56,7 @@ private slots:
         program = std::make_unique<RunningProgram>();
         windows = &program->windows;
         warnings = &program->warnings;
+        questions = program->questions;
     }
     void cleanup() { program.reset(); }
 };

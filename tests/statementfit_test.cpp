@@ -14,9 +14,9 @@
 
 namespace {
 
-using core::DatedAdjustment;
+using core::Adjustment;
 using core::DatedInput;
-using core::DatedKind;
+using core::AdjustmentKind;
 using core::DayCount;
 using core::PlanMethod;
 using core::PrepayStrategy;
@@ -27,11 +27,11 @@ using core::Shortening;
 using core::StatementRow;
 
 // The plan's rows as a bank would list them.
-std::vector<StatementRow> bankRows(const core::DatedResult &plan)
+std::vector<StatementRow> bankRows(const core::PlanResult &plan)
 {
     std::vector<StatementRow> rows;
     int line = 2;
-    for (const core::DatedRow &r : plan.rows) {
+    for (const core::PlanRow &r : plan.rows) {
         StatementRow b;
         b.line = line++;
         b.date = r.date;
@@ -71,26 +71,26 @@ DatedInput lpr(DatedInput in, int spread, Repricing repricing)
     return in;
 }
 
-DatedAdjustment spreadChange(core::Date date, int bp, bool billed)
+Adjustment spreadChange(core::Date date, int bp, bool billed)
 {
-    return {.kind = DatedKind::spreadChange, .date = date, .spreadBp = bp, .billed = billed};
+    return {.kind = AdjustmentKind::spreadChange, .date = date, .spreadBp = bp, .billed = billed};
 }
-DatedAdjustment rateChange(core::Date date, core::MicroPercent rate, bool billed)
+Adjustment rateChange(core::Date date, core::MicroPercent rate, bool billed)
 {
-    return {.kind = DatedKind::rateChange, .date = date, .rate = rate, .billed = billed};
+    return {.kind = AdjustmentKind::rateChange, .date = date, .rate = rate, .billed = billed};
 }
-DatedAdjustment prepayment(core::Date date, core::Fen amount, PrepayStrategy strategy,
+Adjustment prepayment(core::Date date, core::Fen amount, PrepayStrategy strategy,
                            Shortening shortening = Shortening::keepPayment)
 {
-    return {.kind = DatedKind::prepayment, .date = date, .amount = amount, .strategy = strategy,
+    return {.kind = AdjustmentKind::prepayment, .date = date, .amount = amount, .strategy = strategy,
             .shortening = shortening};
 }
-DatedAdjustment payoff(core::Date date)
+Adjustment payoff(core::Date date)
 {
-    return {.kind = DatedKind::prepayment, .date = date, .wholeBalance = true};
+    return {.kind = AdjustmentKind::prepayment, .date = date, .wholeBalance = true};
 }
 
-DatedInput with(DatedInput in, Rounding rounding, DayCount dc, bool settle, std::vector<DatedAdjustment> adjustments)
+DatedInput with(DatedInput in, Rounding rounding, DayCount dc, bool settle, std::vector<Adjustment> adjustments)
 {
     in.rounding = rounding;
     in.dayCount = dc;
@@ -99,16 +99,16 @@ DatedInput with(DatedInput in, Rounding rounding, DayCount dc, bool settle, std:
     return in;
 }
 
-std::string adjustmentText(const DatedAdjustment &a)
+std::string adjustmentText(const Adjustment &a)
 {
     std::string t = core::dateText(a.date);
     switch (a.kind) {
-    case DatedKind::prepayment:
+    case AdjustmentKind::prepayment:
         return t + (a.wholeBalance ? " payoff" : " prepay " + std::to_string(a.amount)) + " s" +
                std::to_string(int(a.strategy)) + std::to_string(int(a.shortening));
-    case DatedKind::rateChange:
+    case AdjustmentKind::rateChange:
         return t + " rate " + std::to_string(a.rate) + (a.billed ? " billed" : "");
-    case DatedKind::spreadChange:
+    case AdjustmentKind::spreadChange:
         return t + " spread " + std::to_string(a.spreadBp) + (a.billed ? " billed" : "");
     }
     return t;
@@ -127,8 +127,8 @@ std::string terms(const DatedInput &in, bool withPrepayments)
     else
         t += " fixed " + core::percentText(core::readStatementAmount(in.commercialRate).fen.value_or(0) * 10'000);
     for (const auto &a : in.adjustments) {
-        DatedAdjustment b = a;
-        if (b.kind == DatedKind::prepayment && in.settleInterestOnPrepayment)
+        Adjustment b = a;
+        if (b.kind == AdjustmentKind::prepayment && in.settleInterestOnPrepayment)
             b.amount = 0; // the amount includes the interest settled; compared through the rows
         t += " | " + adjustmentText(b);
     }
@@ -149,7 +149,7 @@ class FitRecovers : public testing::TestWithParam<FitCase> {};
 TEST_P(FitRecovers, theTermsAndEveryRow)
 {
     const DatedInput &in = GetParam().input;
-    const core::DatedResult plan = core::makeDatedPlan(in);
+    const core::PlanResult plan = core::makeDatedPlan(in);
     ASSERT_TRUE(plan.error.empty()) << plan.error.text;
     const auto rows = bankRows(plan);
     const core::StatementFit fit = core::fitStatement(rows);
@@ -157,7 +157,7 @@ TEST_P(FitRecovers, theTermsAndEveryRow)
     EXPECT_TRUE(fit.exact()) << fit.summary;
     EXPECT_EQ(fit.summary, std::to_string(rows.size()) + "/" + std::to_string(rows.size()) + " 行一致");
     const bool prepays = std::any_of(in.adjustments.begin(), in.adjustments.end(),
-                                     [](const auto &a) { return a.kind == DatedKind::prepayment; });
+                                     [](const auto &a) { return a.kind == AdjustmentKind::prepayment; });
     DatedInput expected = in;
     expected.commercialAmount = core::fenText(core::readStatementAmount(in.commercialAmount).fen.value());
     EXPECT_EQ(terms(fit.input, prepays), terms(expected, prepays));
@@ -215,7 +215,7 @@ TEST(StatementFit, throughTheTextReader)
 {
     const DatedInput in = with(lpr(loan("1000000", "10"), -30, Repricing::january), Rounding::carry,
                                DayCount::thirty360, false, {spreadChange(sep2023, -45, false)});
-    const core::DatedResult plan = core::makeDatedPlan(in);
+    const core::PlanResult plan = core::makeDatedPlan(in);
     std::string tabbed = "期数\t还款日期\t月供\t本金\t利息\t剩余本金\t备注\n";
     std::string pdf = "个人住房贷款还款计划\n借款人：某某\n期次   应还日期      应还利息      应还本金      贷款余额\n";
     for (const auto &r : plan.rows) {
@@ -242,7 +242,7 @@ TEST(StatementFit, throughTheTextReader)
 TEST(StatementFit, aFenOffIsReportedAtItsRow)
 {
     const DatedInput in = loan("1000000", "10");
-    const core::DatedResult plan = core::makeDatedPlan(in);
+    const core::PlanResult plan = core::makeDatedPlan(in);
     auto rows = bankRows(plan);
     *rows[26].interest += 1;
     const core::Reconciliation rec = core::reconcile(rows, in, plan);
@@ -265,7 +265,7 @@ TEST(StatementFit, aFenOffIsReportedAtItsRow)
 // said so, never agreement.
 TEST(StatementFit, noCandidateReproducesIt)
 {
-    const core::DatedResult plan = core::makeDatedPlan(loan("500000", "5"));
+    const core::PlanResult plan = core::makeDatedPlan(loan("500000", "5"));
     auto rows = bankRows(plan);
     for (std::size_t k = 10; k < rows.size(); k += 3)
         *rows[k].interest += static_cast<core::Fen>(k * 37 % 500);
@@ -323,7 +323,7 @@ TEST(StatementFit, whatWouldMakeItAgree)
 TEST(StatementFit, theProjectionFollowsTheBanksLastRow)
 {
     const DatedInput in = loan("1000000", "30");
-    const core::DatedResult plan = core::makeDatedPlan(in);
+    const core::PlanResult plan = core::makeDatedPlan(in);
     auto rows = bankRows(plan);
     rows.resize(40);
     const core::Reconciliation rec = core::reconcile(rows, in, plan);

@@ -84,7 +84,8 @@ private slots:
         for (QWidget *window : all) {
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window);
             QVERIFY(iface);
-            QCOMPARE(iface->text(QAccessible::Name), window->windowTitle());
+            // The edited mark's placeholder is no part of the name.
+            QCOMPARE(iface->text(QAccessible::Name), QString(window->windowTitle()).remove("[*]"));
             const QString bad = firstNameless(iface);
             QVERIFY2(bad.isEmpty(), qPrintable(window->objectName() + ": " + bad));
         }

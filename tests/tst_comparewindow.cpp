@@ -118,7 +118,8 @@ private slots:
     void tableShowsEachScenario()
     {
         const auto store = filledStore();
-        ui::CompareWindow window(store.get());
+        ui::LprQuotes unused(iniFile());
+        ui::CompareWindow window(*store, unused);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(window.windowTitle().contains("方案对比"));
@@ -147,7 +148,8 @@ private slots:
     void copyDeleteAndLoad()
     {
         const auto store = filledStore();
-        ui::CompareWindow window(store.get());
+        ui::LprQuotes unused(iniFile());
+        ui::CompareWindow window(*store, unused);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *table = child<QTableView>(&window, "compareTable");
@@ -230,7 +232,7 @@ private slots:
         ui::LprQuotes quotes(quotesFile);
         const auto store = filledStore();
         QVERIFY(store->add(datedScenario(), "按日期计算").made);
-        ui::CompareWindow window(store.get(), &quotes);
+        ui::CompareWindow window(*store, quotes);
         auto *table = child<QTableView>(&window, "compareTable");
         QCOMPARE(column(table, 3), QStringList({"1,000,000.00", "4.9%", "30", "等额本息", "5,307.27", "5,307.27",
                                                 "5,304.97", "1,910,614.90", "910,614.90", "0.00", "2054年01月",
@@ -254,7 +256,7 @@ private slots:
         d.loan.spreadBp = "-30";
         ui::ScenarioStore store(iniFile());
         QVERIFY(store.add(d, "LPR").made);
-        ui::CompareWindow window(&store, &quotes);
+        ui::CompareWindow window(store, quotes);
         auto *table = child<QTableView>(&window, "compareTable");
         const auto figures = [&] { return column(table, 0).mid(4, 5); }; // 首月月供 to 利息总额
         QCOMPARE(figures(), QStringList({"4,379.56", "4,862.37", "4,859.53", "1,739,184.74", "739,184.74"}));
@@ -266,7 +268,8 @@ private slots:
     void copyNeedsAScenario()
     {
         ui::ScenarioStore store(iniFile());
-        ui::CompareWindow window(&store);
+        ui::LprQuotes unused(iniFile());
+        ui::CompareWindow window(store, unused);
         auto *copy = child<QPushButton>(&window, "copyComparison");
         QVERIFY(!copy->isEnabled());
         QVERIFY(store.add(threeScenarios()[0], "一").made);
@@ -285,7 +288,8 @@ private slots:
             settings.setValue("other/key", "kept");
         }
         ui::ScenarioStore store(iniFile());
-        ui::CompareWindow window(&store);
+        ui::LprQuotes unused(iniFile());
+        ui::CompareWindow window(store, unused);
         QCOMPARE(child<QTableView>(&window, "compareTable")->model()->columnCount(), 0);
         QCOMPARE(child<QLabel>(&window, "compareMessage")->text(), QString("已保存的对比方案无法读取，对比列表现为空"));
         QCOMPARE(store.takeNotice(), QString());
@@ -308,7 +312,8 @@ private slots:
         file.write(bytes);
         file.close();
         ui::ScenarioStore store(iniFile());
-        ui::CompareWindow window(&store);
+        ui::LprQuotes unused(iniFile());
+        ui::CompareWindow window(store, unused);
         QCOMPARE(child<QLabel>(&window, "compareMessage")->text(), QString("设置文件无法读取，已保存的对比方案未能载入"));
         const ui::ScenarioStore::Change change = store.add(threeScenarios()[0], "一");
         QVERIFY(change.made);
@@ -322,7 +327,8 @@ private slots:
     void chartHover()
     {
         const auto store = filledStore();
-        ui::CompareWindow window(store.get());
+        ui::LprQuotes unused(iniFile());
+        ui::CompareWindow window(*store, unused);
         auto *chart = child<ui::BalanceChart>(&window, "balanceChart");
         QCOMPARE(chart->periodText(36), QString("第36期\n30年等额本息：2029年12月 剩余本金 952,638.97元\n"
                                                 "20年等额本金：2029年12月 剩余本金 849,999.88元\n"

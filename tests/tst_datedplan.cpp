@@ -2,6 +2,7 @@
 // switch between the two ways of computing, the dated table and its copies,
 // the LPR window it opens, and the assumed quotes it follows.
 #include "programtest.h"
+#include "ui/plan/documentactions.h"
 
 #include "core/datedplan.h"
 #include "ui/view/planview.h"
@@ -110,8 +111,8 @@ class TestDatedPlan : public ProgramTest
     void openPlan()
     {
         // Quotes a failed run left assumed.
-        for (const core::LprQuote &quote : ui::LprQuotes::instance().assumed())
-            ui::LprQuotes::instance().remove(quote.date);
+        for (const core::LprQuote &quote : windows->quotes().assumed())
+            windows->quotes().remove(quote.date);
         windows->showPlanFromMain();
         plan = windows->plan();
         if (!QTest::qWaitForWindowExposed(plan))
@@ -133,9 +134,9 @@ private slots:
         in.adjustments.push_back(*core::readDatedPrepayment("2024-06-01", "500000", core::PrepayStrategy::shortenTerm,
                                                             core::Shortening::keepPayment, core::LoanPart::commercial)
                                       .adjustment);
-        const ui::DatedSnapshot snapshot{in, core::makeDatedPlan(in)};
+        const ui::PlanSnapshot snapshot{in, core::makeDatedPlan(in)};
         const std::vector<ui::ViewEntry> entries =
-            ui::datedView(std::make_shared<const ui::DatedSnapshot>(snapshot), {2024, 5, 1})->entries;
+            ui::datedView(std::make_shared<const ui::PlanSnapshot>(snapshot), {2024, 5, 1})->entries;
         QCOMPARE(entries.size(), std::size_t(1));
         QVERIFY(entries[0].applied);
         const QString taken = QString::fromStdString(core::fenText(snapshot.result.adjustments[0].prepaid, true));
@@ -266,15 +267,15 @@ private slots:
             QCOMPARE(core::datedTable(plan->datedSnapshot()->result), datedTable);
         }
         // And the state the plan files keep gives the same window back.
-        const ui::PlanState state = plan->state();
+        const ui::PlanState state = plan->session().state();
         QVERIFY(state.dated);
         QCOMPARE(state.periodicAdjustments.size(), 1u);
         QCOMPARE(state.input.adjustments.size(), 1u);
         click("按期计算");
-        plan->setState(state);
+        plan->session().setState(state);
         QVERIFY(shown(plan, "提前还款日期"));
         QCOMPARE(core::datedTable(plan->datedSnapshot()->result), datedTable);
-        QCOMPARE(plan->state().input.disbursed, "2026-12-10");
+        QCOMPARE(plan->session().state().input.disbursed, "2026-12-10");
     }
 
     // The view, 复制表格, Ctrl+C of chosen rows and the CSV all are
@@ -294,7 +295,7 @@ private slots:
         QCOMPARE(entries(), (QStringList{"2023-09-25 加点调整为 −10 个基点（商业贷款）",
                                          "2024-10-25 加点调整为 −30 个基点 本期已出账（商业贷款）",
                                          "2025-03-04 提前还款 100,000.00元 减少月供（商业贷款）"}));
-        const core::DatedResult &result = plan->datedSnapshot()->result;
+        const core::PlanResult &result = plan->datedSnapshot()->result;
         QVERIFY(result.error.empty());
         const QString expected = QString::fromStdString(core::datedTable(result));
         QStringList lines = expected.split('\n');
@@ -321,7 +322,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath("plan.csv");
-        QVERIFY(plan->saveCsv(path));
+        QVERIFY(plan->documents().saveCsv(path));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), "\xEF\xBB\xBF" + QByteArray::fromStdString(core::datedTable(result, ',')));
@@ -369,7 +370,7 @@ private slots:
         type(field("提前还款日期"), "2021-03-04");
         type(field("提前还款金额"), "1000");
         click("添加提前还款");
-        plan->askReplace = [](QWidget *) { return true; };
+        questions->replace = []() { return true; };
         core::Adjustment prepayment;
         prepayment.period = 12;
         prepayment.amount = 1'000'000;
@@ -444,13 +445,13 @@ private slots:
         openPlan();
         enterLprLoan();
         const auto rateOn = [this](core::Date day) {
-            const core::DatedResult &r = plan->datedSnapshot()->result;
+            const core::PlanResult &r = plan->datedSnapshot()->result;
             const auto row = std::find_if(r.rows.begin(), r.rows.end(),
-                                          [&](const core::DatedRow &d) { return d.period > 0 && d.date >= day; });
+                                          [&](const core::PlanRow &d) { return d.period > 0 && d.date >= day; });
             return row == r.rows.end() ? core::MicroPercent(0) : row->rate;
         };
         QCOMPARE(rateOn({2027, 2, 1}), 4'050'000);
-        ui::LprQuotes &quotes = ui::LprQuotes::instance();
+        ui::LprQuotes &quotes = windows->quotes();
         QVERIFY(quotes.add("2026-10-20", "2.90", "3.20").made);
         const auto removed = qScopeGuard([&] { quotes.remove({2026, 10, 20}); });
         QCOMPARE(rateOn({2027, 2, 1}), 3'750'000); // 3.20 + 0.55 from 2027-01-01

@@ -66,7 +66,7 @@ core::DatedInput datedLoan()
 }
 
 // core::datedTable's lines, the empty cells at their ends kept.
-QStringList tableLines(const core::DatedResult &plan)
+QStringList tableLines(const core::PlanResult &plan)
 {
     QStringList lines = QString::fromStdString(core::datedTable(plan)).split('\n');
     lines.removeLast(); // after the last "\n"
@@ -151,7 +151,7 @@ private slots:
         description = ui::planExport(QStringLiteral("我们的第一套房"), *view);
 
         const core::DatedInput datedIn = datedLoan();
-        dated = std::make_shared<const ui::DatedSnapshot>(ui::DatedSnapshot{datedIn, core::makeDatedPlan(datedIn)});
+        dated = std::make_shared<const ui::PlanSnapshot>(ui::PlanSnapshot{datedIn, core::makeDatedPlan(datedIn)});
         QVERIFY(dated->result.error.empty());
         QVERIFY(dated->result.adjustments[0].applied);
         datedViewOf = ui::datedView(dated, {2024, 5, 1});
@@ -197,13 +197,13 @@ private slots:
             return std::get<ui::MoneyCell>(v.cell(row, column)).fen;
         };
         if (byDate) {
-            const core::DatedResult &plan = dated->result;
+            const core::PlanResult &plan = dated->result;
             QCOMPARE(v.rowCount, plan.rows.size());
             QCOMPARE(std::get<qint64>(v.cell(0, 0)), 1);
             QCOMPARE(std::get<QDate>(v.cell(0, 1)), QDate(2020, 7, 15));
             QCOMPARE(std::get<ui::RateCell>(v.cell(0, 11)).rate, 5'200'000); // 4.65 + 0.55
             const auto prepayment = std::find_if(plan.rows.begin(), plan.rows.end(),
-                                                 [](const core::DatedRow &r) { return r.period == 0; });
+                                                 [](const core::PlanRow &r) { return r.period == 0; });
             QVERIFY(prepayment != plan.rows.end());
             const auto row = std::size_t(prepayment - plan.rows.begin());
             QVERIFY(std::holds_alternative<std::monostate>(v.cell(row, 0)));
@@ -233,10 +233,8 @@ private slots:
             QCOMPARE(ui::cellText(v.cell(v.rowCount, c), ui::CellStyle::plain), totals[int(c)]);
 
         // A plan with an error has no rows, nor a table to copy.
-        const ui::SharedView none = byDate ? ui::datedView(std::make_shared<const ui::DatedSnapshot>(
-                                                               ui::DatedSnapshot{{}, core::makeDatedPlan({})}),
-                                                           {2024, 5, 1})
-                                           : ui::periodicView(core::makeSnapshot({}));
+        const ui::SharedView none = byDate ? ui::datedView(core::makeSnapshot(core::DatedInput{}), {2024, 5, 1})
+                                           : ui::periodicView(core::makeSnapshot(core::PlanInput{}));
         QVERIFY(!none->shows);
         QVERIFY(ui::tableText(*none).empty());
     }
@@ -511,7 +509,7 @@ private slots:
         // 下次重定价 of the combined loan: the LPR part's repricing and the
         // fund's table, both on the next 1 January.
         const auto percent = [](core::MicroPercent rate) { return QString::fromStdString(core::percentText(rate)); };
-        const core::DatedResult &plan = dated->result;
+        const core::PlanResult &plan = dated->result;
         const Information info = information(book);
         for (const QString &line :
              {QStringLiteral("加点|55 个基点|"), QStringLiteral("基准LPR|4.65|"), QStringLiteral("商业贷款年利率|5.2|"),
@@ -552,7 +550,7 @@ private slots:
         core::DatedInput fund = datedLoan();
         fund.commercialAmount.clear();
         fund.adjustments.clear();
-        const auto fundOnly = std::make_shared<const ui::DatedSnapshot>(ui::DatedSnapshot{fund, core::makeDatedPlan(fund)});
+        const auto fundOnly = std::make_shared<const ui::PlanSnapshot>(ui::PlanSnapshot{fund, core::makeDatedPlan(fund)});
         QTest::newRow("dated, one part")
             << summaryLines(ui::planExport(QStringLiteral("公积金"), *ui::datedView(fundOnly, {2024, 5, 1})))
             << QStringList{"最后还款日期|2050-06-15"}
@@ -602,7 +600,7 @@ private:
     std::shared_ptr<const core::PlanResult> plan;
     ui::PlanExport description;
     ui::SharedView view;
-    ui::SharedDated dated;
+    ui::SharedPlan dated;
     ui::SharedView datedViewOf;
     ui::PlanExport datedDescription;
 };

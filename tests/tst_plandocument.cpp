@@ -1,3 +1,4 @@
+#include "planhost.h"
 #include "uitest.h"
 
 #include "core/repaymentplan.h"
@@ -22,7 +23,7 @@ using namespace uitest;
 
 // The plan window as a document: 方案名称, saving and opening a plan file,
 // a dropped file, the exports from their buttons, 加入对比 and 购房测算.
-class TestPlanDocument : public QObject, WindowFixture<ui::PlanWindow>
+class TestPlanDocument : public QObject, WindowFixture<uitest::HostedPlanWindow>
 {
     Q_OBJECT
 
@@ -71,17 +72,22 @@ class TestPlanDocument : public QObject, WindowFixture<ui::PlanWindow>
     QString save(const char *file)
     {
         QString suggested;
-        window->askPlanSavePath = [&](QWidget *, const QString &path) {
+        // The answer holds for this click only: the test's own comes back after it.
+        const auto before = std::exchange(window->questions.savePath, [&](ui::Questions::FileKind, const QString &path) {
             suggested = path;
             return dir->filePath(QString::fromUtf8(file));
-        };
+        });
         click("savePlan");
+        window->questions.savePath = before;
         return suggested;
     }
     void open(const char *file)
     {
-        window->askPlanOpenPath = [&](QWidget *, const QString &) { return dir->filePath(QString::fromUtf8(file)); };
+        const auto before = std::exchange(window->questions.openPath, [&](const QString &) {
+            return dir->filePath(QString::fromUtf8(file));
+        });
         click("openPlan");
+        window->questions.openPath = before;
     }
     QString run(const QString &program, const QStringList &arguments)
     {
@@ -120,11 +126,11 @@ private slots:
         QCOMPARE(json["loan"]["method"].toString(), QString("equalPrincipal"));
 
         // Saved, the plan is no longer "edited": another replaces it unasked.
-        window->askReplace = [](QWidget *) -> bool { qFatal("asked over a saved plan"); };
+        window->questions.replace = []() -> bool { qFatal("asked over a saved plan"); };
         window->setLoan("100000", "4", "10");
         QVERIFY(window->windowTitle().startsWith("【"));
         QCOMPARE(text("planName"), QString());
-        window->askReplace = [](QWidget *) { return true; };
+        window->questions.replace = []() { return true; };
         enter("years", "十年"); // unreadable, kept as typed
         save("错.ygplan");
 
@@ -134,21 +140,22 @@ private slots:
         QCOMPARE(text("fundAmount"), QString("30万"));
         QCOMPARE(text("commercialAmount"), QString("800,000"));
         QVERIFY(child<QRadioButton>(window.get(), "equalPrincipal")->isChecked());
-        QCOMPARE(window->planFile(), QFileInfo(dir->filePath("组合.ygplan")).absoluteFilePath());
+        QCOMPARE(window->documents().planFile(), QFileInfo(dir->filePath("组合.ygplan")).absoluteFilePath());
 
         open("错.ygplan");
         QCOMPARE(text("years"), QString("十年"));
         QCOMPARE(hint(), QString::fromStdString(
                              core::makePlan({"100000", "4", "", "", "十年", "2027", "1", {}, {}}).error.text));
         QVERIFY(warnings->seen.isEmpty());
+        QVERIFY(window->questions.warnings.isEmpty());
     }
 
     // Ctrl+S and Ctrl+O from anywhere in the window, named in the tooltips.
     void keys()
     {
         QStringList asked;
-        window->askPlanSavePath = [&](QWidget *, const QString &) { return asked << "save", QString(); };
-        window->askPlanOpenPath = [&](QWidget *, const QString &) { return asked << "open", QString(); };
+        window->questions.savePath = [&](ui::Questions::FileKind, const QString &) { return asked << "save", QString(); };
+        window->questions.openPath = [&](const QString &) { return asked << "open", QString(); };
         QWidget *field = child(window.get(), "prepayAmount");
         field->setFocus();
         QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
@@ -183,19 +190,19 @@ private slots:
             *core::readSpreadChange("2028-03-01", "-20", false).adjustment,
             *core::readDatedRateChange("2030-01-01", "2.85", core::LoanPart::fund, true).adjustment,
             *core::readDatedPayoff("2040-01-10", core::LoanPart::fund).adjustment};
-        const core::DatedResult plan = core::makeDatedPlan(in);
+        const core::PlanResult plan = core::makeDatedPlan(in);
         QVERIFY(plan.error.empty());
-        for (const core::DatedOutcome &outcome : plan.adjustments)
+        for (const core::AdjustmentOutcome &outcome : plan.adjustments)
             QVERIFY(outcome.applied);
 
         // Kept beside a periodic list, in the window's dated mode.
-        window->setState({true, in, {*core::readRateChange("12", "4.1", core::LoanPart::commercial).adjustment}});
+        window->session().setState({true, in, {*core::readRateChange("12", "4.1", core::LoanPart::commercial).adjustment}});
         QCOMPARE(QString::fromStdString(core::datedTable(window->datedSnapshot()->result)),
                  QString::fromStdString(core::datedTable(plan)));
         save("按日期.ygplan");
-        window->setState({});
+        window->session().setState({});
         open("按日期.ygplan");
-        const ui::PlanState back = window->state();
+        const ui::PlanState back = window->session().state();
         QVERIFY(back.dated);
         QCOMPARE(back.input.disbursed, in.disbursed);
         QCOMPARE(back.input.dayCount, in.dayCount);
@@ -204,7 +211,7 @@ private slots:
         QCOMPARE(core::datedTable(window->datedSnapshot()->result), core::datedTable(plan));
         QCOMPARE(hint(), QString());
         // The buttons export the dated plan the window shows.
-        window->askExportPath = [&](QWidget *, const QString &path) {
+        window->questions.savePath = [&](ui::Questions::FileKind, const QString &path) {
             return dir->filePath(QFileInfo(path).fileName());
         };
         click("exportPdf");
@@ -224,16 +231,16 @@ private slots:
         enter("commercialAmount", "100000");
         const QString title = window->windowTitle();
         const QString nowhere = dir->filePath("没有的文件夹/方案.ygplan");
-        window->askPlanSavePath = [&](QWidget *, const QString &) { return nowhere; };
+        window->questions.savePath = [&](ui::Questions::FileKind, const QString &) { return nowhere; };
         click("savePlan");
-        QCOMPARE(warnings->seen.size(), 1);
-        QCOMPARE(warnings->seen[0].icon, QMessageBox::Warning);
-        QVERIFY(warnings->seen[0].text.contains(QDir::toNativeSeparators(nowhere)));
+        QCOMPARE(window->questions.warnings.size(), 1);
+        QCOMPARE(window->questions.warnings[0].title, QString("保存失败"));
+        QVERIFY(window->questions.warnings[0].text.contains(QDir::toNativeSeparators(nowhere)));
         QVERIFY(!QFile::exists(nowhere));
         QCOMPARE(window->windowTitle(), title);
-        QCOMPARE(window->planFile(), QString());
+        QCOMPARE(window->documents().planFile(), QString());
         int asked = 0;
-        window->askReplace = [&](QWidget *) { return ++asked, false; };
+        window->questions.replace = [&]() { return ++asked, false; };
         QVERIFY(!window->setLoan("1", "1", "1"));
         QCOMPARE(asked, 1);
     }
@@ -319,7 +326,7 @@ private slots:
         enter("planName", "我们的第一套房");
         QStringList suggested;
         QString target;
-        window->askExportPath = [&](QWidget *, const QString &path) {
+        window->questions.savePath = [&](ui::Questions::FileKind, const QString &path) {
             suggested << QFileInfo(path).fileName();
             return target;
         };
@@ -339,7 +346,7 @@ private slots:
         target = dir->filePath("没有的文件夹/方案.pdf");
         click("exportPdf");
         QCOMPARE(suggested.last(), QString("首套.pdf"));
-        QCOMPARE(warnings->seen.size(), 1);
+        QCOMPARE(window->questions.warnings.size(), 1);
         QVERIFY(!QFileInfo::exists(dir->filePath("没有的文件夹")));
 
         enter("years", "");
@@ -350,8 +357,7 @@ private slots:
     // Under 方案名称, or "方案 N"; a seventh is refused and 提示 says why.
     void addToComparison()
     {
-        ui::ScenarioStore store(dir->filePath("yuegong.conf"));
-        window->scenarios = &store;
+        ui::ScenarioStore &store = window->scenarios; // the window's own, in a folder of its own
         enterAdjustedPlan();
         enter("planName", "二十年");
         click("addToComparison");
@@ -363,7 +369,7 @@ private slots:
         QCOMPARE(kept.size(), 6u);
         QCOMPARE(kept[0].name, std::optional<QString>("二十年"));
         QCOMPARE(kept[1].name, std::optional<QString>("方案 2"));
-        ui::planfile::Document same = window->document();
+        ui::planfile::Document same = window->documents().document();
         same.name = kept[0].name;
         QCOMPARE(kept[0], same);
         click("addToComparison");
@@ -375,7 +381,7 @@ private slots:
         window->setLoan("1", "1", "1");
         enter("years", "2");
         int asked = 0;
-        window->askReplace = [&](QWidget *) { return ++asked > 1; };
+        window->questions.replace = [&]() { return ++asked > 1; };
         QVERIFY(!window->loadScenario(kept[0]));
         QCOMPARE(text("years"), QString("2"));
         QVERIFY(window->loadScenario(kept[0]));
@@ -412,6 +418,64 @@ private slots:
         enter("downPercent", "130");
         QVERIFY(child<QLabel>(window.get(), "housePriceMessage")->text().contains("首付比例"));
         QVERIFY(!child<QPushButton>(window.get(), "fillFromHousePrice")->isEnabled());
+    }
+
+    // Closing an edited plan asks 保存 / 不保存 / 取消; 保存 asks where, as
+    // 保存方案… does, and a save that does not happen keeps the window open.
+    // The caption's mark stands from the first edit until a save.
+    void closingAnEditedPlanAsks_data()
+    {
+        using U = ui::Questions::Unsaved;
+        QTest::addColumn<U>("answer");
+        QTest::addColumn<QString>("saveTo"); // what the save dialog answers; empty cancels it
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("不保存") << U::discard << QString() << true << QStringList{"unsaved"};
+        QTest::newRow("取消") << U::cancel << QString() << false << QStringList{"unsaved"};
+        QTest::newRow("保存") << U::save << "计划.ygplan" << true << QStringList{"unsaved", "save"};
+        QTest::newRow("保存, its dialog cancelled") << U::save << QString() << false << QStringList{"unsaved", "save"};
+        QTest::newRow("保存 into a folder that does not exist")
+            << U::save << "没有的文件夹/计划.ygplan" << false << QStringList{"unsaved", "save"};
+    }
+    void closingAnEditedPlanAsks()
+    {
+        QFETCH(ui::Questions::Unsaved, answer);
+        QFETCH(QString, saveTo);
+        QFETCH(bool, closes);
+        QFETCH(QStringList, asked);
+        QVERIFY(!window->isWindowModified());
+        QVERIFY(window->close()); // nothing edited: nothing asked
+        QVERIFY(window->questions.asked.isEmpty());
+        window->show();
+        enter("commercialAmount", "100000");
+        QVERIFY(window->isWindowModified());
+        window->questions.unsaved = [&] { return answer; };
+        window->questions.savePath = [&](ui::Questions::FileKind kind, const QString &) {
+            return kind == ui::Questions::FileKind::plan && !saveTo.isEmpty() ? dir->filePath(saveTo) : QString();
+        };
+        QCOMPARE(window->close(), closes);
+        QCOMPARE(window->questions.asked, asked);
+        const bool saved = answer == ui::Questions::Unsaved::save && closes;
+        QCOMPARE(!saveTo.isEmpty() && QFile::exists(dir->filePath(saveTo)), saved);
+        QCOMPARE(window->isWindowModified(), !saved);
+        QCOMPARE(window->questions.warnings.size(), saveTo.contains('/') ? 1 : 0);
+    }
+
+    // A plan that has a file saves into it on closing, without asking where;
+    // a save clears the mark, and the next edit sets it again.
+    void closingSavesIntoThePlansFile()
+    {
+        enter("commercialAmount", "100000");
+        save("计划.ygplan");
+        QVERIFY(!window->isWindowModified());
+        enter("years", "25");
+        QVERIFY(window->isWindowModified());
+        window->questions.unsaved = [] { return ui::Questions::Unsaved::save; };
+        QVERIFY(window->close());
+        QCOMPARE(window->questions.asked, QStringList({"save", "unsaved"}));
+        const ui::planfile::Read read = ui::planfile::readFile(dir->filePath("计划.ygplan"));
+        QVERIFY(read.document);
+        QCOMPARE(read.document->loan.years, std::optional<QString>("25"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "programtest.h"
+#include "ui/plan/documentactions.h"
 
 #include "app/session.h"
 #include "core/repaymentplan.h"
@@ -8,6 +9,8 @@
 
 #include <QDBusConnection>
 #include <QDir>
+#include <QPointer>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -93,7 +96,7 @@ private slots:
         type(child(windows->plan(), "firstYear"), QStringLiteral("2030"));
         // Typed into, the plan is replaced only when the user agrees.
         int asked = 0;
-        windows->plan()->askReplace = [&asked](QWidget *) { return ++asked > 1; };
+        questions->replace = [&asked]() { return ++asked > 1; };
         QVERIFY(!windows->openPlanFile(combinedPlan()));
         QCOMPARE(child<QLineEdit>(windows->plan(), "fundAmount")->text(), QStringLiteral("123"));
         QVERIFY(windows->openPlanFile(combinedPlan()));
@@ -111,6 +114,7 @@ private slots:
         QCOMPARE(child<QListWidget>(windows->plan(), "adjustmentList")->count(), 0);
         QCOMPARE(windows->plan()->plan().rows.size(), std::size_t(120));
         QVERIFY(warnings->seen.isEmpty());
+        QVERIFY(questions->warnings.isEmpty());
     }
 
     void badFileSaysWhyAndChangesNothing()
@@ -119,9 +123,9 @@ private slots:
         const QString newer = planFile("新版.ygplan", R"({"format": "yuegong-plan", "version": 2,
             "loan": {"commercialAmount": "1"}})");
         QVERIFY(!windows->openPlanFile(newer));
-        QCOMPARE(warnings->seen.size(), 1);
-        QCOMPARE(warnings->seen[0].icon, QMessageBox::Warning);
-        QCOMPARE(warnings->seen[0].text,
+        QCOMPARE(questions->warnings.size(), 1);
+        QCOMPARE(questions->warnings[0].title, QString("打开方案"));
+        QCOMPARE(questions->warnings[0].text,
                  QStringLiteral("无法打开方案文件“%1”：它由较新版本的月供宝盒保存（格式版本 2），"
                                 "本程序只能打开版本 1 的方案。")
                      .arg(newer));
@@ -155,15 +159,15 @@ private slots:
                               {.date = {2200, 12, 31}, .amount = most,
                                .strategy = core::PrepayStrategy::lowerPayment,
                                .shortening = core::Shortening::wholeMonths});
-        plan->setState(state);
+        plan->session().setState(state);
         child<QLineEdit>(plan, "planName")->setText(QString(200, QChar(0x1)));
 
-        const ui::planfile::Document largest = plan->document();
+        const ui::planfile::Document largest = plan->documents().document();
         QCOMPARE(largest.name->size(), ui::planfile::nameLength);
         QCOMPARE(largest.loan.baseLpr->size(), fieldLength); // the window cut it to the field's length
         QCOMPARE(largest.adjustments.size(), ui::planfile::adjustmentLimit);
         const QString path = dir.filePath(QStringLiteral("最大.ygplan"));
-        QVERIFY(plan->savePlanFile(path));
+        QVERIFY(plan->documents().savePlanFile(path));
         const qint64 size = QFileInfo(path).size();
         qInfo("the largest plan: %.1f MiB", double(size) / (1024 * 1024));
         QVERIFY(size + 10 * 1024 * 1024 <= ui::planfile::sizeLimit);
@@ -217,9 +221,9 @@ private slots:
 
         const QString tooMany = planOf("太多.ygplan", ui::planfile::listLimit + 1);
         QVERIFY(!windows->openPlanFile(tooMany));
-        QCOMPARE(warnings->seen.size(), 1);
+        QCOMPARE(questions->warnings.size(), 1);
         QFETCH(QString, tooManyMessage);
-        QCOMPARE(warnings->seen[0].text, QStringLiteral("无法打开方案文件“%1”：").arg(tooMany) + tooManyMessage);
+        QCOMPARE(questions->warnings[0].text, QStringLiteral("无法打开方案文件“%1”：").arg(tooMany) + tooManyMessage);
         QCOMPARE(std::size_t(list->count()), ui::planfile::listLimit);
         QCOMPARE(child<QLineEdit>(plan, "prepayAmount")->text(), QStringLiteral("1"));
     }
@@ -239,14 +243,45 @@ private slots:
 
         type(child(plan, "years"), QStringLiteral("25"));
         int asked = 0;
-        plan->askReplace = [&asked](QWidget *) { return ++asked > 0; };
+        questions->replace = [&asked]() { return ++asked > 0; };
         child<QTableView>(windows->comparison(), "compareTable")->selectColumn(0);
         QTest::mouseClick(child(windows->comparison(), "loadScenario"), Qt::LeftButton);
         QCOMPARE(asked, 1);
         QCOMPARE(text("years"), QStringLiteral("20"));
         QCOMPARE(text("planName"), QStringLiteral("zuhe"));
         QCOMPARE(child<QListWidget>(plan, "adjustmentList")->count(), 2);
-        ui::ScenarioStore::instance().remove(0);
+        windows->scenarios().remove(0);
+    }
+
+    // The program ends with its last window, but an edited plan asks first:
+    // 取消 keeps it, and the program, running.
+    void closingTheLastWindowAsksOverAnEditedPlan()
+    {
+        windows->showPlanFromMain();
+        QPointer<ui::PlanWindow> plan = windows->plan();
+        type(child(plan, "years"), QStringLiteral("20"));
+        windows->main()->close();
+        QTest::qWait(0);
+        QList<bool> shownWhenAsked;
+        questions->unsaved = [&] {
+            shownWhenAsked << plan->isVisible();
+            return shownWhenAsked.size() == 1 ? ui::Questions::Unsaved::cancel : ui::Questions::Unsaved::discard;
+        };
+        bool keptAfterCancel = false;
+        QTimer::singleShot(0, plan, [&] { plan->close(); });
+        QTimer::singleShot(50, plan, [&] {
+            keptAfterCancel = plan && plan->isVisible();
+            plan->close();
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+        watchdog.start(10'000);
+        QCOMPARE(QCoreApplication::exec(), 0); // lastWindowClosed ended it
+        QVERIFY(keptAfterCancel);
+        QCOMPARE(shownWhenAsked, QList<bool>({true, true}));
+        QTest::qWait(0);
+        QVERIFY(!plan);
     }
 
     void secondStartHandsItsFileToTheFirst()

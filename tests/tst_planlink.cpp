@@ -211,7 +211,7 @@ private slots:
         // The repayment as the prepayment window means it, how it shortens included.
         const auto *prepayment = qobject_cast<ui::PrepaymentWindow *>(form);
         const core::PrepaymentPlan meant = core::planOfPrepayment(prepayment->input());
-        QCOMPARE(windows->plan()->snapshot()->input.adjustments.at(0).shortening,
+        QCOMPARE(windows->plan()->snapshot()->periodic().adjustments.at(0).shortening,
                  meant.input.adjustments.at(0).shortening);
         QLabel *notice = nullptr;
         for (auto *label : plan->findChildren<QLabel *>())
@@ -235,7 +235,7 @@ private slots:
         // The plan was edited: the link asks first, and 否 keeps it.
         int asked = 0;
         bool answer = false;
-        windows->plan()->askReplace = [&](QWidget *) { return ++asked, answer; };
+        questions->replace = [&]() { return ++asked, answer; };
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
         QTest::keyClick(child(form, "loan"), Qt::Key_T, Qt::ControlModifier);

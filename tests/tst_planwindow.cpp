@@ -1,3 +1,4 @@
+#include "planhost.h"
 #include "uitest.h"
 
 #include "ui/common/look.h"
@@ -63,7 +64,7 @@ QStringList rowTexts(const QTableView *table, int row)
 
 } // namespace
 
-class TestPlanWindow : public QObject, WindowFixture<ui::PlanWindow>
+class TestPlanWindow : public QObject, WindowFixture<uitest::HostedPlanWindow>
 {
     Q_OBJECT
 
@@ -179,6 +180,7 @@ private slots:
             {"首付比例", QAccessible::EditableText},     {"公积金可贷额度", QAccessible::EditableText},
             {"首付金额", QAccessible::EditableText},     {"贷款总额", QAccessible::EditableText},
             {"按房价填入", QAccessible::Button}};
+        named<QAbstractButton>(window.get(), "购房测算")->setChecked(true); // it folds away on a small screen
         QSet<QString> seen;
         for (QWidget *w : window->findChildren<QWidget *>()) {
             QAccessibleInterface *iface = accessible(w);
@@ -208,13 +210,14 @@ private slots:
         type(field("公积金贷款金额"), "600");
         type(field("公积金贷款年利率"), "6");
         addPrepayment("3", "100"); // selects the new entry: every button is enabled
+        named<QAbstractButton>(window.get(), "购房测算")->setChecked(true); // it folds away on a small screen
         named(window.get(), "公积金贷款最后还款年月")->setFocus(Qt::TabFocusReason);
         QStringList walk;
-        for (int i = 0; i < 23; ++i) {
+        for (int i = 0; i < 24; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             walk << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(walk, QStringList({"otherInterest", "otherLastMonth", "housePrice", "downPercent",
+        QCOMPARE(walk, QStringList({"otherInterest", "otherLastMonth", "housePriceFold", "housePrice", "downPercent",
                                     "fundQuota", "downPayment", "loanTotal", // 按房价填入 waits for a price
                                     "commercialPart",
                                     "prepayPeriod", "prepayAmount", "shortenTerm", "keepPayment",
@@ -481,7 +484,7 @@ private slots:
         enterSmallLoan();
         QTemporaryDir dir;
         QString suggested;
-        window->askSavePath = [&](QWidget *, const QString &path) {
+        window->questions.savePath = [&](ui::Questions::FileKind, const QString &path) {
             suggested = path;
             return dir.filePath("plan.csv");
         };
@@ -520,12 +523,11 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("taken"));
         const QString path = dir.filePath(target);
-        window->askSavePath = [&](QWidget *, const QString &) { return path; };
+        window->questions.savePath = [&](ui::Questions::FileKind, const QString &) { return path; };
         QTest::mouseClick(named<QPushButton>(window.get(), "另存为 CSV…"), Qt::LeftButton);
-        QCOMPARE(warnings->seen.size(), 1);
-        QCOMPARE(warnings->seen[0].icon, QMessageBox::Warning);
-        QVERIFY2(warnings->seen[0].text.contains(QDir::toNativeSeparators(path)),
-                 qPrintable(warnings->seen[0].text));
+        QCOMPARE(window->questions.warnings.size(), 1);
+        QVERIFY2(window->questions.warnings[0].text.contains(QDir::toNativeSeparators(path)),
+                 qPrintable(window->questions.warnings[0].text));
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
                  QStringList({"taken"}));
         QVERIFY(QDir(dir.filePath("taken")).isEmpty());
@@ -782,7 +784,7 @@ private slots:
                               text("还款总额")}),
                  summary);
         // The file is named after the loan, not what is left of it after a prepayment.
-        QCOMPARE(window->suggestedFileName(), QString("还款计划表-1000000元-30年.csv"));
+        QCOMPARE(window->documents().suggestedFileName(), QString("还款计划表-1000000元-30年.csv"));
         QCOMPARE(QStringList({accessible(named(window.get(), "另一方式利息总额"))
                                   ->text(QAccessible::Description),
                               text("另一方式利息总额"), text("另一方式最后还款年月")}),
@@ -1070,7 +1072,7 @@ private slots:
         addPrepayment("48", "50000");
         addPrepayment("60", "50000", "减少月供");
         std::vector<core::Shortening> kept;
-        for (const core::Adjustment &a : window->snapshot()->input.adjustments)
+        for (const core::Adjustment &a : window->snapshot()->periodic().adjustments)
             kept.push_back(a.shortening);
         QCOMPARE(kept, std::vector<core::Shortening>({core::Shortening::keepPayment,
                                                       core::Shortening::wholeMonths,
@@ -1079,9 +1081,9 @@ private slots:
         // What another window asks for stays as asked.
         core::Adjustment wholeMonths{.period = 36, .amount = 10'000'000};
         wholeMonths.shortening = core::Shortening::wholeMonths;
-        window->askReplace = [](QWidget *) { return true; };
+        window->questions.replace = []() { return true; };
         QVERIFY(window->fill({"1000000", "4.9", "30", "2027", "1", {wholeMonths}}));
-        QCOMPARE(window->snapshot()->input.adjustments.at(0).shortening,
+        QCOMPARE(window->snapshot()->periodic().adjustments.at(0).shortening,
                  core::Shortening::wholeMonths);
     }
 
@@ -1091,7 +1093,7 @@ private slots:
     {
         int asked = 0;
         bool answer = false;
-        window->askReplace = [&](QWidget *) { return ++asked, answer; };
+        window->questions.replace = [&]() { return ++asked, answer; };
         QVERIFY(window->setLoan("1200", "12", "1"));
         QVERIFY(window->setLoan("600", "6", "2")); // not edited since
         QCOMPARE(asked, 0);
@@ -1220,7 +1222,7 @@ private slots:
                         Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(QApplication::clipboard()->text().startsWith("期数\t还款年月"));
         QString suggested;
-        window->askSavePath = [&](QWidget *, const QString &path) {
+        window->questions.savePath = [&](ui::Questions::FileKind, const QString &path) {
             suggested = path;
             return QString();
         };
@@ -1355,7 +1357,7 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), expected);
 
         QTemporaryDir dir;
-        window->askSavePath = [&](QWidget *, const QString &) { return dir.filePath("plan.csv"); };
+        window->questions.savePath = [&](ui::Questions::FileKind, const QString &) { return dir.filePath("plan.csv"); };
         click("另存为 CSV…");
         QFile file(dir.filePath("plan.csv"));
         QVERIFY(file.open(QIODevice::ReadOnly));

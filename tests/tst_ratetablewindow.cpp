@@ -55,7 +55,7 @@ class TestRateTableWindow : public QObject
     {
         window.reset();
         store = std::make_unique<ui::LprQuotes>(iniFile());
-        window = std::make_unique<ui::RateTableWindow>(store.get());
+        window = std::make_unique<ui::RateTableWindow>(*store);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }

@@ -3,6 +3,7 @@
 #include "app/filequeue.h"
 #include "app/session.h"
 #include "app/windows.h"
+#include "ui/plan/documentactions.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -273,7 +274,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
         QCOMPARE(second.exitCode(), 0);
         QTRY_COMPARE(amount(), QStringLiteral("456"));
-        QCOMPARE(windows->plan()->planFile(), QFile::decodeName(file));
+        QCOMPARE(windows->plan()->documents().planFile(), QFile::decodeName(file));
         QVERIFY(failureBoxes().isEmpty());
     }
 
@@ -343,7 +344,7 @@ private slots:
         QMessageBox *box = oneBox();
         QVERIFY(box);
         QCOMPARE(amount(), QStringLiteral("100"));
-        QCOMPARE(windows->plan()->planFile(), QFile::decodeName(first));
+        QCOMPARE(windows->plan()->documents().planFile(), QFile::decodeName(first));
         QCOMPARE(box->text(), QStringLiteral("一次只能打开一个方案，只打开了第一个，以下文件未打开：\n%1\n%2")
                                   .arg(QFile::decodeName(folder + "/二.ygplan"),
                                        QFile::decodeName(folder + "/三.ygplan")));

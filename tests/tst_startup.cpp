@@ -34,12 +34,12 @@ private slots:
         windows.showMain();
         QVERIFY(QTest::qWaitForWindowExposed(windows.main()));
         QVERIFY(!windows.rateTables());
-        QVERIFY(!ui::LprQuotes::instanceMade());
+        QVERIFY(!windows.quotesMade());
 
         windows.showRateTables();
         QPointer<ui::RateTableWindow> first = windows.rateTables();
         QVERIFY(first && first->isVisible());
-        QVERIFY(ui::LprQuotes::instanceMade());
+        QVERIFY(windows.quotesMade());
         QVERIFY(first->testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY(first->testAttribute(Qt::WA_QuitOnClose));
         windows.showRateTables();
@@ -63,12 +63,12 @@ private slots:
         windows.showMain();
         QVERIFY(QTest::qWaitForWindowExposed(windows.main()));
         QVERIFY(!windows.comparison());
-        QVERIFY(!ui::ScenarioStore::instanceMade());
+        QVERIFY(!windows.scenariosMade());
 
         windows.showComparison();
         QPointer<ui::CompareWindow> first = windows.comparison();
         QVERIFY(first && first->isVisible());
-        QVERIFY(ui::ScenarioStore::instanceMade());
+        QVERIFY(windows.scenariosMade());
         QVERIFY(first->testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY(first->testAttribute(Qt::WA_QuitOnClose));
         windows.showComparison();

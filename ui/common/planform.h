@@ -4,7 +4,10 @@
 // fields, editable rate lists with labelled choices, captioned forms whose
 // label and unit columns line up, option pairs and push buttons.
 
+// Qt 6.4's moc cannot parse <compare>'s concepts; it needs none of the types.
+#ifndef Q_MOC_RUN
 #include "core/plantypes.h"
+#endif
 
 #include <QString>
 #include <initializer_list>

@@ -113,8 +113,7 @@ core::Scenario scenarioOf(const planfile::Document &document, QDate today,
     return scenario;
 }
 
-CompareWindow::CompareWindow(ScenarioStore *given, LprQuotes *givenQuotes)
-    : store(given ? given : &ScenarioStore::instance()), quotes(givenQuotes)
+CompareWindow::CompareWindow(ScenarioStore &store, LprQuotes &quotes) : store(store), quotes(quotes)
 {
     setObjectName("CompareWindow");
     setWindowTitle(QStringLiteral("【方案对比】【柯澜斋】"));
@@ -153,11 +152,11 @@ CompareWindow::CompareWindow(ScenarioStore *given, LprQuotes *givenQuotes)
     layout->addWidget(ui.message);
     layout->addWidget(createButtons());
 
-    connect(store, &ScenarioStore::changed, this, &CompareWindow::showScenarios);
+    connect(&store, &ScenarioStore::changed, this, &CompareWindow::showScenarios);
     connect(ui.table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CompareWindow::updateButtons);
     showScenarios();
-    say(store->takeNotice());
+    say(store.takeNotice());
 
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 728);
@@ -187,18 +186,16 @@ QWidget *CompareWindow::createButtons()
 void CompareWindow::showScenarios()
 {
     const int selected = selectedScenario();
-    scenarios = store->all();
+    scenarios = store.all();
     const QDate today = QDate::currentDate();
     std::vector<core::Scenario> computed;
     std::vector<core::LprQuote> assumed;
     const bool anyDated = std::any_of(scenarios.begin(), scenarios.end(), [](const planfile::Document &d) {
         return d.loan.dated.value_or(false);
     });
-    if (anyDated) { // the quotes' store is not opened for periodic plans alone
-        if (!quotes)
-            quotes = &LprQuotes::instance();
-        connect(quotes, &LprQuotes::changed, this, &CompareWindow::showScenarios, Qt::UniqueConnection);
-        assumed = quotes->assumed();
+    if (anyDated) { // the quotes are not read for periodic plans alone
+        connect(&quotes, &LprQuotes::changed, this, &CompareWindow::showScenarios, Qt::UniqueConnection);
+        assumed = quotes.assumed();
     }
     for (const planfile::Document &document : scenarios)
         computed.push_back(scenarioOf(document, today, assumed));
@@ -242,7 +239,7 @@ void CompareWindow::removeSelected()
     if (index < 0)
         return;
     const QString name = scenarios[std::size_t(index)].name.value_or(QString());
-    const ScenarioStore::Change change = store->remove(index);
+    const ScenarioStore::Change change = store.remove(index);
     say(change.message.isEmpty() ? QStringLiteral("已删除方案“%1”").arg(name) : change.message);
 }
 

@@ -40,9 +40,9 @@ class CompareWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // Over the program's stores unless given others, which must outlive the
-    // window; the quotes are opened only for a dated scenario.
-    explicit CompareWindow(ScenarioStore *store = nullptr, LprQuotes *quotes = nullptr);
+    // Over the stores, which must outlive the window; the quotes are read
+    // only for a dated scenario.
+    CompareWindow(ScenarioStore &store, LprQuotes &quotes);
 
     // The scenario whose column is selected, or -1.
     int selectedScenario() const;
@@ -60,8 +60,8 @@ private:
     void loadSelected();
     void say(const QString &message);
 
-    ScenarioStore *store;
-    LprQuotes *quotes;
+    ScenarioStore &store;
+    LprQuotes &quotes;
     std::vector<planfile::Document> scenarios;
     std::shared_ptr<const ScenarioColumns> columns;
     CompareTableModel *model = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/document/plandocument.h"
 
+#include "ui/document/loanfields.h"
+
 
 namespace ui {
 
@@ -29,62 +31,32 @@ planfile::Adjustment entryOf(const A &a, bool rateChange)
 
 } // namespace
 
-planfile::Document periodicDocument(const QString &name, const core::PlanInput &in)
+planfile::Document documentOf(const QString &name, const PlanState &state)
 {
     planfile::Document out;
     if (!name.isEmpty())
         out.name = name;
-    planfile::Loan &loan = out.loan;
-    loan.commercialAmount = text(in.commercialAmount);
-    loan.commercialRate = text(in.commercialRate);
-    loan.fundAmount = text(in.fundAmount);
-    loan.fundRate = text(in.fundRate);
-    loan.years = text(in.years);
-    loan.firstYear = text(in.firstYear);
-    loan.firstMonth = text(in.firstMonth);
-    loan.method = in.method == core::PlanMethod::equalPrincipal ? planfile::Method::equalPrincipal
-                                                                : planfile::Method::equalInstalment;
-    loan.dated = false;
-    for (const core::Adjustment &a : in.adjustments) {
+    writeLoan(state, out.loan);
+    for (const core::Adjustment &a : state.periodicAdjustments) {
         planfile::Adjustment entry = entryOf(a, a.kind == core::AdjustmentKind::rateChange);
         entry.period = QString::number(a.period);
         out.adjustments.push_back(std::move(entry));
     }
-    return out;
-}
-
-void addDatedLoan(planfile::Document &document, bool dated, const core::DatedInput &in)
-{
-    planfile::Loan &loan = document.loan;
-    loan.dated = dated;
-    loan.disbursed = text(in.disbursed);
-    loan.dueDay = text(in.dueDay);
-    loan.commercialRateKind =
-        in.commercialKind == core::RateKind::lpr ? planfile::RateKind::lpr : planfile::RateKind::fixed;
-    loan.spreadBp = text(in.spreadBp);
-    loan.baseLpr = text(in.baseLpr);
-    loan.repricing = in.repricing == core::Repricing::anniversary ? planfile::Repricing::anniversary
-                                                                  : planfile::Repricing::january;
-    loan.fundFollowsTable = in.fundFollowsTable;
-    loan.rounding = in.rounding == core::Rounding::half ? planfile::Rounding::half : planfile::Rounding::carry;
-    loan.settleInterestOnPrepayment = in.settleInterestOnPrepayment;
-    loan.dayCount = in.dayCount == core::DayCount::actual360   ? planfile::DayCount::actual360
-                    : in.dayCount == core::DayCount::actual365 ? planfile::DayCount::actual365
-                                                               : planfile::DayCount::thirty360;
-    for (const core::DatedAdjustment &a : in.adjustments) {
+    for (const core::Adjustment &a : state.input.adjustments) {
         planfile::Adjustment entry;
-        if (a.kind == core::DatedKind::spreadChange) {
+        if (a.kind == core::AdjustmentKind::spreadChange) {
             entry.kind = planfile::Kind::spreadChange;
             entry.part = planfile::Part::commercial;
             entry.spreadBp = QString::number(a.spreadBp);
         } else {
-            entry = entryOf(a, a.kind == core::DatedKind::rateChange);
+            entry = entryOf(a, a.kind == core::AdjustmentKind::rateChange);
         }
-        if (a.kind != core::DatedKind::prepayment)
+        if (a.kind != core::AdjustmentKind::prepayment)
             entry.billed = a.billed;
         entry.date = text(core::dateText(a.date));
-        document.adjustments.push_back(std::move(entry));
+        out.adjustments.push_back(std::move(entry));
     }
+    return out;
 }
 
 } // namespace ui

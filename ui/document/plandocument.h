@@ -1,6 +1,6 @@
 #pragma once
 
-// The plan window's input as a plan file's document: the texts as typed.
+// The plan window's state as a plan file's document: the texts as typed.
 // The way back, a document to the window's input, is planInputs
 // (ui/document/planinputs.h), which the comparison shares.
 
@@ -11,15 +11,15 @@
 #include "core/repaymentplan.h"
 #include "ui/document/planfile.h"
 #include "ui/document/planinputs.h"
+#include "ui/document/planstate.h"
 
 #include <string>
 #include <vector>
 
 namespace ui {
 
-// 方案名称 (left out when empty), the shared fields and the periodic list.
-planfile::Document periodicDocument(const QString &name, const core::PlanInput &input);
-// The dated mode's keys, the mode, and the dated list after the periodic one.
-void addDatedLoan(planfile::Document &document, bool dated, const core::DatedInput &input);
+// 方案名称 (left out when empty), every field of the loan, the periodic
+// list, then the dated one.
+planfile::Document documentOf(const QString &name, const PlanState &state);
 
 } // namespace ui

@@ -1,4 +1,5 @@
 #include "ui/document/planfile.h"
+#include "ui/document/loanfields.h"
 #include "ui/document/planfilenames.h"
 
 #include <QFile>
@@ -114,23 +115,51 @@ struct Reader {
                         .arg(where + QLatin1String(key), value.toString(), one));
     }
 
+    // An option's word, one of `words`, as its index.
+    bool option(const QJsonObject &object, const QString &where, const char *key, const LoanField &field,
+                std::optional<int> &out)
+    {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (value.isUndefined())
+            return true;
+        QStringList allowed;
+        for (const FieldOption &o : field.options)
+            allowed << QLatin1String(o.word);
+        const QString one = allowed.join(QStringLiteral("、"));
+        if (!value.isString())
+            return fail(QStringLiteral("键 %1 的值应为文本（%2之一），文件中是%3。")
+                            .arg(where + QLatin1String(key), one, typeName(value)));
+        const qsizetype index = allowed.indexOf(value.toString());
+        if (index < 0)
+            return fail(QStringLiteral("键 %1 的值“%2”无法识别，应为%3之一。")
+                            .arg(where + QLatin1String(key), value.toString(), one));
+        out = int(index);
+        return true;
+    }
+
     bool loan(const QJsonObject &o, Loan &l)
     {
         const QString at = QStringLiteral("loan.");
-        return text(o, at, "commercialAmount", l.commercialAmount) &&
-               text(o, at, "commercialRate", l.commercialRate) &&
-               text(o, at, "fundAmount", l.fundAmount) && text(o, at, "fundRate", l.fundRate) &&
-               text(o, at, "years", l.years) && text(o, at, "firstYear", l.firstYear) &&
-               text(o, at, "firstMonth", l.firstMonth) &&
-               choice(o, at, "method", methodNames, l.method) && flag(o, at, "dated", l.dated) &&
-               text(o, at, "disbursed", l.disbursed) && text(o, at, "dueDay", l.dueDay) &&
-               choice(o, at, "commercialRateKind", rateKindNames, l.commercialRateKind) &&
-               text(o, at, "spreadBp", l.spreadBp) && text(o, at, "baseLpr", l.baseLpr) &&
-               choice(o, at, "repricing", repricingNames, l.repricing) &&
-               flag(o, at, "fundFollowsTable", l.fundFollowsTable) &&
-               choice(o, at, "rounding", roundingNames, l.rounding) &&
-               flag(o, at, "settleInterestOnPrepayment", l.settleInterestOnPrepayment) &&
-               choice(o, at, "dayCount", dayCountNames, l.dayCount);
+        for (const LoanField *f : loanFieldsInFileOrder()) {
+            if (f->fileText) {
+                if (!text(o, at, f->key, l.*f->fileText))
+                    return false;
+                continue;
+            }
+            std::optional<int> index;
+            if (f->fileFlag) {
+                std::optional<bool> on;
+                if (!flag(o, at, f->key, on))
+                    return false;
+                if (on)
+                    index = *on ? 1 : 0;
+            } else if (!option(o, at, f->key, *f, index)) {
+                return false;
+            }
+            if (index)
+                f->setFileChoice(l, *index);
+        }
+        return true;
     }
 
     bool adjustment(const QJsonValue &value, int index, Adjustment &a)

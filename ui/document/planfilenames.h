@@ -12,16 +12,9 @@ namespace ui::planfile::names {
 inline const QString formatName = QStringLiteral("yuegong-plan");
 constexpr int formatVersion = 1;
 
+// The loan's words are its fields' (loanfields.h); these are the adjustments'.
 template <typename E, std::size_t N> using Names = std::array<std::pair<E, const char *>, N>;
 
-constexpr Names<Method, 2> methodNames{{{Method::equalInstalment, "equalInstalment"},
-                                        {Method::equalPrincipal, "equalPrincipal"}}};
-constexpr Names<RateKind, 2> rateKindNames{{{RateKind::fixed, "fixed"}, {RateKind::lpr, "lpr"}}};
-constexpr Names<Repricing, 2> repricingNames{
-    {{Repricing::january, "january"}, {Repricing::anniversary, "anniversary"}}};
-constexpr Names<Rounding, 2> roundingNames{{{Rounding::carry, "carry"}, {Rounding::half, "half"}}};
-constexpr Names<DayCount, 3> dayCountNames{
-    {{DayCount::thirty360, "30/360"}, {DayCount::actual360, "actual/360"}, {DayCount::actual365, "actual/365"}}};
 constexpr Names<Kind, 3> kindNames{{{Kind::prepayment, "prepayment"},
                                     {Kind::rateChange, "rateChange"},
                                     {Kind::spreadChange, "spreadChange"}}};

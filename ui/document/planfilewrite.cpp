@@ -1,4 +1,5 @@
 #include "ui/document/planfile.h"
+#include "ui/document/loanfields.h"
 #include "ui/document/planfilenames.h"
 
 #include <QDir>
@@ -128,25 +129,19 @@ private:
 void writeLoan(QByteArray &out, const Loan &l)
 {
     ObjectWriter w(out, 1);
-    w.text("commercialAmount", l.commercialAmount);
-    w.text("commercialRate", l.commercialRate);
-    w.text("fundAmount", l.fundAmount);
-    w.text("fundRate", l.fundRate);
-    w.text("years", l.years);
-    w.text("firstYear", l.firstYear);
-    w.text("firstMonth", l.firstMonth);
-    w.choice("method", methodNames, l.method);
-    w.flag("dated", l.dated);
-    w.text("disbursed", l.disbursed);
-    w.text("dueDay", l.dueDay);
-    w.choice("commercialRateKind", rateKindNames, l.commercialRateKind);
-    w.text("spreadBp", l.spreadBp);
-    w.text("baseLpr", l.baseLpr);
-    w.choice("repricing", repricingNames, l.repricing);
-    w.flag("fundFollowsTable", l.fundFollowsTable);
-    w.choice("rounding", roundingNames, l.rounding);
-    w.flag("settleInterestOnPrepayment", l.settleInterestOnPrepayment);
-    w.choice("dayCount", dayCountNames, l.dayCount);
+    for (const LoanField *f : loanFieldsInFileOrder()) {
+        if (f->fileText) {
+            w.text(f->key, l.*f->fileText);
+            continue;
+        }
+        const std::optional<int> index = f->fileChoice(l);
+        if (!index)
+            continue;
+        if (f->fileFlag)
+            w.flag(f->key, *index != 0);
+        else
+            w.text(f->key, QString::fromLatin1(f->options[std::size_t(*index)].word));
+    }
     w.end();
 }
 

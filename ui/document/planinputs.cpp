@@ -1,5 +1,7 @@
 #include "ui/document/planinputs.h"
 
+#include "ui/document/loanfields.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -79,45 +81,31 @@ QString payoffAmount() { return QStringLiteral("全部剩余本金"); }
 PlanInputs planInputs(const planfile::Document &document, QDate today)
 {
     const planfile::Loan &loan = document.loan;
+    PlanState state;
+    readLoan(loan, state); // the texts the file leaves out empty, the choices their defaults
     PlanInputs out;
-    out.dated = loan.dated.value_or(false);
-
-    core::PlanInput &p = out.periodic;
-    const QDate next = today.addMonths(1);
-    p.commercialAmount = text(loan.commercialAmount);
-    p.commercialRate = text(loan.commercialRate);
-    p.fundAmount = text(loan.fundAmount);
-    p.fundRate = text(loan.fundRate);
-    p.years = text(loan.years);
-    p.firstYear = text(loan.firstYear, QString::number(next.year()));
-    p.firstMonth = text(loan.firstMonth, QString::number(next.month()));
-    p.method = loan.method == planfile::Method::equalPrincipal ? core::PlanMethod::equalPrincipal
-                                                               : core::PlanMethod::equalInstalment;
-
+    out.dated = state.dated;
     core::DatedInput &d = out.datedInput;
-    d.disbursed = text(loan.disbursed, QString::fromStdString(
-                                           core::dateText({today.year(), today.month(), today.day()})));
+    d = std::move(state.input);
+    if (!loan.disbursed)
+        d.disbursed = core::dateText({today.year(), today.month(), today.day()});
     // The window prefills from 放款日期 only when it reads; otherwise it
     // keeps what a new window shows.
     const std::optional<core::Date> paidOut = core::readDate(d.disbursed, "放款日期").date;
     const QDate from = paidOut ? QDate(paidOut->year, paidOut->month, paidOut->day) : today;
-    const QDate first = from.addMonths(1);
-    core::copySharedFields(p, d);
-    d.firstYear = text(loan.firstYear, QString::number(first.year()));
-    d.firstMonth = text(loan.firstMonth, QString::number(first.month()));
-    d.dueDay = text(loan.dueDay, QString::number(from.day()));
-    d.commercialKind = loan.commercialRateKind == planfile::RateKind::lpr ? core::RateKind::lpr
-                                                                          : core::RateKind::fixed;
-    d.spreadBp = text(loan.spreadBp);
-    d.baseLpr = text(loan.baseLpr);
-    d.repricing = loan.repricing == planfile::Repricing::anniversary ? core::Repricing::anniversary
-                                                                     : core::Repricing::january;
-    d.fundFollowsTable = loan.fundFollowsTable.value_or(true);
-    d.rounding = loan.rounding == planfile::Rounding::half ? core::Rounding::half : core::Rounding::carry;
-    d.settleInterestOnPrepayment = loan.settleInterestOnPrepayment.value_or(false);
-    d.dayCount = loan.dayCount == planfile::DayCount::actual360   ? core::DayCount::actual360
-                 : loan.dayCount == planfile::DayCount::actual365 ? core::DayCount::actual365
-                                                                  : core::DayCount::thirty360;
+    if (!loan.dueDay)
+        d.dueDay = std::to_string(from.day());
+    core::PlanInput &p = out.periodic;
+    p = core::sharedFields(d);
+    const QDate next = today.addMonths(1), first = from.addMonths(1);
+    if (!loan.firstYear) {
+        p.firstYear = std::to_string(next.year());
+        d.firstYear = std::to_string(first.year());
+    }
+    if (!loan.firstMonth) {
+        p.firstMonth = std::to_string(next.month());
+        d.firstMonth = std::to_string(first.month());
+    }
 
     for (const planfile::Adjustment &a : document.adjustments) {
         // One with neither key is the mode in force's, whose reader names what is missing.
@@ -132,7 +120,7 @@ PlanInputs planInputs(const planfile::Document &document, QDate today)
     std::stable_sort(p.adjustments.begin(), p.adjustments.end(),
                      [](const core::Adjustment &x, const core::Adjustment &y) { return x.period < y.period; });
     std::stable_sort(d.adjustments.begin(), d.adjustments.end(),
-                     [](const core::DatedAdjustment &x, const core::DatedAdjustment &y) { return x.date < y.date; });
+                     [](const core::Adjustment &x, const core::Adjustment &y) { return x.date < y.date; });
     return out;
 }
 

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QSaveFile>
 #include <string>
 
@@ -27,10 +26,8 @@ void copyRows(const PlanView &view, const std::vector<int> &rows)
         toClipboard(tableText(view, '\t', &rows));
 }
 
-bool saveCsv(QWidget *parent, const PlanView &view, const QString &path)
+QString writeCsv(const PlanView &view, const QString &path)
 {
-    if (!view.shows)
-        return false;
     // The BOM tells spreadsheet programs that the text is UTF-8.
     const std::string text = "\xEF\xBB\xBF" + tableText(view, ',');
     QSaveFile file(path);
@@ -42,12 +39,9 @@ bool saveCsv(QWidget *parent, const PlanView &view, const QString &path)
     else if (!file.commit())
         failure = QStringLiteral("无法完成保存");
     if (failure.isEmpty())
-        return true;
-    const QString reason = file.errorString();
-    QMessageBox::warning(parent, QStringLiteral("保存失败"),
-                         QStringLiteral("还款计划表未能保存到“%1”：%2（%3）。")
-                             .arg(QDir::toNativeSeparators(path), failure, reason));
-    return false;
+        return {};
+    return QStringLiteral("还款计划表未能保存到“%1”：%2（%3）。")
+        .arg(QDir::toNativeSeparators(path), failure, file.errorString());
 }
 
 } // namespace ui

@@ -9,8 +9,6 @@
 #include <QString>
 #include <vector>
 
-class QWidget;
-
 namespace ui {
 
 // The whole table, header and 合计 included.
@@ -18,9 +16,8 @@ void copyTable(const PlanView &view);
 // The header and the given rows of the table (合计 is the row after the
 // last), in table order; nothing for no rows.
 void copyRows(const PlanView &view, const std::vector<int> &rows);
-// Writes the table with ',' between cells through QSaveFile; a failure shows
-// a warning box over `parent` and leaves no file. False when nothing was
-// written.
-bool saveCsv(QWidget *parent, const PlanView &view, const QString &path);
+// Writes the table with ',' between cells through QSaveFile; a failure
+// leaves no file. Empty when written, else why not, naming the file.
+QString writeCsv(const PlanView &view, const QString &path);
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "ui/plan/adjustmentpanel.h"
 
+#include "ui/plan/plansession.h"
+
 #include "ui/common/look.h"
 #include "ui/common/planform.h"
 #include "ui/view/plantext.h"
@@ -75,7 +77,7 @@ QString wrapped(const QString &text, const QFont &font, int width)
 
 } // namespace
 
-AdjustmentPanel::AdjustmentPanel()
+AdjustmentPanel::AdjustmentPanel(PlanSession &session) : session(session)
 {
     setObjectName("adjustmentPanel");
     auto *column = new QVBoxLayout(this);
@@ -116,7 +118,9 @@ AdjustmentPanel::AdjustmentPanel()
         ui.remove->setEnabled(!ui.list->selectedItems().isEmpty());
     });
     connect(ui.remove, &QPushButton::clicked, this, &AdjustmentPanel::removeSelected);
-    connect(ui.clear, &QPushButton::clicked, this, &AdjustmentPanel::clearRequested);
+    connect(ui.clear, &QPushButton::clicked, &session, &PlanSession::clear);
+    // A refusal stands until the adjustment is edited.
+    connect(this, &AdjustmentPanel::edited, &session, &PlanSession::clearRefusal);
     // The entries are wrapped again when the list's width or looks change.
     ui.list->viewport()->installEventFilter(this);
     ui.list->installEventFilter(this);
@@ -228,7 +232,7 @@ bool AdjustmentPanel::mayAdd(const core::FieldError &error, bool read, QLineEdit
         return false; // 提示 says what is wrong with the loan
     markError(error);
     if (!read) {
-        emit unreadable(QString::fromStdString(error.text));
+        session.refuse(QString::fromStdString(error.text));
         return false;
     }
     askedPeriod = at;
@@ -239,15 +243,19 @@ bool AdjustmentPanel::mayAdd(const core::FieldError &error, bool read, QLineEdit
 void AdjustmentPanel::request(const core::AdjustmentRead &read, QLineEdit *period,
                               QLineEdit *value)
 {
-    if (mayAdd(read.error, read.adjustment.has_value(), period, value))
-        emit addRequested(*read.adjustment);
+    if (!mayAdd(read.error, read.adjustment.has_value(), period, value))
+        return;
+    if (const std::optional<int> index = session.add(*read.adjustment))
+        accepted(*index);
 }
 
 void AdjustmentPanel::requestDated(const core::DatedAdjustmentRead &read, QLineEdit *date,
                                    QLineEdit *value)
 {
-    if (mayAdd(read.error, read.adjustment.has_value(), date, value))
-        emit datedAddRequested(*read.adjustment);
+    if (!mayAdd(read.error, read.adjustment.has_value(), date, value))
+        return;
+    if (const std::optional<int> index = session.addDated(*read.adjustment))
+        accepted(*index);
 }
 
 void AdjustmentPanel::requestSpreadChange()
@@ -308,7 +316,7 @@ void AdjustmentPanel::requestRateChange()
             ui.ratePeriod, ui.newRate);
 }
 
-void AdjustmentPanel::accept(int index)
+void AdjustmentPanel::accepted(int index)
 {
     for (QLineEdit *edit : {askedPeriod, askedValue})
         if (edit)
@@ -324,7 +332,7 @@ void AdjustmentPanel::removeSelected()
     if (selected.isEmpty())
         return;
     const int row = ui.list->row(selected.front());
-    emit removeRequested(row);
+    session.remove(row);
     // The next entry, so that pressing again removes it too.
     if (ui.list->count() > 0)
         ui.list->setCurrentRow(std::min(row, ui.list->count() - 1));

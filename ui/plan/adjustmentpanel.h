@@ -18,19 +18,18 @@ class QRadioButton;
 
 namespace ui {
 
+class PlanSession;
+
 class AdjustmentPanel : public QWidget
 {
     Q_OBJECT
 public:
-    AdjustmentPanel();
+    explicit AdjustmentPanel(PlanSession &session);
 
     // The view's entries, the part a single loan has, 节省利息 (empty when
     // nothing applied) and, in 按日期计算, whether the commercial part floats.
     using QWidget::show;
     void show(const PlanView &view);
-    // The window took what the panel last asked to add, as entry `index` of
-    // the list it shows next: the fields it came from are cleared.
-    void accept(int index);
 
     // 按日期计算: dates for periods; for an LPR commercial part a spread
     // change for the rate change. Until first called, every row shows (so
@@ -38,12 +37,6 @@ public:
     void setDated(bool dated);
 
 signals:
-    void addRequested(const core::Adjustment &adjustment);
-    void datedAddRequested(const core::DatedAdjustment &adjustment);
-    // The fields of the adjustment asked for do not read; `why` names the field.
-    void unreadable(const QString &why);
-    void removeRequested(int index);
-    void clearRequested();
     // The user changed what the next adjustment is.
     void edited();
 
@@ -59,6 +52,9 @@ private:
     void request(const core::AdjustmentRead &read, QLineEdit *period, QLineEdit *value);
     void requestDated(const core::DatedAdjustmentRead &read, QLineEdit *date, QLineEdit *value);
     void markError(const core::FieldError &error);
+    // The session took what was asked, as entry `index` of the list it shows
+    // now: the fields it came from are cleared.
+    void accepted(int index);
     void requestPrepayment();
     void requestRateChange();
     void requestSpreadChange();
@@ -68,6 +64,7 @@ private:
     void showPart();
     core::LoanPart nextPart() const;
 
+    PlanSession &session;
     struct {
         QWidget *parts;
         QRadioButton *commercialPart, *fundPart;

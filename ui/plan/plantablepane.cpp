@@ -82,9 +82,11 @@ void PlanTablePane::show(const PlanView &view)
     note->setText(view.roundingNote);
 }
 
-bool PlanTablePane::saveCsv(QWidget *parent, const QString &path) const
+std::optional<QString> PlanTablePane::saveCsv(const QString &path) const
 {
-    return current && ui::saveCsv(parent, *current, path);
+    if (!current || !current->shows)
+        return std::nullopt;
+    return writeCsv(*current, path);
 }
 
 // Each column as wide as its header, first row or sum needs (three texts

@@ -8,6 +8,7 @@
 #include "ui/view/planview.h"
 
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -24,8 +25,9 @@ public:
     PlanTablePane();
     using QWidget::show;
     void show(const PlanView &view);
-    // Writes the table shown as CSV (planexport.h); false when nothing was written.
-    bool saveCsv(QWidget *parent, const QString &path) const;
+    // Writes the table shown as CSV (planexport.h): empty when written, else
+    // why not; nullopt when there is no table to write.
+    std::optional<QString> saveCsv(const QString &path) const;
 
 signals:
     // 另存为 CSV… was pressed: where to save is the window's to ask.

@@ -153,8 +153,8 @@ QString dateCell(core::Date date) { return QString::fromStdString(core::dateText
 
 } // namespace
 
-RateTableWindow::RateTableWindow(LprQuotes *store)
-    : quotes(store ? store : &LprQuotes::instance())
+RateTableWindow::RateTableWindow(LprQuotes &store)
+    : quotes(store)
 {
     setObjectName("RateTableWindow");
     setWindowTitle(QStringLiteral("【LPR与公积金利率】【柯澜斋】"));
@@ -166,9 +166,9 @@ RateTableWindow::RateTableWindow(LprQuotes *store)
     column->addWidget(createFundTable());
     column->addWidget(createAssumedInputs(), 1);
 
-    connect(quotes, &LprQuotes::changed, this, &RateTableWindow::showQuotes);
+    connect(&quotes, &LprQuotes::changed, this, &RateTableWindow::showQuotes);
     showQuotes();
-    say(quotes->takeNotice());
+    say(quotes.takeNotice());
     placeOnScreen();
     ui.date->setFocus();
 }
@@ -266,7 +266,7 @@ QWidget *RateTableWindow::createAssumedInputs()
 void RateTableWindow::showQuotes()
 {
     std::vector<RateRowsModel::Row> rows;
-    for (const core::LprQuote &quote : quotes->all()) {
+    for (const core::LprQuote &quote : quotes.all()) {
         QString date = dateCell(quote.date);
         if (quote.assumed)
             date += QStringLiteral("（假设）");
@@ -276,7 +276,7 @@ void RateTableWindow::showQuotes()
     lprRows->setMuted(mutedOn(palette()));
 
     ui.assumed->clear();
-    for (const core::LprQuote &quote : quotes->assumed()) {
+    for (const core::LprQuote &quote : quotes.assumed()) {
         ui.assumed->addItem(QStringLiteral("%1　1年期 %2%　5年期以上 %3%")
                                 .arg(dateCell(quote.date), quoteRateText(quote.oneYear),
                                      quoteRateText(quote.fiveYear)));
@@ -287,7 +287,7 @@ void RateTableWindow::showQuotes()
 void RateTableWindow::addQuote()
 {
     const LprQuotes::Change change =
-        quotes->add(ui.date->text(), ui.oneYear->text(), ui.fiveYear->text());
+        quotes.add(ui.date->text(), ui.oneYear->text(), ui.fiveYear->text());
     say(change.message);
     if (!change.made)
         return;
@@ -299,11 +299,11 @@ void RateTableWindow::addQuote()
 void RateTableWindow::removeSelected()
 {
     // The list shows the assumed quotes in their order.
-    const std::vector<core::LprQuote> assumed = quotes->assumed();
+    const std::vector<core::LprQuote> assumed = quotes.assumed();
     const int row = ui.assumed->selectedItems().isEmpty() ? -1 : ui.assumed->currentRow();
     if (row < 0 || row >= int(assumed.size()))
         return;
-    say(quotes->remove(assumed[std::size_t(row)].date).message);
+    say(quotes.remove(assumed[std::size_t(row)].date).message);
 }
 
 void RateTableWindow::say(const QString &message) { ui.message->setText(message); }

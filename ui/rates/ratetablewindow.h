@@ -22,8 +22,8 @@ class RateTableWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // Over the program's store unless given one, which must outlive the window.
-    explicit RateTableWindow(LprQuotes *quotes = nullptr);
+    // Over `quotes`, which must outlive the window.
+    explicit RateTableWindow(LprQuotes &quotes);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -38,7 +38,7 @@ private:
     void say(const QString &message);
     void placeOnScreen();
 
-    LprQuotes *quotes;
+    LprQuotes &quotes;
     RateRowsModel *lprRows = nullptr, *fundRows = nullptr;
     struct {
         QTableView *lprTable, *fundTable;

@@ -20,12 +20,6 @@ namespace {
 
 constexpr std::int64_t basisPoint = 10000; // in millionths of a percent
 
-QPointer<LprQuotes> &theInstance()
-{
-    static QPointer<LprQuotes> store;
-    return store;
-}
-
 // The one place the core's rate reader is called.
 struct RateRead {
     std::int64_t value = 0;
@@ -131,16 +125,6 @@ LprQuotes::LprQuotes(const QString &file, QObject *parent)
     : QObject(parent), kept(settingsKey, file, keptTexts())
 {
 }
-
-LprQuotes &LprQuotes::instance()
-{
-    QPointer<LprQuotes> &store = theInstance();
-    if (!store)
-        store = new LprQuotes(QCoreApplication::instance());
-    return *store;
-}
-
-bool LprQuotes::instanceMade() { return !theInstance().isNull(); }
 
 void LprQuotes::load()
 {

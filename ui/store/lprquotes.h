@@ -32,9 +32,6 @@ public:
     // Over an INI file of its own.
     explicit LprQuotes(const QString &iniFile, QObject *parent = nullptr);
 
-    // The program's one store: made on first use, destroyed with the application.
-    static LprQuotes &instance();
-    static bool instanceMade();
 
     // Published, then assumed (marked), in date order.
     std::vector<core::LprQuote> all();

@@ -14,12 +14,6 @@ namespace ui {
 
 namespace {
 
-QPointer<ScenarioStore> &theInstance()
-{
-    static QPointer<ScenarioStore> store;
-    return store;
-}
-
 // Each entry as a plan file's object, through its reader: any fault in one drops the list.
 std::optional<std::vector<planfile::Document>> readList(const QVariant &value)
 {
@@ -71,16 +65,6 @@ ScenarioStore::ScenarioStore(const QString &file, QObject *parent)
     : QObject(parent), kept(settingsKey, file, keptTexts())
 {
 }
-
-ScenarioStore &ScenarioStore::instance()
-{
-    QPointer<ScenarioStore> &store = theInstance();
-    if (!store)
-        store = new ScenarioStore(QCoreApplication::instance());
-    return *store;
-}
-
-bool ScenarioStore::instanceMade() { return !theInstance().isNull(); }
 
 void ScenarioStore::load()
 {

@@ -30,9 +30,6 @@ public:
     // Over an INI file of its own.
     explicit ScenarioStore(const QString &iniFile, QObject *parent = nullptr);
 
-    // The program's one store: made on first use, destroyed with the application.
-    static ScenarioStore &instance();
-    static bool instanceMade();
 
     // In the order they were added, each with its name.
     std::vector<planfile::Document> all();

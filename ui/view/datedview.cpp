@@ -22,16 +22,16 @@ QString percent(core::MicroPercent rate) { return text(core::percentText(rate)) 
 QString partText(core::LoanPart part) { return text(core::partName(part)); }
 
 // A part's last repayment: its last row that pays principal or prepays.
-std::optional<core::Date> partEnd(const core::DatedResult &result, const core::DatedPartRow core::DatedRow::*part)
+std::optional<core::Date> partEnd(const core::PlanResult &result, const core::PartRow core::PlanRow::*part)
 {
-    const auto last = std::find_if(result.rows.rbegin(), result.rows.rend(), [&](const core::DatedRow &row) {
+    const auto last = std::find_if(result.rows.rbegin(), result.rows.rend(), [&](const core::PlanRow &row) {
         return (row.*part).principal != 0 || (row.*part).prepaid != 0;
     });
     return last == result.rows.rend() ? std::nullopt : std::optional(last->date);
 }
 
 // The words of a rate mark on the chart.
-ChartMark markOf(const core::RateMark &mark, const DatedSnapshot &plan, int period)
+ChartMark markOf(const core::RateMark &mark, const PlanSnapshot &plan, int period)
 {
     const QString rate = QString::fromStdString(core::rateText(mark.rate));
     ChartMark out;
@@ -47,9 +47,9 @@ ChartMark markOf(const core::RateMark &mark, const DatedSnapshot &plan, int peri
         break;
     case core::RateMarkKind::spreadChange: {
         out = {MarkKind::spreadChange, QStringLiteral("利率调整为 %1").arg(rate), {}};
-        const auto &as = plan.input.adjustments;
+        const auto &as = plan.dated().adjustments;
         for (std::size_t k = 0; k < as.size() && k < plan.result.adjustments.size(); ++k)
-            if (as[k].kind == core::DatedKind::spreadChange && as[k].date == mark.date &&
+            if (as[k].kind == core::AdjustmentKind::spreadChange && as[k].date == mark.date &&
                 plan.result.adjustments[k].applied)
                 out.text = QStringLiteral("加点调整为 %1，利率 %2").arg(text(core::spreadText(as[k].spreadBp)), rate);
         break;
@@ -65,16 +65,16 @@ ChartMark markOf(const core::RateMark &mark, const DatedSnapshot &plan, int peri
 // A point per instalment, each prepayment with the instalment before it (or
 // the first), a pay-off's interest too; each repricing, spread change, rate
 // change and fund-table change marked in the instalment whose period holds it.
-ChartSeries seriesOf(const DatedSnapshot &plan)
+ChartSeries seriesOf(const PlanSnapshot &plan)
 {
-    const core::DatedResult &dated = plan.result;
+    const core::PlanResult &dated = plan.result;
     ChartSeries series;
     series.byDate = true;
     series.combined = dated.combined;
     std::vector<ChartPoint> &points = series.points;
     std::vector<core::Date> dues;
     core::Fen pending = 0; // prepaid before the first instalment
-    for (const core::DatedRow &r : dated.rows) {
+    for (const core::PlanRow &r : dated.rows) {
         if (r.period > 0) {
             ChartPoint p;
             p.period = r.period;
@@ -126,7 +126,7 @@ ChartSeries seriesOf(const DatedSnapshot &plan)
 }
 
 // 当前执行利率 on `today`: "商业 4.30%，公积金 3.10%", or the one rate.
-QString currentRate(const core::DatedResult &plan, core::Date today)
+QString currentRate(const core::PlanResult &plan, core::Date today)
 {
     QStringList rates;
     const core::RatesOn now = core::ratesOn(plan, today);
@@ -139,12 +139,12 @@ QString currentRate(const core::DatedResult &plan, core::Date today)
 
 // A combined loan's fund part, while it follows its table, changes its rate
 // on the next 1 January before it ends.
-std::optional<core::RateStep> fundChange(const DatedSnapshot &snapshot, core::Date today)
+std::optional<core::RateStep> fundChange(const PlanSnapshot &snapshot, core::Date today)
 {
-    const core::DatedResult &plan = snapshot.result;
-    const std::optional<core::Date> end = partEnd(plan, &core::DatedRow::fund);
+    const core::PlanResult &plan = snapshot.result;
+    const std::optional<core::Date> end = partEnd(plan, &core::PlanRow::fund);
     const core::Date january{today.year + 1, 1, 1};
-    if (!plan.combined || !snapshot.input.fundFollowsTable || !end || !(january < *end))
+    if (!plan.combined || !snapshot.dated().fundFollowsTable || !end || !(january < *end))
         return std::nullopt;
     const std::optional<core::MicroPercent> rate = core::ratesOn(plan, january).fund;
     return rate ? std::optional(core::RateStep{january, *rate}) : std::nullopt;
@@ -157,11 +157,11 @@ QString from(core::Date day, core::MicroPercent rate)
 
 } // namespace
 
-SharedView datedView(const SharedDated &snapshot, core::Date today)
+SharedView datedView(const SharedPlan &snapshot, core::Date today)
 {
     auto view = std::make_shared<PlanView>();
-    const core::DatedInput &input = snapshot->input;
-    const core::DatedResult &plan = snapshot->result;
+    const core::DatedInput &input = snapshot->dated();
+    const core::PlanResult &plan = snapshot->result;
     PlanView &v = *view;
     v.dated = true;
     v.shows = plan.error.empty() && !plan.rows.empty();
@@ -175,20 +175,7 @@ SharedView datedView(const SharedDated &snapshot, core::Date today)
         v.rowCount = plan.rows.size();
     }
 
-    const bool outcomes = plan.error.empty();
-    bool anyApplied = false;
-    for (std::size_t k = 0; k < input.adjustments.size(); ++k) {
-        const core::DatedAdjustment &a = input.adjustments[k];
-        if (outcomes && k < plan.adjustments.size()) {
-            const core::DatedOutcome &o = plan.adjustments[k];
-            v.entries.push_back({text(core::describeDated(a, o)), o.applied, text(o.reason)});
-            anyApplied = anyApplied || o.applied;
-        } else {
-            v.entries.push_back({text(core::describeDated(a)), true, {}});
-        }
-    }
-    if (v.shows && anyApplied)
-        v.savedInterest = plan.interestWithoutAdjustments - plan.totals.interest;
+    addEntries(v, input.adjustments, plan, plan.error.empty(), core::describeDated, core::describeDated);
 
     std::vector<ViewLine> &loan = v.loan;
     loan.push_back({QStringLiteral("计算方式"), QStringLiteral("按日期计算")});
@@ -239,25 +226,17 @@ SharedView datedView(const SharedDated &snapshot, core::Date today)
     loan.push_back({QStringLiteral("提前还款时结清利息"),
                     input.settleInterestOnPrepayment ? QStringLiteral("是") : QStringLiteral("否")});
 
-    const core::Date last = plan.lastDue;
     if (v.shows) {
         using K = SummaryKey;
+        const auto end = [&](const core::PartRow core::PlanRow::*part) -> std::optional<QString> {
+            if (const auto day = partEnd(plan, part))
+                return dateString(*day);
+            return std::nullopt;
+        };
+        addTotals(v, plan,
+                  {QStringLiteral("最后还款日期"), dateString(plan.lastDue), end(&core::PlanRow::commercial),
+                   end(&core::PlanRow::fund)});
         std::vector<SummaryLine> &s = v.summaries;
-        const auto first = std::find_if(plan.rows.begin(), plan.rows.end(),
-                                        [](const core::DatedRow &row) { return row.period > 0; });
-        if (first != plan.rows.end())
-            s.push_back(moneyLine(K::firstPayment, QStringLiteral("首月月供"), first->payment));
-        s.push_back(moneyLine(K::totalPayment, QStringLiteral("还款总额"), plan.totals.payment + plan.totals.prepaid));
-        s.push_back(moneyLine(K::totalInterest, QStringLiteral("利息总额"), plan.totals.interest));
-        s.push_back(textLine(K::lastRepayment, QStringLiteral("最后还款日期"), dateString(last)));
-        if (v.combined) {
-            if (const auto end = partEnd(plan, &core::DatedRow::commercial))
-                s.push_back(textLine(K::commercialEnd, QStringLiteral("商业贷款最后还款日期"), dateString(*end)));
-            if (const auto end = partEnd(plan, &core::DatedRow::fund))
-                s.push_back(textLine(K::fundEnd, QStringLiteral("公积金贷款最后还款日期"), dateString(*end)));
-        }
-        if (v.savedInterest)
-            s.push_back(moneyLine(K::savedInterest, QStringLiteral("节省利息"), *v.savedInterest));
         const QString rate = currentRate(plan, today);
         if (!rate.isEmpty())
             s.push_back(textLine(K::currentRate, QStringLiteral("当前执行利率（%1）").arg(dateString(today)), rate));

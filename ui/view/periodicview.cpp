@@ -24,13 +24,13 @@ using namespace viewbuild;
 std::optional<core::Fen> mainWindowInterest(const PlanSnapshot &plan)
 {
     const core::PlanResult &result = plan.result;
-    if (!plan.input.adjustments.empty() || result.combined || !result.commercial.present)
+    if (!plan.periodic().adjustments.empty() || result.combined || !result.commercial.present)
         return std::nullopt;
     const std::string amount = core::fenText(result.commercial.amount);
     const std::string annual = core::rateText(result.commercial.rate, false);
     const std::string &years = result.years;
     std::string interest;
-    if (plan.input.method == core::PlanMethod::equalInstalment) {
+    if (plan.periodic().method == core::PlanMethod::equalInstalment) {
         const core::InstalmentResult r = core::calcEqualInstalment(amount, annual, years);
         if (r.warning)
             return std::nullopt;
@@ -78,7 +78,7 @@ ChartSeries seriesOf(const PlanSnapshot &plan)
     for (const core::PlanRow &row : result.rows) {
         ChartPoint p;
         p.period = row.period;
-        p.date = QDate(row.year, row.month, 1);
+        p.date = QDate(row.date.year, row.date.month, 1);
         p.x = double(series.points.size()) + 0.5;
         p.payment = row.payment;
         p.principal = row.principal;
@@ -95,7 +95,7 @@ ChartSeries seriesOf(const PlanSnapshot &plan)
         series.startBalance = first.balance + first.principal + first.prepaid;
     }
     std::vector<const core::Adjustment *> changes;
-    const std::vector<core::Adjustment> &adjustments = plan.input.adjustments;
+    const std::vector<core::Adjustment> &adjustments = plan.periodic().adjustments;
     for (std::size_t k = 0; k < adjustments.size() && k < result.adjustments.size(); ++k) {
         const core::Adjustment &a = adjustments[k];
         if (a.kind == core::AdjustmentKind::rateChange && result.adjustments[k].applied && a.period >= 1 &&
@@ -126,7 +126,7 @@ SharedView periodicView(const SharedPlan &snapshot)
     auto view = std::make_shared<PlanView>();
     const PlanSnapshot &plan = *snapshot;
     const core::PlanResult &result = plan.result;
-    const core::PlanInput &input = plan.input;
+    const core::PlanInput &input = plan.periodic();
     PlanView &v = *view;
     v.shows = planShows(result);
     v.combined = result.error.empty() && result.combined;
@@ -140,16 +140,8 @@ SharedView periodicView(const SharedPlan &snapshot)
     v.columns = columnsOf(core::planColumns(shown), snapshot, shown.rows, shown.totals);
     v.rowCount = shown.rows.size();
 
-    if (v.shows) {
-        for (const core::AdjustmentOutcome &o : result.adjustments)
-            v.entries.push_back({QString::fromStdString(core::describeOutcome(o)), o.applied,
-                                 QString::fromStdString(o.reason)});
-    } else {
-        for (const core::Adjustment &a : input.adjustments)
-            v.entries.push_back({QString::fromStdString(core::describeAdjustment(a)), true, {}});
-    }
-    if (v.shows && result.anyApplied)
-        v.savedInterest = result.interestWithoutAdjustments - result.totals.interest;
+    addEntries(v, input.adjustments, result, v.shows, core::describeAdjustment,
+               [](const core::Adjustment &, const core::AdjustmentOutcome &o) { return core::describeOutcome(o); });
 
     const Parts parts = partsOf(input.commercialAmount, input.fundAmount);
     if (parts.commercial) {
@@ -163,25 +155,12 @@ SharedView periodicView(const SharedPlan &snapshot)
     addTerm(v.loan, input.years, input.firstYear, input.firstMonth, input.method);
 
     if (v.shows) {
-        using K = SummaryKey;
-        v.summaries = {moneyLine(K::firstPayment, QStringLiteral("首月月供"), result.rows.front().payment),
-                       moneyLine(K::totalPayment, QStringLiteral("还款总额"),
-                                 result.totals.payment + result.totals.prepaid),
-                       moneyLine(K::totalInterest, QStringLiteral("利息总额"), result.totals.interest),
-                       textLine(K::lastRepayment, QStringLiteral("最后还款年月"),
-                                planMonthText(result.lastYear, result.lastMonth))};
-        if (v.combined) {
-            const std::pair<SummaryKey, const core::PartFacts *> ends[] = {{K::commercialEnd, &result.commercial},
-                                                                           {K::fundEnd, &result.fund}};
-            for (const auto &[key, part] : ends)
-                if (part->rows > 0)
-                    v.summaries.push_back(textLine(
-                        key, partText(key == K::commercialEnd ? core::LoanPart::commercial : core::LoanPart::fund) +
-                                 QStringLiteral("最后还款年月"),
-                        planMonthText(part->lastYear, part->lastMonth)));
-        }
-        if (v.savedInterest)
-            v.summaries.push_back(moneyLine(K::savedInterest, QStringLiteral("节省利息"), *v.savedInterest));
+        const auto end = [](const core::PartFacts &part) {
+            return part.rows > 0 ? std::optional(planMonthText(part.lastYear, part.lastMonth)) : std::nullopt;
+        };
+        addTotals(v, result,
+                  {QStringLiteral("最后还款年月"), planMonthText(result.lastYear, result.lastMonth),
+                   end(result.commercial), end(result.fund)});
     }
     v.otherCaption = QString::fromUtf8(core::comparisonCaption(result.comparison));
     if (v.shows && result.otherStrategy) {

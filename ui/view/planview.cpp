@@ -98,6 +98,44 @@ SummaryLine textLine(SummaryKey key, const QString &label, const QString &text)
     return line;
 }
 
+void addEntries(PlanView &view, const std::vector<core::Adjustment> &adjustments, const core::PlanResult &plan,
+                bool outcomes, Describe describe, DescribeOutcome describeOutcome)
+{
+    view.entries.reserve(adjustments.size());
+    for (std::size_t k = 0; k < adjustments.size(); ++k) {
+        if (outcomes && k < plan.adjustments.size()) {
+            const core::AdjustmentOutcome &o = plan.adjustments[k];
+            view.entries.push_back({QString::fromStdString(describeOutcome(adjustments[k], o)), o.applied,
+                                    QString::fromStdString(o.reason)});
+        } else {
+            view.entries.push_back({QString::fromStdString(describe(adjustments[k])), true, {}});
+        }
+    }
+}
+
+void addTotals(PlanView &view, const core::PlanResult &plan, const LastRepayment &last)
+{
+    using K = SummaryKey;
+    if (plan.anyApplied)
+        view.savedInterest = plan.interestWithoutAdjustments - plan.totals.interest;
+    std::vector<SummaryLine> &s = view.summaries;
+    const auto first = std::find_if(plan.rows.begin(), plan.rows.end(),
+                                    [](const core::PlanRow &row) { return row.period > 0; });
+    if (first != plan.rows.end())
+        s.push_back(moneyLine(K::firstPayment, QStringLiteral("首月月供"), first->payment));
+    s.push_back(moneyLine(K::totalPayment, QStringLiteral("还款总额"), plan.totals.payment + plan.totals.prepaid));
+    s.push_back(moneyLine(K::totalInterest, QStringLiteral("利息总额"), plan.totals.interest));
+    s.push_back(textLine(K::lastRepayment, last.label, last.whole));
+    if (view.combined) {
+        if (last.commercial)
+            s.push_back(textLine(K::commercialEnd, QStringLiteral("商业贷款") + last.label, *last.commercial));
+        if (last.fund)
+            s.push_back(textLine(K::fundEnd, QStringLiteral("公积金贷款") + last.label, *last.fund));
+    }
+    if (view.savedInterest)
+        s.push_back(moneyLine(K::savedInterest, QStringLiteral("节省利息"), *view.savedInterest));
+}
+
 } // namespace viewbuild
 
 bool ChartPoint::rateMarked() const
@@ -122,6 +160,11 @@ double ChartSeries::position(QDate day) const
     const ChartPoint &before = *(after - 1);
     const double span = double(before.date.daysTo(after->date));
     return before.x + (span > 0 ? double(before.date.daysTo(day)) / span : 0) * (after->x - before.x);
+}
+
+SharedView planView(const SharedPlan &plan, core::Date today)
+{
+    return plan->byDate() ? datedView(plan, today) : periodicView(plan);
 }
 
 const SummaryLine *PlanView::summary(SummaryKey key) const

@@ -10,10 +10,12 @@
 // model's typed roles), the entries, summaries and loan lines are words with
 // their values, the chart's series is one point per instalment.
 
-#include "core/repaymentplan.h"
-// Qt 6.4's moc cannot parse <span>'s concepts; it needs none of the types.
+// Qt 6.4's moc cannot parse <compare>'s and <span>'s concepts; it needs none
+// of the types.
 #ifndef Q_MOC_RUN
+#include "core/repaymentplan.h"
 #include "core/datedplan.h"
+#include "core/plansnapshot.h"
 #endif
 
 #include <QDate>
@@ -25,17 +27,17 @@
 #include <variant>
 #include <vector>
 
+namespace core {
+struct PlanSnapshot;
+}
+
 namespace ui {
 
-using PlanSnapshot = core::PlanSnapshot;
+using PlanSnapshot = core::PlanSnapshot; // either mode
 using SharedPlan = std::shared_ptr<const PlanSnapshot>;
-
-// One computation in 按日期计算.
-struct DatedSnapshot {
-    core::DatedInput input;
-    core::DatedResult result;
-};
-using SharedDated = std::shared_ptr<const DatedSnapshot>;
+// Former names of the dated mode's, while code still uses them.
+using DatedSnapshot = PlanSnapshot;
+using SharedDated = SharedPlan;
 
 struct MoneyCell {
     core::Fen fen = 0;
@@ -141,10 +143,12 @@ struct PlanView : std::enable_shared_from_this<PlanView> {
 };
 using SharedView = std::shared_ptr<const PlanView>;
 
+// The view of a plan in its mode: a dated plan's summaries as of `today`.
+SharedView planView(const SharedPlan &plan, core::Date today);
 // The view of a periodic plan (按期计算).
 SharedView periodicView(const SharedPlan &plan);
 // The view of a dated plan, its summaries as of `today`.
-SharedView datedView(const SharedDated &plan, core::Date today);
+SharedView datedView(const SharedPlan &plan, core::Date today);
 
 // How a cell is written: on screen money grouped ("1,234.56") and a month
 // "2025年01月"; on paper money grouped and a month "2025-01"; plain as the

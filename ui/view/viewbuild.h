@@ -54,13 +54,9 @@ std::vector<ViewColumn> columnsOf(const std::vector<core::TableColumn<Row>> &col
                     return qint64{row.period};
                 return {}; // a dated prepayment
             case core::ColumnKind::yearMonth:
-                if constexpr (requires { row.month; })
-                    return YearMonthCell{row.year, row.month};
-                return {};
+                return YearMonthCell{row.date.year, row.date.month};
             case core::ColumnKind::date:
-                if constexpr (requires { row.date; })
-                    return QDate(row.date.year, row.date.month, row.date.day);
-                return {};
+                return QDate(row.date.year, row.date.month, row.date.day);
             case core::ColumnKind::rate:
                 if (const auto rate = c.rate(row))
                     return RateCell{*rate};
@@ -90,5 +86,23 @@ void addTerm(std::vector<ViewLine> &loan, const std::string &years, const std::s
              const std::string &firstMonth, core::PlanMethod method);
 SummaryLine moneyLine(SummaryKey key, const QString &label, core::Fen value);
 SummaryLine textLine(SummaryKey key, const QString &label, const QString &text);
+
+// The adjustment list: each adjustment in its mode's words, with what became
+// of it when `outcomes` (the plan ran), else as described.
+using Describe = std::string (*)(const core::Adjustment &);
+using DescribeOutcome = std::string (*)(const core::Adjustment &, const core::AdjustmentOutcome &);
+void addEntries(PlanView &view, const std::vector<core::Adjustment> &adjustments, const core::PlanResult &plan,
+                bool outcomes, Describe describe, DescribeOutcome describeOutcome);
+
+// How a mode words its last repayments: the label's tail ("最后还款年月" or
+// "最后还款日期"), the whole loan's and, of a combined loan, each part's that
+// has one.
+struct LastRepayment {
+    QString label, whole;
+    std::optional<QString> commercial, fund;
+};
+// The summaries both modes open with: 首月月供, 还款总额, 利息总额, the last
+// repayments and 节省利息; the 节省利息 also in the view.
+void addTotals(PlanView &view, const core::PlanResult &plan, const LastRepayment &last);
 
 } // namespace ui::viewbuild

@@ -1,0 +1,44 @@
+#pragma once
+
+// The questions of the plan's windows answered from a script: each answer a
+// test sets, or a default that never blocks (replace: yes; close: don't
+// save; paths: cancel), and every warning kept to be looked at.
+
+#include "ui/common/questions.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace uitest {
+
+class ScriptedQuestions final : public ui::Questions
+{
+public:
+    struct Warning {
+        QString title, text;
+    };
+    std::function<bool()> replace = [] { return true; };
+    std::function<Unsaved()> unsaved = [] { return Unsaved::discard; };
+    std::function<QString(FileKind kind, const QString &suggested)> savePath = [](FileKind, const QString &) {
+        return QString();
+    };
+    std::function<QString(const QString &directory)> openPath = [](const QString &) { return QString(); };
+    QList<Warning> warnings;
+    QStringList asked; // "replace", "unsaved", "save", "open", in order
+
+    bool askReplace(QWidget *) override { return asked << "replace", replace(); }
+    Unsaved askUnsaved(QWidget *) override { return asked << "unsaved", unsaved(); }
+    QString askSavePath(QWidget *, FileKind kind, const QString &suggested) override
+    {
+        return asked << "save", savePath(kind, suggested);
+    }
+    QString askOpenPath(QWidget *, const QString &directory) override
+    {
+        return asked << "open", openPath(directory);
+    }
+    void warn(QWidget *, const QString &title, const QString &text) override { warnings.append({title, text}); }
+};
+
+} // namespace uitest

@@ -1,0 +1,82 @@
+#pragma once
+
+// The plan as a document: the .ygplan it was opened from or saved to, its
+// caption (the file's name, the edited mark), the exports and the CSV, the
+// files dropped on the window, and 加入对比. Every question and failure goes
+// through Questions.
+
+#include "ui/document/planfile.h"
+
+#include <QObject>
+#include <QString>
+
+class QMimeData;
+class QWidget;
+
+namespace ui {
+
+class PlanActions;
+class PlanSession;
+class PlanTablePane;
+class Questions;
+class ScenarioStore;
+
+class DocumentActions : public QObject
+{
+    Q_OBJECT
+public:
+    DocumentActions(QWidget &window, PlanSession &session, PlanActions &actions, PlanTablePane &table,
+                    Questions &questions, ScenarioStore &scenarios);
+
+    // Brings back the plan of a .ygplan file, asking first over an edited
+    // plan; an unreadable file is warned of and changes nothing.
+    bool openPlanFile(const QString &path);
+    // A read document, from the file at `path`, or a kept scenario; more
+    // adjustments than the window holds are warned of, and change nothing.
+    bool openDocument(const planfile::Document &document, const QString &path);
+    bool loadScenario(const planfile::Document &scenario);
+    // The plan as a file holds it: 方案名称, the fields as typed, the adjustments.
+    planfile::Document document() const;
+    bool savePlanFile(const QString &path);
+    // A PDF or, by any other suffix, a workbook; false too when the plan has an error.
+    bool exportPlan(const QString &path);
+    bool saveCsv(const QString &path);
+    // Another window's loan replaces the plan, asking first over an edited
+    // one: the plan is no longer a file's.
+    bool mayReplace();
+    void forgetFile();
+    // Whether the window may close: an edited plan asks 保存 / 不保存 / 取消,
+    // and a save that is cancelled or fails keeps it open.
+    bool mayClose();
+    QString planFile() const { return planPath; }
+    QString suggestedFileName() const;
+
+    // Plan files among the dropped ones.
+    static bool holdsPlan(const QMimeData &data);
+    void drop(const QMimeData &data);
+
+    // The buttons' requests.
+    void open();
+    bool save();
+    void saveCsvAs();
+    void exportAs(bool pdf);
+    void addToComparison();
+
+private:
+    QString suggestedPath(const QString &suffix) const;
+    QString documentDirectory() const;
+    void setPlanPath(const QString &path);
+    void showCaption();
+    bool bringBack(const planfile::Document &document, const QString &refusedAs);
+
+    QWidget &window;
+    PlanSession &session;
+    PlanActions &actions;
+    PlanTablePane &table;
+    Questions &questions;
+    ScenarioStore &scenarios;
+    QString saveDirectory; // where the last save went, else the documents folder
+    QString planPath;      // the plan's file, absolute; empty for none
+};
+
+} // namespace ui
