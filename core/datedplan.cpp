@@ -89,17 +89,21 @@ template <bool lines, bool half>
 int narrowPeriods(PartRun &run, const std::vector<Date> &due, int k, int stop, int last, Fen &balance,
                   std::int64_t &carry, Fen &interests, MicroPercent rate, Fen payment, bool annuity, bool &ended)
 {
-    constexpr std::int64_t d = accrualDivisor;
-    const std::int64_t perPeriod = std::int64_t(rate) * 30;
+    // Unsigned, as every figure here is: a division by a constant is then a
+    // multiplication and a shift, with no sign to correct on the way.
+    constexpr std::uint64_t d = accrualDivisor;
+    const auto perPeriod = static_cast<std::uint64_t>(rate) * 30;
+    auto left = static_cast<std::uint64_t>(carry);
     for (; k <= stop; ++k) {
-        const std::int64_t accrued = balance * perPeriod;
+        const std::uint64_t accrued = static_cast<std::uint64_t>(balance) * perPeriod;
         Fen interest;
         if constexpr (half) {
-            interest = (2 * accrued + d) / (2 * d);
+            interest = static_cast<Fen>((2 * accrued + d) / (2 * d));
         } else {
-            const std::int64_t total = accrued + carry;
-            interest = total / d;
-            carry = total % d;
+            const std::uint64_t total = accrued + left;
+            interest = static_cast<Fen>(total / d);
+            left = total % d;
+            carry = static_cast<std::int64_t>(left);
         }
         if (instalmentPeriod<lines>(run, due[static_cast<std::size_t>(k - 1)], k, last, balance, interests, interest,
                                     rate, payment, annuity)) {

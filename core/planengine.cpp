@@ -134,14 +134,43 @@ std::pair<int, int> monthOf(const LoanRead &loan, int row)
     return {loan.firstYear + offset / 12, offset % 12 + 1};
 }
 
-// Dates, the rows' own sums and the totals.
-void sumRows(const std::vector<Date> &due, PlanResult &result)
+// A part's figures in row `period` into `slot`, from its lines from `at` on,
+// as addRows writes them.
+inline void fillPart(PartRow &slot, const PartRun &run, std::size_t &at, int period)
 {
+    const auto &entries = run.entries;
+    std::size_t i = at;
+    if (i == entries.size() || entries[i].period != period)
+        return;
+    Fen interest = entries[i].interest, prepaid = 0, balance = entries[i].balance;
+    slot.active = true;
+    slot.principal = entries[i].principal;
+    slot.rate = entries[i].rate;
+    for (++i; i < entries.size() && entries[i].period == 0; ++i) {
+        prepaid += entries[i].prepaid;
+        interest += entries[i].interest;
+        balance = entries[i].balance;
+    }
+    slot.interest = interest;
+    slot.prepaid = prepaid;
+    slot.balance = balance;
+    at = i;
+}
+
+// The last part's lines (as addRows), dates, the rows' own sums and the
+// totals, in one pass: rows of 160 bytes no longer fit the cache, and each
+// pass over them costs more than the loop that made them.
+void finishRows(const PartRun &run, PartRow PlanRow::*slot, const std::vector<Date> &due, PlanResult &result)
+{
+    if (result.rows.size() < static_cast<std::size_t>(run.periods))
+        result.rows.resize(static_cast<std::size_t>(run.periods));
+    std::size_t at = 0;
     Fen payment = 0, principal = 0, interest = 0, prepaid = 0;
     PartRow c{}, f{}; // the parts' sums
     for (std::size_t k = 0; k < result.rows.size(); ++k) {
         PlanRow &row = result.rows[k];
         row.period = static_cast<int>(k) + 1;
+        fillPart(row.*slot, run, at, row.period);
         row.date = due[k];
         row.rate = row.commercial.active ? row.commercial.rate : row.fund.rate;
         row.principal = row.commercial.principal + row.fund.principal;
@@ -219,11 +248,13 @@ PlanResult makePlan(const PlanInput &input)
         if (!s.parts[p])
             continue;
         const PartRun run = runPart(*s.parts[p], s.shared, &result.adjustments);
-        addRows(run, slots[p], result.rows);
+        if (p == 0 && s.parts[1])
+            addRows(run, slots[p], result.rows);
+        else
+            finishRows(run, slots[p], s.due, result);
         *facts[p] = {true, s.parts[p]->amount, s.parts[p]->rate, run.periods, 0, 0};
         std::tie(facts[p]->lastYear, facts[p]->lastMonth) = monthOf(loan, run.periods);
     }
-    sumRows(s.due, result);
 
     // The plan without adjustments, and with every prepayment's other strategy.
     result.interestWithoutAdjustments = result.totals.interest;
