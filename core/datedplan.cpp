@@ -621,19 +621,22 @@ PlanResult makeDatedPlan(const DatedInput &input)
     const Fen amounts[2] = {s.parts[0] ? s.parts[0]->amount : 0, s.parts[1] ? s.parts[1]->amount : 0};
     const MicroPercent rates[2] = {s.parts[0] ? s.parts[0]->rate : 0, s.parts[1] ? s.parts[1]->rate : 0};
     result.rows = mergeRows(view, amounts, rates);
-    // Summed in registers: sums kept in the totals row wait on their own stores.
-    Fen principal = 0, interest = 0, prepaid = 0, sums[2][3] = {};
-    for (const PlanRow &row : result.rows) {
-        principal += row.principal;
-        interest += row.interest;
-        prepaid += row.prepaid;
-        sums[0][0] += row.commercial.principal;
-        sums[0][1] += row.commercial.interest;
-        sums[0][2] += row.commercial.prepaid;
-        sums[1][0] += row.fund.principal;
-        sums[1][1] += row.fund.interest;
-        sums[1][2] += row.fund.prepaid;
+    // Each line is in exactly one row: summed over the lines, a third of the
+    // rows' bytes. In registers: sums kept in the totals row wait on their own stores.
+    Fen sums[2][3] = {};
+    for (int p = 0; p < 2; ++p) {
+        if (!runs[p])
+            continue;
+        Fen lines[3] = {};
+        for (const Entry &e : runs[p]->entries) {
+            lines[0] += e.principal;
+            lines[1] += e.interest;
+            lines[2] += e.prepaid;
+        }
+        std::copy(lines, lines + 3, sums[p]);
     }
+    const Fen principal = sums[0][0] + sums[1][0], interest = sums[0][1] + sums[1][1],
+              prepaid = sums[0][2] + sums[1][2];
     PlanRow &t = result.totals;
     t.payment = principal + interest;
     t.principal = principal;
