@@ -294,9 +294,11 @@ BENCHMARK(datedPlan360Plain)->Unit(benchmark::kMicrosecond);
 // 四舍五入, interest settled at prepayments), with the 2023-09-25 spread
 // change billed and two prepayments: the whole fit. And the same rows with
 // the interest of every fifth row off, which no candidate reproduces: the
-// whole search runs.
-std::vector<core::StatementRow> bankRows360(bool spoiled)
+// whole search runs. And a loan of 2018 converted to LPR (基准LPR 4.80, the
+// old rate kept by the spread), its base found from the rate path.
+std::vector<core::StatementRow> bankRows360(int kind)
 {
+    const bool spoiled = kind == 1;
     core::DatedInput input{"1200000", "", "", "", "30", "2021", "8", core::PlanMethod::equalInstalment,
                            "2021-07-15", "27", core::RateKind::lpr, "-20", "", core::Repricing::anniversary,
                            true, core::Rounding::half, {}, {}};
@@ -306,6 +308,11 @@ std::vector<core::StatementRow> bankRows360(bool spoiled)
         {.date = {2022, 5, 5}, .amount = 20'000'000, .strategy = core::PrepayStrategy::lowerPayment},
         {.kind = core::AdjustmentKind::spreadChange, .date = {2023, 9, 25}, .spreadBp = -45, .billed = true},
         {.date = {2024, 3, 1}, .amount = 10'000'000}};
+    if (kind == 2) {
+        input = {"1000000", "", "", "", "30", "2018", "4", core::PlanMethod::equalInstalment, "2018-03-12", "27",
+                 core::RateKind::lpr, "59", "4.8", core::Repricing::january, true, core::Rounding::carry, {}, {}};
+        input.adjustments = {{.kind = core::AdjustmentKind::spreadChange, .date = {2023, 9, 25}, .spreadBp = 19}};
+    }
     const core::PlanResult plan = core::makeDatedPlan(input);
     std::vector<core::StatementRow> rows;
     for (const core::PlanRow &r : plan.rows) {
@@ -327,15 +334,15 @@ std::vector<core::StatementRow> bankRows360(bool spoiled)
 
 void fitStatement360(benchmark::State &state)
 {
-    const auto rows = bankRows360(state.range(0) != 0);
+    const auto rows = bankRows360(static_cast<int>(state.range(0)));
     const core::StatementFit once = core::fitStatement(rows);
-    if (once.exact() == (state.range(0) != 0) || rows.size() < 300)
+    if (once.exact() == (state.range(0) == 1) || rows.size() < 300)
         state.SkipWithError("not the fit meant");
     state.counters["runs"] = once.runs;
     for (auto _ : state)
         benchmark::DoNotOptimize(core::fitStatement(rows));
 }
-BENCHMARK(fitStatement360)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(fitStatement360)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

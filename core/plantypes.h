@@ -257,12 +257,4 @@ struct PlanResult {
     bool operator==(const PlanResult &) const = default;
 };
 
-// The dated plan's former names of the same types, while code still uses them.
-using DatedKind = AdjustmentKind;
-using DatedAdjustment = Adjustment;
-using DatedPartRow = PartRow;
-using DatedRow = PlanRow;
-using DatedOutcome = AdjustmentOutcome;
-using DatedResult = PlanResult;
-
 } // namespace core

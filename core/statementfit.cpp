@@ -180,8 +180,12 @@ std::string readRows(std::span<const StatementRow> rows, const std::vector<std::
     }
     if (r.inst.empty())
         return "找不到分期还款的行";
-    if (rows[order.front()].period.value_or(1) != 1 && !isPrepayment(rows[order.front()]))
-        return "银行还款计划须从第1期开始";
+    // The balance before a later first row is known, but not what made it:
+    // the loan's principal, 放款日期 and the rates before the rows are not in
+    // them, and a remaining loan started afresh recomputes the 月供.
+    if (const int p = rows[r.inst.front().row].period.value_or(1); p != 1)
+        return "银行还款计划须从第1期开始（此表从" + periodText(p) +
+               "开始）：之前的本金、放款日期和利率不在表中，无法推断贷款条款，请导出从第1期开始的完整还款计划";
     r.endsAtZero = balance == 0;
     int samePayment = 0, samePrincipal = 0;
     for (std::size_t k = 1; k < r.inst.size(); ++k) {
@@ -310,6 +314,7 @@ struct Candidate {
     Model model = Model::fixed;
     Date disbursed;
     MicroPercent rate = 0, base = 0;
+    bool baseQuoted = true; // 基准LPR is the quote on 放款日期
     int spreadBp = 0, months = 0;
     std::vector<Segment> segs;
 };
@@ -516,6 +521,65 @@ std::vector<Change> changesOf(const Reading &r, const std::vector<Segment> &segs
     return out;
 }
 
+// 基准LPR: the quote on 放款日期, and the base the rate path implies. A loan
+// converted from the old benchmark rate kept its rate with a base quoted on
+// the day of conversion; its first repricing with a known quote moves it to
+// that quote plus the spread, so the spread is the rate after it less that
+// quote, and the base the first rate less the spread.
+std::vector<MicroPercent> baseCandidates(const Reading &r, const std::vector<Segment> &segs,
+                                         const std::vector<LprQuote> &quotes, Date disbursed, Repricing repricing,
+                                         int months)
+{
+    std::vector<MicroPercent> out;
+    if (const auto q = quoteOn(quotes, disbursed, months))
+        out.push_back(*q);
+    for (int y = disbursed.year + 1; y <= r.inst.back().date.year; ++y) {
+        const Date day = repricing == Repricing::january
+                             ? Date{y, 1, 1}
+                             : Date{y, disbursed.month, std::min(disbursed.day, daysInMonth(y, disbursed.month))};
+        const auto q = quoteOn(quotes, day, months);
+        if (!q)
+            continue;
+        // The segment of the first period that starts on or after it (or the next).
+        std::size_t k = 1;
+        while (k < r.inst.size() && r.inst[k - 1].date < day)
+            ++k;
+        const auto after = std::find_if(segs.begin(), segs.end(),
+                                        [&](const Segment &s) { return !s.blended && s.last >= k; });
+        if (after == segs.end())
+            break;
+        const long spread = std::lround((after->mid - double(*q)) / basisPoint);
+        const MicroPercent base =
+            std::llround((segs.front().mid - double(spread * basisPoint)) / basisPoint) * basisPoint;
+        if (base > 0 && std::find(out.begin(), out.end(), base) == out.end())
+            out.push_back(base);
+        break;
+    }
+    return out;
+}
+
+// Summed rows of a combined loan (商业+公积金): the rate of the sum is the
+// parts' rates weighted by their balances, which drifts as they amortise
+// at different speeds, in steps below any rate a bank sets (a basis point).
+// A single loan's rate, read under its own day count, stays put between its
+// changes. Three such steps in one direction tell the two apart.
+bool looksCombined(const Reading &r, const DatedInput &in)
+{
+    const std::vector<Segment> segs = segments(r, in.dayCount, in.rounding);
+    int run = 0, longest = 0;
+    double last = 0;
+    for (std::size_t b = 1; b < segs.size(); ++b) {
+        const double step = segs[b].mid - segs[b - 1].mid;
+        if (std::abs(step) >= 0.8 * basisPoint || step == 0)
+            run = 0;
+        else
+            run = run > 0 && (step > 0) == (last > 0) ? run + 1 : 1;
+        last = step;
+        longest = std::max(longest, run);
+    }
+    return longest >= 4;
+}
+
 // ---- the search ------------------------------------------------------------------
 
 class Search {
@@ -594,28 +658,30 @@ bool Search::loans()
                     for (Model model : {Model::fixed, Model::lprJanuary, Model::lprAnniversary})
                         for (Date disbursed : disbursedCandidates(r, dc, s0.mid)) {
                             const std::vector<int> terms = termCandidates(r, method, s0.mid);
-                            std::vector<std::pair<MicroPercent, int>> rates; // rate, spread
-                            MicroPercent base = 0;
+                            std::vector<std::pair<MicroPercent, int>> rates; // rate or base, spread
                             if (model == Model::fixed) {
                                 for (MicroPercent v : rateCandidates(s0))
                                     rates.push_back({v, 0});
                             } else {
-                                const auto q = quoteOn(quotes, disbursed, terms.empty() ? 360 : terms.front());
-                                if (!q)
-                                    continue;
-                                base = *q;
-                                const int bp = static_cast<int>(std::lround((s0.mid - double(base)) / basisPoint));
-                                if (bp < -500 || bp > 500)
-                                    continue;
-                                rates.push_back({base + bp * basisPoint, bp});
+                                const Repricing repricing =
+                                    model == Model::lprAnniversary ? Repricing::anniversary : Repricing::january;
+                                for (MicroPercent b : baseCandidates(r, path, quotes, disbursed, repricing,
+                                                                     terms.empty() ? 360 : terms.front())) {
+                                    const int bp = static_cast<int>(std::lround((s0.mid - double(b)) / basisPoint));
+                                    if (bp >= -500 && bp <= 500)
+                                        rates.push_back({b, bp});
+                                }
                             }
-                            for (auto [rate, spread] : rates)
+                            for (auto [value, spread] : rates)
                                 for (int months : terms) {
+                                    const MicroPercent rate = model == Model::fixed ? value : value + spread * basisPoint;
+                                    const MicroPercent base = model == Model::fixed ? 0 : value;
                                     Candidate c;
                                     c.model = model;
                                     c.disbursed = disbursed;
                                     c.rate = rate;
                                     c.base = base;
+                                    c.baseQuoted = model != Model::fixed && quoteOn(quotes, disbursed, months) == base;
                                     c.spreadBp = spread;
                                     c.months = months;
                                     c.segs = path;
@@ -756,7 +822,9 @@ StatementFit Search::result()
     if (c.model == Model::fixed) {
         add("固定利率 " + rateText(c.rate), firstSegment);
     } else {
-        add("LPR浮动利率：基准LPR " + rateText(c.base) + "（" + in.disbursed + "的报价），加点 " + spreadText(c.spreadBp) +
+        add("LPR浮动利率：基准LPR " + rateText(c.base) +
+                (c.baseQuoted ? "（" + in.disbursed + "的报价）" : "（由首次重定价后的利率推得）") + "，加点 " +
+                spreadText(c.spreadBp) +
                 "，" + (c.model == Model::lprJanuary ? "每年1月1日重定价" : "放款日对应日重定价"),
             firstSegment);
     }
@@ -813,7 +881,7 @@ StatementFit Search::result()
             if (at != std::string::npos)
                 fit.summary += s.substr(at);
         }
-        fit.summary += "，未找到复现全部行的条款";
+        fit.summary += "，未找到复现全部行的条款（表若不从第1期开始，或是组合贷款（商业+公积金）的合计行，则无法推断）";
     }
     return fit;
 }
@@ -832,6 +900,12 @@ StatementFit Search::run()
     }
     if (loans() && !perfect() && best)
         events();
+    if (!perfect() && !cancelled && best && looksCombined(reading, best->input)) {
+        fit.error = "各期利率逐期微小变化，不是单一贷款的利率：像是组合贷款（商业+公积金）两部分的合计行。"
+                    "合计行无法推断两部分各自的条款，请导入商业与公积金分列的还款计划";
+        fit.runs = runs;
+        return fit;
+    }
     return result();
 }
 

@@ -27,8 +27,12 @@
 //         one day of that, nearest first                                  <= 4
 //       the first rate: the coarsest of 0.01%, 0.001%, 0.0001%, 0.00001%,
 //         0.000001% steps inside the segment's interval, and the nearest
-//         0.0001% step if different (固定利率); the spread over the LPR
-//         quote on 放款日期 in whole basis points (LPR)                    <= 2
+//         0.0001% step if different (固定利率); 基准LPR the quote on
+//         放款日期, and the base the rate path implies for a loan converted
+//         from the old benchmark rate (the spread being the rate after the
+//         first repricing day with a known quote less that quote, the base
+//         the first rate less the spread, to the basis point), with the
+//         spread in whole basis points that makes the first rate (LPR)     <= 2
 //       the term: the last period where the schedule ends at a zero
 //         balance, and the term that the second instalment's 月供 (or
 //         本金) implies, and one month either side (whole quarters only)   <= 4
@@ -52,12 +56,19 @@
 // changes as a perfect one found; stage 2 stops once every row is
 // reproduced. Worst case 2 304 + 2 x (13 x min(changes, 40) + 3 x
 // prepayments) runs; a 360-row schedule takes about 8 ms to fit when a
-// candidate reproduces it, 30 ms when none does (bench/core_bench.cpp).
+// candidate reproduces it (4 ms for a converted loan), 30 ms when none does
+// (bench/core_bench.cpp).
 //
-// Out of scope: a combined loan (商业+公积金), a schedule that does not start at
-// the first period, an LPR loan whose 基准LPR is not the quote on 放款日期
-// (loans converted from the old benchmark rate), a rate change inside the
-// first period.
+// Not fitted, and said so instead: a schedule that does not start at the
+// first period (its principal, 放款日期 and earlier rates are not in it, and a
+// remaining loan started afresh would recompute the 月供); a combined loan's
+// summed rows (商业+公积金), whose rate drifts in steps below a basis point as
+// the parts amortise (four such steps in a row, one way, when no candidate
+// reproduces the rows; 等额本金 parts keep a steady summed rate, and their
+// partial fit, like any, names these two as possible causes). Out of scope: a rate
+// change inside the first period. A converted loan is reproduced where the
+// engine's repricings before its conversion leave the rate as it was (no
+// quote known yet, or the base's own quote).
 
 #include "core/datedplan.h"
 #include "core/statement.h"
@@ -88,7 +99,8 @@ struct FitTerm {
 
 struct StatementFit {
     // Chinese, when the rows cannot be fitted at all (no instalment, no
-    // principal); the rest is then empty.
+    // principal, not from the first period, a combined loan's sums); the
+    // rest is then empty.
     std::string error;
     bool cancelled = false;
     DatedInput input;           // the terms as the window's fields take them

@@ -6,8 +6,10 @@
 
 // Up to 7 scenarios, one a line: a flags byte, then
 // name|commercialAmount|commercialRate|fundAmount|fundRate|years|firstYear|firstMonth
-// and for a dated one (flag 2) |disbursed|dueDay|spreadBp|baseLpr|date|text, the
-// last two read as a spread change (flag 4) or a prepayment. The other flags:
+// and for a dated one (flag 2) |disbursed|dueDay|spreadBp|baseLpr|date|text|conventions,
+// date and text read as a spread change (flag 4) or a prepayment; the first byte
+// of conventions picks the day count by its value modulo 3 (30/360, 实际天数/360,
+// 实际天数/365) and 提前还款时结清利息 by its bit 4. The other flags:
 // 1 等额本金, 8 LPR, 16 放款日对应日, 32 the fund rate typed, 64 四舍五入. The
 // input's length picks the day the rates are told on.
 namespace {
@@ -28,7 +30,7 @@ std::vector<core::Scenario> scenarios(std::string_view data)
             out.push_back({f[0], core::PlanInput{f[1], f[2], f[3], f[4], f[5], f[6], f[7], method, {}}});
             continue;
         }
-        const auto f = fuzz::fields(line.substr(1), 14);
+        const auto f = fuzz::fields(line.substr(1), 15);
         core::DatedInput in;
         in.commercialAmount = f[1];
         in.commercialRate = f[2];
@@ -46,6 +48,13 @@ std::vector<core::Scenario> scenarios(std::string_view data)
         in.repricing = flags & 16 ? core::Repricing::anniversary : core::Repricing::january;
         in.fundFollowsTable = !(flags & 32);
         in.rounding = flags & 64 ? core::Rounding::half : core::Rounding::carry;
+        if (!f[14].empty()) {
+            const unsigned conventions = static_cast<unsigned char>(f[14][0]);
+            in.dayCount = conventions % 3 == 0   ? core::DayCount::thirty360
+                          : conventions % 3 == 1 ? core::DayCount::actual360
+                                                 : core::DayCount::actual365;
+            in.settleInterestOnPrepayment = conventions & 4;
+        }
         const core::DatedAdjustmentRead read =
             flags & 4 ? core::readSpreadChange(f[12], f[13], flags & 128)
                       : core::readDatedPrepayment(f[12], f[13], core::PrepayStrategy::lowerPayment,

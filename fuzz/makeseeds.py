@@ -21,7 +21,8 @@ def write(target, name, data):
 
 # ---- datedplan: flags, quote byte, 13 fields, then 16-byte adjustments ----------
 
-METHOD_PRINCIPAL, LPR, ANNIVERSARY, FUND_TYPED, HALF, ASSUMED = 1, 2, 4, 8, 16, 32
+METHOD_PRINCIPAL, LPR, ANNIVERSARY, FUND_TYPED, HALF, ASSUMED, SETTLE, ACTUAL = 1, 2, 4, 8, 16, 32, 64, 128
+BY_365 = 128  # in the quote byte, with ACTUAL
 PREPAY, RATE, SPREAD = 0, 1, 2
 
 
@@ -106,11 +107,41 @@ dated_seeds = {
     "due-31-short-months": dated(HALF, ["300000", "3.8", "", "", "2", "2023", "2", "2023-01-31", "31"],
                                  [raw(PREPAY, 29, 1_000_000, lower=True)]),
     "due-day-32": dated(0, ["300000", "3.8", "", "", "2", "2023", "2", "2023-01-31", "32"]),
+    # 30/360 from the 31st (a day 31 counts as 30) with interest settled on
+    # prepayments: one mid-period, one not above the interest it would settle
+    # (refused), and a pay-off by an amount over balance and interest.
+    "settled-30-360-from-31st": dated(SETTLE, ["400000", "4.1", "", "", "5", "2024", "3", "2024-01-31", "28"],
+                                      [raw(PREPAY, 45, 5_000_000), raw(PREPAY, 80, 100),
+                                       raw(PREPAY, 700, 1 << 40)]),
+    # Actual/360 over 29 February: a 60-day first period, rounded half, a
+    # settled prepayment with lower payment and a billed rate change in the
+    # same period, a whole-balance pay-off of the fund part.
+    "settled-actual-360-leap": dated(SETTLE | ACTUAL | HALF,
+                                     ["500000", "3.9", "200000", "2.85", "10", "2024", "3", "2024-01-15", "15"],
+                                     [raw(PREPAY, 50, 3_000_000, lower=True), raw(RATE, 52, 3_500_000, billed=True),
+                                      raw(PREPAY, 400, fund=True, payoff=True)]),
+    # Actual/365 on equal principal, LPR repriced on the anniversary of a
+    # disbursement on 29 February; shortened to whole months, settled.
+    "settled-actual-365-principal": dated(SETTLE | ACTUAL | METHOD_PRINCIPAL | LPR | ANNIVERSARY,
+                                          ["900000", "", "", "", "25", "2024", "3", "2024-02-29", "29", "-20"],
+                                          [raw(PREPAY, 200, 8_000_000, whole_months=True),
+                                           raw(SPREAD, 366, spread=15, billed=True)], quote=BY_365 | 60),
+    # Actual/365 without settling: a 1-day first period, a prepayment on a
+    # due date and a rate change the day after it.
+    "actual-365-first-day": dated(ACTUAL, ["200000", "4.9", "", "", "3", "2023", "1", "2022-12-31", "1"],
+                                  [raw(PREPAY, 32, 2_000_000), raw(RATE, 33, 4_200_000)], quote=BY_365),
+    # Actual/360, 0 %: whole months of a balance that is not a whole number
+    # of payments, settled (nothing accrues).
+    "settled-actual-360-zero-rate": dated(SETTLE | ACTUAL, ["100000", "0", "", "", "2", "2024", "2", "2024-01-20",
+                                                            "20"], [raw(PREPAY, 45, 1_234_567, whole_months=True)]),
 }
 
 # ---- comparison: a line a scenario -----------------------------------------------
 
 DATED, SPREAD_CHANGE, C_LPR, C_ANNIV, C_FUND_TYPED, C_HALF, C_BILLED = 2, 4, 8, 16, 32, 64, 128
+# The conventions field: its first byte modulo 3 the day count, bit 4 settling.
+THIRTY_360, ACTUAL_360, ACTUAL_365, THIRTY_360_SETTLED, ACTUAL_360_SETTLED, ACTUAL_365_SETTLED = \
+    "0", "1", "2", "6", "4", "5"
 
 
 def scenario(flags, fields):
@@ -148,6 +179,22 @@ comparison_seeds = {
     "seven-scenarios": comparison(*[scenario(DATED if k % 2 else 0,
                                              [str(k), "100000", "3." + str(k), "", "", str(k + 1), "2025", "1"] +
                                              (["2024-12-01", "1"] if k % 2 else [])) for k in range(8)], day=0),
+    # The same prepaid loan under each day count, settled and not, beside a
+    # periodic one; told on 2024-06-01.
+    "day-counts-settled": comparison(
+        scenario(1, ["期", "500000", "3.9", "", "", "10", "2024", "3"]),
+        *[scenario(DATED | C_HALF, [name, "500000", "3.9", "", "", "10", "2024", "3", "2024-01-31", "28", "", "",
+                                    "2024-04-15", "50000", conventions])
+          for name, conventions in [("30", THIRTY_360), ("360", ACTUAL_360_SETTLED), ("365", ACTUAL_365),
+                                    ("30结", THIRTY_360_SETTLED), ("365结", ACTUAL_365_SETTLED)]], day=1),
+    # LPR on the anniversary of 29 February under actual/365, a prepayment
+    # not above the interest it would settle; and a combined loan under
+    # actual/360 settled, its fund part on the table; on 2026-12-24.
+    "settled-lpr-leap-and-combined": comparison(
+        scenario(DATED | C_LPR | C_ANNIV, ["闰", "800000", "", "", "", "20", "2024", "3", "2024-02-29", "29", "-30",
+                                          "", "2024-03-10", "100", ACTUAL_365_SETTLED]),
+        scenario(DATED | 1, ["组", "600000", "4.1", "300000", "", "15", "2024", "6", "2024-05-18", "18", "", "",
+                             "2025-01-02", "30000", ACTUAL_360_SETTLED]), day=2),
 }
 
 # ---- plan: a flags byte, 13 fields, then 16-byte adjustments ----------------------
@@ -222,8 +269,114 @@ planfile_seeds = {
     "adjustment-no-kind": planfile({**head, "adjustments": [{"part": "fund"}]}),
     "adjustment-kind-unknown": planfile({**head, "adjustments": [{"kind": "refund"}]}),
     "adjustment-billed-null": planfile({**head, "adjustments": [{"kind": "spreadChange", "billed": None}]}),
+    "conventions-actual-360": planfile({**head, "loan": {**every_loan_key, "dayCount": "actual/360",
+                                                         "settleInterestOnPrepayment": True},
+                                        "adjustments": [{"kind": "prepayment", "date": "2025-03-20",
+                                                         "amount": "20000"}]}),
+    "conventions-30-360": planfile({**head, "loan": {"dated": True, "dayCount": "30/360",
+                                                     "settleInterestOnPrepayment": False}}),
+    "day-count-unknown": planfile({**head, "loan": {"dayCount": "actual/actual"}}),
+    "day-count-number": planfile({**head, "loan": {"dayCount": 365}}),
+    "settle-text": planfile({**head, "loan": {"settleInterestOnPrepayment": "yes"}}),
 }
 
+# ---- statement: a bank's schedule as pasted or read from a text file -------------
+
+HEAD = "期数,还款日期,月供,本金,利息,剩余本金"
+
+statement_seeds = {
+    # BOM and CRLF; quoted cells ("" inside, a quoted cell over two lines),
+    # headers with units, marks and a colon; amounts with signs of currency,
+    # one decimal, "—" for none; a date with its time; "第2期".
+    "csv-quoted-units": "\ufeff" + "期次,应还日期,*月供(元),本金【元】,利息/元,剩余本金:,\"备注\"\r\n"
+                        "1,2021-07-27 00:00:00,\"5,368.22\",¥1284.89,RMB4083.33,998715.11,\"首\"\"期\"\"\r\n"
+                        "第2期,2021/08/27,5368.2,1290.13,4078.09,—,\"两\r\n行\"\r\n",
+    # Copied from a PDF: a title, the header on line 3 repeated on the next
+    # page, blank runs with U+3000 and U+00A0, full-width digits, a 小计 line,
+    # a page note; CR line ends.
+    "pdf-header-line-3-pages": "个人住房贷款还款计划表\r\r期数  还款日期  应还本息  应还本金  应还利息  贷款余额\r"
+                               "１/240\u3000\u30002021年7月27日\u00a0\u00a0５,３６８.２２  1,284.89  4,083.33  998,715.11\r"
+                               "小计    5,368.22  1,284.89  4,083.33\r第1页 共2页\r"
+                               "期数  还款日期  应还本息  应还本金  应还利息  贷款余额\r"
+                               "2  20210827  5,368.22  1,290.13  4,078.09  997,424.98\r",
+    # No run of two blanks anywhere: split at single blanks.
+    "blanks-single": "序号 扣款日期 还款金额 偿还本金 偿还利息\n1 2021-07-27 100.00 90.00 10.00\n",
+    # No 摘要: the kinds found from the due day (the 31st, standing for the
+    # month's last day in February): a prepayment, then a pay-off.
+    "kinds-by-due-day": HEAD + "\n1,2021-01-31,100,90,10,910\n2,2021-02-28,100,91,9,819\n"
+                        ",2021-03-05,300,300,0,519\n3,2021-03-31,100,95,5,424\n,2021-04-02,424,424,0,0\n",
+    # Tabs, with quotes; the kinds typed in 摘要.
+    "tsv-typed-kinds": "期数\t还款日期\t月供\t本金\t利息\t剩余本金\t交易类型\n"
+                       "1\t2021-07-27\t\"100\"\t90\t10\t910\t正常还款\n"
+                       "2\t2021-08-27\t100\t91\t9\t819\t按期\n"
+                       "\t2021-08-27\t300\t300\t0\t519\t部分提前还款\n"
+                       "\t2021-09-01\t519\t519\t0\t0\t结清\n",
+    # Each fault a row can have, beside one good row and a 合计 line.
+    "rows-unreadable": HEAD + "\n1,2021-07-27,100,90,10,910\n1.5,20210230,100,90,10,900\n"
+                       "2,2021-08-27,12345678901234.00,1.234,abc,--\n3,,100,90,10,800\n"
+                       "4,2021-13-01,1,1,1,1\n合计,,300,270,30,\n",
+    "rows-none-readable": HEAD + "\n1,2021-02-30,1,1,1,1\n",
+    "header-only": HEAD + "\n注：以上为参考\n",
+    "columns-missing": "期数,还款日期,本金\n1,2021-07-27,90\n",
+    "too-many-rows": HEAD + "\n" + "x\n" * 2001,
+    "not-utf8": b"\xc6\xda\xca\xfd,\xb1\xbe\xbd\xf0\n",
+    "nul": b"\xef\xbb\xbf\x00",
+    "blank-lines": " \r\n\t\n",
+}
+
+# ---- statementfit: a made schedule's terms and events, or raw rows ----------------
+
+MADE, RAW = 0, 1
+F_PRINCIPAL, F_HALF, F_ACTUAL, F_365, F_SETTLE, F_LPR, F_ANNIV = 1, 2, 4, 8, 16, 32, 64
+
+
+def fit_made(flags, more, amount, months, year, month, due, back, events=(), nudges=(), fraction=None):
+    """Bytes for the made branch: `months` is the byte (3 * (1 + b % 8)
+    months), `year` 2020 + b, `month` and `due` 1 + b, `back` the days from
+    the disbursement to the first month's 1st less one; a fixed rate takes a
+    fraction byte."""
+    out = [MADE, flags, more, amount & 0xFF, amount >> 8, months, year, month, due, back]
+    if not flags & F_LPR:
+        out.append(fraction)
+    for e in events:
+        out += e
+    for at, how in nudges:
+        out += [at, how]
+    return bytes(out)
+
+
+def fit_prepay(month, day, amount, lower=False, whole_months=False, payoff=False):
+    e = 0x80 | (2 if lower else 0) | (4 if whole_months else 0) | (6 if payoff else 0)
+    return [e, month, day, amount & 0xFF, amount >> 8]
+
+
+def fit_change(month, day, spread, rate, billed=False):
+    return [0x81 | (2 if billed else 0), month, day, spread, rate]
+
+
+statementfit_seeds = {
+    # Fixed, actual/365, settled, rounded half: a prepayment and a billed
+    # rate change, an interest cell a fen off.
+    "fixed-365-settled-events": fit_made(F_HALF | F_ACTUAL | F_365 | F_SETTLE, 3, 0x1000, 3, 4, 2, 28, 30,
+                                         [fit_prepay(5, 10, 0x100), fit_change(8, 1, 0, 90, billed=True)],
+                                         [(2, 0x85)], fraction=90),
+    # Equal principal, LPR on the anniversary, actual/360: a pay-off.
+    "lpr-360-principal-payoff": fit_made(F_PRINCIPAL | F_ACTUAL | F_LPR | F_ANNIV, 20, 0x2000, 7, 3, 0, 0, 49,
+                                         [fit_prepay(9, 3, 0x40, payoff=True), fit_change(1, 1, 80, 0)]),
+    # 30/360 settled: whole months, a row dropped, a balance gone.
+    "thirty-settled-whole-months": fit_made(F_SETTLE, 1, 0x0800, 2, 5, 11, 30, 1,
+                                            [fit_prepay(2, 15, 0x200, whole_months=True)],
+                                            [(0, 0), (3, 2), (1, 0xFF)], fraction=5),
+    # Raw rows: an instalment with every cell, a prepayment, a pay-off.
+    "raw-kinds": bytes([RAW, 6, 6, 26, 0x3A, 0x10, 0, 0x20, 0, 0x30, 0, 0,
+                        6, 7, 10, 0x30, 0x10, 0, 0x00, 0, 0x40, 0, 0,
+                        6, 7, 20, 0x39, 0x10, 0, 0x00, 0, 0x00, 0]),
+}
+
+for name, data in statement_seeds.items():
+    write("statement", name, data)
+for name, data in statementfit_seeds.items():
+    write("statementfit", name, data)
 for name, data in dated_seeds.items():
     write("datedplan", name, data)
 for name, data in comparison_seeds.items():

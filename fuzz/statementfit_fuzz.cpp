@@ -6,10 +6,11 @@
 // The first byte picks the source of the rows. Even: a short loan made by
 // the engine (2 to 24 months; the next bytes pick method, rounding, day
 // count, 提前还款时结清利息, fixed or LPR and its repricing, the rate or spread,
-// and up to two events), its rows then nudged by the bytes left (a cell by a
-// few fen, or a row dropped). Odd: up to 24 rows straight from the bytes, 12
-// a row. Whatever the rows, the fit ends within its bound and says no more
-// than the rows show, and the reconciliation of its terms counts as it does.
+// a 基准LPR of its own (LPR) or a fund part (fixed), and up to two events),
+// its rows then nudged by the bytes left (a cell by a few fen, or a row
+// dropped). Odd: up to 24 rows straight from the bytes, 12 a row. Whatever
+// the rows, the fit ends within its bound and says no more than the rows
+// show, and the reconciliation of its terms counts as it does.
 namespace {
 
 struct Bytes {
@@ -55,8 +56,12 @@ std::vector<core::StatementRow> made(Bytes &b)
         in.commercialKind = core::RateKind::lpr;
         in.repricing = flags & 64 ? core::Repricing::anniversary : core::Repricing::january;
         in.spreadBp = std::to_string(static_cast<int>(more % 101) - 50);
+        if (flags & 128) // a base of its own, as a loan converted from the old benchmark rate has
+            in.baseLpr = "4." + std::to_string(b.next() % 100);
     } else {
         in.commercialRate = std::to_string(1 + more % 8) + "." + std::to_string(b.next() % 100);
+        if (flags & 128) // a combined loan's summed rows
+            in.fundAmount = std::to_string(10'000 + b.wide() * 10);
     }
     for (int k = 0; k < 2; ++k) {
         const unsigned e = b.next();

@@ -75,6 +75,20 @@ const BadFile badFiles[] = {
      "键 adjustments[0].amount 的值应为文本，文件中是数字。"},
     {"billed a number", header(R"(, "adjustments": [{"kind": "rateChange", "billed": 0}])"),
      "键 adjustments[0].billed 的值应为 true 或 false，文件中是数字。"},
+    {"statement an object", header(R"(, "statement": {})"), "键 statement 的值应为数组，文件中是对象。"},
+    {"statement row a text", header(R"(, "statement": [{"line": 2}, "1 2021-08-27"])"),
+     "键 statement[1] 的值应为对象，文件中是文本。"},
+    {"statement amount a number", header(R"(, "statement": [{"line": 2, "interest": 4083.33}])"),
+     "键 statement[0].interest 的值应为文本，文件中是数字。"},
+    {"statement line a fraction", header(R"(, "statement": [{"line": 2.5}])"),
+     "键 statement[0].line 的值应为正整数，文件中是2.5。"},
+    {"statement line a text", header(R"(, "statement": [{"line": "2"}])"),
+     "键 statement[0].line 的值应为正整数，文件中是文本。"},
+    {"statement line zero", header(R"(, "statement": [{"line": 0}])"),
+     "键 statement[0].line 的值应为正整数，文件中是0。"},
+    {"one statement row too many",
+     header((", \"statement\": [" + QByteArray("{},").repeated(statementLimit) + "{}]").constData()),
+     "方案中的银行还款计划有 2001 行，超过上限 2000 行。"},
     {"larger than 24 MiB", header((", \"name\": \"" + QByteArray(sizeLimit, 'x') + "\"").constData()),
      "文件大于 24 MiB，不是方案文件。"},
     {"one adjustment too many",
@@ -143,12 +157,16 @@ Document everything()
     };
     // A lone surrogate cannot be written as UTF-8: it must come back all the same.
     d.adjustments.back().amount = QString(QChar(0xD800));
+    d.statement = {{3, {"1", "2021/8/27", "５,３０７.２７", "1,223.94", "4,083.33元", "998,776.06", ""}},
+                   {4, {"", "20210905", "", "50000", "0", "", "部分提前还款\t\"缩短期限\""}}};
     return d;
 }
 
 TEST(PlanFileWrite, ReadsBackTheSameDocument)
 {
-    for (const Document &d : {Document{}, everything()}) {
+    Document emptyStatement;
+    emptyStatement.statement.emplace();
+    for (const Document &d : {Document{}, everything(), emptyStatement}) {
         const QByteArray bytes = write(d);
         const Read r = read(bytes, QStringLiteral("a.ygplan"));
         ASSERT_TRUE(r.document) << r.error.toStdString() << "\n" << bytes.toStdString();
@@ -261,6 +279,8 @@ TEST(PlanFileDisk, SaveRefusesWhatTheReaderWouldRefuse)
     large.adjustments.push_back({.kind = Kind::prepayment, .amount = QString(sizeLimit / 6 + 1, QChar(1))});
     Document many = everything();
     many.adjustments.resize(adjustmentLimit + 1);
+    Document longStatement = everything();
+    longStatement.statement->resize(statementLimit + 1);
     const struct {
         const char *name;
         const Document &document;
@@ -269,6 +289,8 @@ TEST(PlanFileDisk, SaveRefusesWhatTheReaderWouldRefuse)
         {"larger than a file may be", large,
          "方案写成文件有 24.1 MiB，大于方案文件的上限 24 MiB；请删去一些调整或过长的文字。"},
         {"more adjustments than a file may hold", many, "方案中有 40001 项调整，超过上限 40000 项。"},
+        {"more schedule rows than a file may hold", longStatement,
+         "方案中的银行还款计划有 2001 行，超过上限 2000 行。"},
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(r.name);

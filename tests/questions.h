@@ -25,8 +25,9 @@ public:
         return QString();
     };
     std::function<QString(const QString &directory)> openPath = [](const QString &) { return QString(); };
+    std::function<QString(const QString &directory)> statementPath = [](const QString &) { return QString(); };
     QList<Warning> warnings;
-    QStringList asked; // "replace", "unsaved", "save", "open", in order
+    QStringList asked; // "replace", "unsaved", "save", "open", "statement", in order
 
     bool askReplace(QWidget *) override { return asked << "replace", replace(); }
     Unsaved askUnsaved(QWidget *) override { return asked << "unsaved", unsaved(); }
@@ -37,6 +38,10 @@ public:
     QString askOpenPath(QWidget *, const QString &directory) override
     {
         return asked << "open", openPath(directory);
+    }
+    QString askStatementPath(QWidget *, const QString &directory) override
+    {
+        return asked << "statement", statementPath(directory);
     }
     void warn(QWidget *, const QString &title, const QString &text) override { warnings.append({title, text}); }
 };

@@ -4,6 +4,7 @@
 // candidate reproduces as a partial fit. The expected terms are the ones the
 // schedules were made from, written out by hand.
 
+#include "core/lpr.h"
 #include "core/plantext.h"
 #include "core/statementfit.h"
 
@@ -123,7 +124,15 @@ std::string terms(const DatedInput &in, bool withPrepayments)
     if (withPrepayments)
         t += in.settleInterestOnPrepayment ? " settle" : " keep";
     if (in.commercialKind == RateKind::lpr)
-        t += " lpr " + in.spreadBp + " rp" + std::to_string(int(in.repricing));
+    {
+        // 基准LPR: as typed, or else the published quote on 放款日期.
+        const auto typed = core::readStatementAmount(in.baseLpr).fen;
+        const auto disbursed = core::readDate(in.disbursed, "放款日期").date;
+        const auto base = typed ? std::optional(*typed * 10'000)
+                                : core::lprOn(disbursed.value(), std::stoi(in.years) * 12);
+        t += " lpr " + in.spreadBp + " rp" + std::to_string(int(in.repricing)) + " base " +
+             core::percentText(base.value_or(-1));
+    }
     else
         t += " fixed " + core::percentText(core::readStatementAmount(in.commercialRate).fen.value_or(0) * 10'000);
     for (const auto &a : in.adjustments) {
@@ -202,6 +211,26 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"fixedRateChangeThenPayoff",
                 with(loan("400000", "10"), Rounding::carry, DayCount::thirty360, false,
                      {rateChange({2022, 1, 1}, 4'650'000, false), payoff({2024, 6, 12})})},
+        // Converted from the old benchmark rate in 2020: 基准LPR 4.80 (the
+        // 2019-12 quote), the spread keeping the old rate 5.39 = 4.9 x 1.1.
+        FitCase{"lprConvertedBeforeQuotesJanuary", [] {
+                    DatedInput in = lpr(loan("1000000", "30"), 59, Repricing::january);
+                    in.baseLpr = "4.8";
+                    in.firstYear = "2018";
+                    in.firstMonth = "4";
+                    in.disbursed = "2018-03-12";
+                    return with(in, Rounding::carry, DayCount::thirty360, false, {spreadChange(sep2023, 19, false)});
+                }()},
+        // Disbursed under the old rate 4.9 in 2019-05, repriced from 2020-05-10.
+        FitCase{"lprConvertedAnniversaryActual365", [] {
+                    DatedInput in = lpr(loan("800000", "20"), 10, Repricing::anniversary);
+                    in.baseLpr = "4.8";
+                    in.firstYear = "2019";
+                    in.firstMonth = "6";
+                    in.disbursed = "2019-05-10";
+                    in.dueDay = "20";
+                    return with(in, Rounding::half, DayCount::actual365, false, {});
+                }()},
         FitCase{"dueDay31MonthEnds", [] {
                     DatedInput in = loan("300000", "5");
                     in.dueDay = "31";
@@ -287,6 +316,44 @@ TEST(StatementFit, rowsItCannotFit)
     prepaid.balance = 0;
     prepaid.kind = core::StatementRowKind::payoff;
     EXPECT_EQ(core::fitStatement(std::vector{prepaid}).error, "找不到分期还款的行");
+}
+
+// Rows from which no single loan's terms can honestly be read: the fit says
+// why instead of fitting terms to them.
+TEST(StatementFit, rowsItRefusesToGuess)
+{
+    auto combined = [](PlanMethod method) {
+        DatedInput in = loan("700000", "30", method);
+        in.fundAmount = "300000";
+        return bankRows(core::makeDatedPlan(in));
+    };
+    auto fromPeriod25 = [] {
+        auto rows = bankRows(core::makeDatedPlan(loan("1000000", "20")));
+        rows.erase(rows.begin(), rows.begin() + 24);
+        return rows;
+    };
+    struct Case {
+        const char *name;
+        std::vector<StatementRow> rows;
+        const char *error; // the fit's error begins so
+    };
+    const Case cases[] = {
+        {"combinedAnnuitySummed", combined(PlanMethod::equalInstalment), "各期利率逐期微小变化"},
+        {"fromPeriod25", fromPeriod25(), "银行还款计划须从第1期开始（此表从第25期开始）"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const core::StatementFit fit = core::fitStatement(c.rows);
+        EXPECT_EQ(fit.error.rfind(c.error, 0), 0u) << fit.error << fit.summary;
+        EXPECT_TRUE(fit.terms.empty());
+        EXPECT_FALSE(fit.exact());
+    }
+    // 等额本金 parts sum to a steady rate: a partial fit that names the cause.
+    const core::StatementFit fit = core::fitStatement(combined(PlanMethod::equalPrincipal));
+    EXPECT_TRUE(fit.error.empty()) << fit.error;
+    EXPECT_FALSE(fit.exact());
+    EXPECT_EQ(fit.summary.rfind("最佳部分拟合", 0), 0u) << fit.summary;
+    EXPECT_NE(fit.summary.find("或是组合贷款（商业+公积金）的合计行，则无法推断"), std::string::npos) << fit.summary;
 }
 
 // The explanation of a first difference: the single other convention or

@@ -17,7 +17,7 @@
 #include <QDate>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTableView>
@@ -83,10 +83,10 @@ class TestDatedPlan : public ProgramTest
     QString hint() { return shown<QLabel>(plan, "提示")->text(); }
     QStringList entries()
     {
-        auto *list = shown<QListWidget>(plan, "调整列表");
+        auto *list = shown<QListView>(plan, "调整列表");
         QStringList texts;
-        for (int k = 0; k < list->count(); ++k)
-            texts << list->item(k)->data(Qt::AccessibleTextRole).toString();
+        for (int k = 0; k < list->model()->rowCount(); ++k)
+            texts << list->model()->index(k, 0).data(Qt::AccessibleTextRole).toString();
         return texts;
     }
 

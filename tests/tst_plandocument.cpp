@@ -13,7 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMimeData>
 #include <QProcess>
 #include <QRadioButton>
@@ -64,7 +64,7 @@ class TestPlanDocument : public QObject, WindowFixture<uitest::HostedPlanWindow>
         enter("ratePeriod", "24");
         enter("newRate", "4.35");
         click("addRateChange");
-        QCOMPARE(child<QListWidget>(window.get(), "adjustmentList")->count(), 4);
+        QCOMPARE(child<QListView>(window.get(), "adjustmentList")->model()->rowCount(), 4);
         for (const core::AdjustmentOutcome &outcome : window->plan().adjustments)
             QVERIFY(outcome.applied);
     }
@@ -245,7 +245,8 @@ private slots:
         QCOMPARE(asked, 1);
     }
 
-    // A plan file dropped on the window opens; other files are not taken.
+    // A plan file dropped on the window opens; another file goes to the
+    // bank schedule's reader, and the plan stays.
     void dropOpensAPlan()
     {
         window->setLoan("500000", "4.1", "25");
@@ -255,9 +256,15 @@ private slots:
 
         QMimeData other;
         other.setUrls({QUrl::fromLocalFile(dir->filePath("表.csv"))});
-        QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &other, Qt::LeftButton, {});
-        QApplication::sendEvent(window.get(), &refused);
-        QVERIFY(!refused.isAccepted());
+        QDragEnterEvent schedule(QPoint(5, 5), Qt::CopyAction, &other, Qt::LeftButton, {});
+        QApplication::sendEvent(window.get(), &schedule);
+        QVERIFY(schedule.isAccepted());
+        QDropEvent scheduleDrop(QPointF(5, 5), Qt::CopyAction, &other, Qt::LeftButton, {});
+        QApplication::sendEvent(window.get(), &scheduleDrop);
+        auto *message = window->findChild<QLabel *>("statementMessage");
+        QVERIFY(message);
+        QTRY_VERIFY(message->text().startsWith("表.csv："));
+        QCOMPARE(text("commercialAmount"), QString("1"));
 
         QMimeData plan;
         plan.setUrls({QUrl::fromLocalFile(dir->filePath("表.csv")), QUrl::fromLocalFile(dir->filePath("拖.ygplan"))});
@@ -284,7 +291,7 @@ private slots:
               {"kind": "prepayment", "part": "commercial", "period": "12", "amount": "3000"}]})");
         file.close();
         open("坏.ygplan");
-        QCOMPARE(child<QListWidget>(window.get(), "adjustmentList")->count(), 1);
+        QCOMPARE(child<QListView>(window.get(), "adjustmentList")->model()->rowCount(), 1);
         const QString typed = QString::fromStdString(
             core::readPrepayment("abc", "1000", core::PrepayStrategy::shortenTerm, core::LoanPart::commercial)
                 .error.text);
@@ -358,6 +365,10 @@ private slots:
     void addToComparison()
     {
         ui::ScenarioStore &store = window->scenarios; // the window's own, in a folder of its own
+        // A loan that cannot be computed is not kept: its 提示 would hide that it was.
+        QVERIFY(!child<QPushButton>(window.get(), "addToComparison")->isEnabled());
+        click("addToComparison");
+        QCOMPARE(store.all().size(), 0u);
         enterAdjustedPlan();
         enter("planName", "二十年");
         click("addToComparison");
@@ -459,6 +470,23 @@ private slots:
         QCOMPARE(!saveTo.isEmpty() && QFile::exists(dir->filePath(saveTo)), saved);
         QCOMPARE(window->isWindowModified(), !saved);
         QCOMPARE(window->questions.warnings.size(), saveTo.contains('/') ? 1 : 0);
+    }
+
+    // The mode shown is kept in the file, so switching it is unsaved work:
+    // closing asks, though another plan may still replace it without asking.
+    void switchingTheModeAsksOnClosing()
+    {
+        enter("commercialAmount", "100000");
+        save("计划.ygplan");
+        QVERIFY(!window->isWindowModified());
+        QTest::mouseClick(child(window.get(), "datedMode"), Qt::LeftButton);
+        QVERIFY(window->isWindowModified());
+        QVERIFY(!window->session().edited());
+        window->questions.unsaved = [] { return ui::Questions::Unsaved::cancel; };
+        QVERIFY(!window->close());
+        QCOMPARE(window->questions.asked, QStringList({"save", "unsaved"}));
+        QVERIFY(window->documents().openPlanFile(dir->filePath("计划.ygplan")));
+        QVERIFY(!window->isWindowModified()); // what the file holds again
     }
 
     // A plan that has a file saves into it on closing, without asking where;

@@ -14,7 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSettings>
@@ -75,10 +75,10 @@ class TestPlanFiles : public ProgramTest
         QCOMPARE(text("firstYear"), QStringLiteral("2026"));
         QCOMPARE(text("firstMonth"), QStringLiteral("3"));
         QVERIFY(child<QRadioButton>(windows->plan(), "equalPrincipal")->isChecked());
-        auto *list = child<QListWidget>(windows->plan(), "adjustmentList");
-        QCOMPARE(list->count(), 2);
-        QVERIFY(list->item(0)->data(Qt::AccessibleTextRole).toString().startsWith(QStringLiteral("第12期 提前还款 50,000.00元 减少月供")));
-        QVERIFY(list->item(1)->data(Qt::AccessibleTextRole).toString().startsWith(QStringLiteral("第24期 利率调整为 2.85%（公积金贷款）")));
+        auto *list = child<QListView>(windows->plan(), "adjustmentList");
+        QCOMPARE(list->model()->rowCount(), 2);
+        QVERIFY(list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString().startsWith(QStringLiteral("第12期 提前还款 50,000.00元 减少月供")));
+        QVERIFY(list->model()->index(1, 0).data(Qt::AccessibleTextRole).toString().startsWith(QStringLiteral("第24期 利率调整为 2.85%（公积金贷款）")));
         // The unreadable one is said as it would be when typed.
         const std::string typed =
             core::readPrepayment("第十期", "1000", core::PrepayStrategy::shortenTerm,
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(text("firstYear"), QString::number(next.year()));
         QCOMPARE(text("firstMonth"), QString::number(next.month()));
         QVERIFY(child<QRadioButton>(windows->plan(), "equalInstalment")->isChecked());
-        QCOMPARE(child<QListWidget>(windows->plan(), "adjustmentList")->count(), 0);
+        QCOMPARE(child<QListView>(windows->plan(), "adjustmentList")->model()->rowCount(), 0);
         QCOMPARE(windows->plan()->plan().rows.size(), std::size_t(120));
         QVERIFY(warnings->seen.isEmpty());
         QVERIFY(questions->warnings.isEmpty());
@@ -209,22 +209,22 @@ private slots:
         };
         QVERIFY(windows->openPlanFile(planOf("满.ygplan", ui::planfile::listLimit)));
         ui::PlanWindow *plan = windows->plan();
-        auto *list = child<QListWidget>(plan, "adjustmentList");
-        QCOMPARE(std::size_t(list->count()), ui::planfile::listLimit);
+        auto *list = child<QListView>(plan, "adjustmentList");
+        QCOMPARE(std::size_t(list->model()->rowCount()), ui::planfile::listLimit);
         type(child(plan, dated ? "prepayDate" : "prepayPeriod"), dated ? QStringLiteral("2025-04-01")
                                                                        : QStringLiteral("4"));
         type(child(plan, "prepayAmount"), QStringLiteral("1"));
         QTest::mouseClick(child(plan, "addPrepayment"), Qt::LeftButton);
         QFETCH(QString, fullMessage);
         QCOMPARE(child<QLabel>(plan, "message")->text(), fullMessage);
-        QCOMPARE(std::size_t(list->count()), ui::planfile::listLimit);
+        QCOMPARE(std::size_t(list->model()->rowCount()), ui::planfile::listLimit);
 
         const QString tooMany = planOf("太多.ygplan", ui::planfile::listLimit + 1);
         QVERIFY(!windows->openPlanFile(tooMany));
         QCOMPARE(questions->warnings.size(), 1);
         QFETCH(QString, tooManyMessage);
         QCOMPARE(questions->warnings[0].text, QStringLiteral("无法打开方案文件“%1”：").arg(tooMany) + tooManyMessage);
-        QCOMPARE(std::size_t(list->count()), ui::planfile::listLimit);
+        QCOMPARE(std::size_t(list->model()->rowCount()), ui::planfile::listLimit);
         QCOMPARE(child<QLineEdit>(plan, "prepayAmount")->text(), QStringLiteral("1"));
     }
 
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(asked, 1);
         QCOMPARE(text("years"), QStringLiteral("20"));
         QCOMPARE(text("planName"), QStringLiteral("zuhe"));
-        QCOMPARE(child<QListWidget>(plan, "adjustmentList")->count(), 2);
+        QCOMPARE(child<QListView>(plan, "adjustmentList")->model()->rowCount(), 2);
         windows->scenarios().remove(0);
     }
 

@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QRegularExpression>
@@ -62,6 +62,21 @@ QStringList rowTexts(const QTableView *table, int row)
     return texts;
 }
 
+// Whole within every widget that holds it, up to its window: not cut by a
+// scroll area's viewport nor by the window's edge.
+bool shownWhole(const QWidget *w)
+{
+    const QWidget *top = w->window();
+    const QRect rect(w->mapTo(top, QPoint()), w->size());
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (!QRect(p->mapTo(top, QPoint()), p->size()).contains(rect))
+            return false;
+        if (p == top)
+            break;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestPlanWindow : public QObject, WindowFixture<uitest::HostedPlanWindow>
@@ -76,7 +91,7 @@ class TestPlanWindow : public QObject, WindowFixture<uitest::HostedPlanWindow>
     QLabel *hint() { return named<QLabel>(window.get(), "提示"); }
     QTableView *table() { return named<QTableView>(window.get(), "还款计划表"); }
     ui::PlanChart *chart() { return named<ui::PlanChart>(window.get(), "还款构成图"); }
-    QListWidget *list() { return named<QListWidget>(window.get(), "调整列表"); }
+    QListView *list() { return named<QListView>(window.get(), "调整列表"); }
     QAbstractButton *button(const char *name)
     {
         return named<QAbstractButton>(window.get(), QString::fromUtf8(name));
@@ -87,8 +102,8 @@ class TestPlanWindow : public QObject, WindowFixture<uitest::HostedPlanWindow>
     QStringList entries()
     {
         QStringList texts;
-        for (int k = 0; k < list()->count(); ++k)
-            texts << list()->item(k)->data(Qt::AccessibleTextRole).toString();
+        for (int k = 0; k < list()->model()->rowCount(); ++k)
+            texts << list()->model()->index(k, 0).data(Qt::AccessibleTextRole).toString();
         return texts;
     }
     // The accessible names of the fields marked as wrong.
@@ -201,9 +216,10 @@ private slots:
             QVERIFY(named<QLineEdit>(window.get(), result)->isReadOnly());
     }
 
-    // From the last summary through the other strategy's figures and 购房测算
-    // below it, then the adjustments' column in reading order, each option pair one
-    // stop, to the table, and out of it (the arrows move in it) to its buttons.
+    // From the loan's last control through 购房测算 below it, then the
+    // adjustments' column in reading order, each option pair one stop, the
+    // summaries beside it, to the table, and out of it (the arrows move in it)
+    // to its buttons.
     void tabOrderThroughTheAdjustments()
     {
         enterSmallLoan();
@@ -211,19 +227,25 @@ private slots:
         type(field("公积金贷款年利率"), "6");
         addPrepayment("3", "100"); // selects the new entry: every button is enabled
         named<QAbstractButton>(window.get(), "购房测算")->setChecked(true); // it folds away on a small screen
-        named(window.get(), "公积金贷款最后还款年月")->setFocus(Qt::TabFocusReason);
+        named(window.get(), "利率表…")->setFocus(Qt::TabFocusReason);
         QStringList walk;
-        for (int i = 0; i < 24; ++i) {
+        for (int i = 0; i < 30; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             walk << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(walk, QStringList({"otherInterest", "otherLastMonth", "housePriceFold", "housePrice", "downPercent",
-                                    "fundQuota", "downPayment", "loanTotal", // 按房价填入 waits for a price
-                                    "commercialPart",
-                                    "prepayPeriod", "prepayAmount", "shortenTerm", "keepPayment",
-                                    "addPrepayment", "ratePeriod", "newRate", "addRateChange",
-                                    "adjustmentList", "removeAdjustment", "clearAdjustments",
-                                    "savedInterest", "planTable", "copyTable", "saveCsv"}));
+        const QStringList house{"housePriceFold", "housePrice", "downPercent",
+                                "fundQuota", "downPayment", "loanTotal"}; // 按房价填入 waits for a price
+        const QStringList adjustments{"commercialPart", "prepayPeriod", "prepayAmount", "shortenTerm",
+                                      "keepPayment", "addPrepayment", "ratePeriod", "newRate", "addRateChange",
+                                      "adjustmentList", "removeAdjustment", "clearAdjustments", "savedInterest"};
+        const QStringList summaries{"firstPaymentResult", "totalPayment", "totalInterest", "lastMonth",
+                                    "commercialLastMonth", "fundLastMonth", "otherInterest", "otherLastMonth"};
+        const QStringList tableAndButtons{"planTable", "copyTable", "saveCsv"};
+        // The summaries stand above the table, or on a short screen under the loan.
+        const bool underLoan = window->findChild<QWidget *>("inputPane")->isAncestorOf(
+            window->findChild<QWidget *>("planSummary"));
+        QCOMPARE(walk, underLoan ? house + summaries + adjustments + tableAndButtons
+                                 : house + adjustments + summaries + tableAndButtons);
         // Within the table the arrows move the current row.
         table()->setFocus();
         table()->setCurrentIndex(table()->model()->index(0, 0));
@@ -619,7 +641,7 @@ private slots:
         enterPublishedLoan();
         addRateChange("13", "4.2");
         addRateChange("300", "3.95");
-        QCOMPARE(list()->count(), 2);
+        QCOMPARE(list()->model()->rowCount(), 2);
         const auto description = [this] {
             return accessible(chart())->text(QAccessible::Description);
         };
@@ -655,7 +677,7 @@ private slots:
         const QImage before = titles();
         addPrepayment("359", "1000");
         addRateChange("360", "4");
-        QCOMPARE(list()->count(), 2);
+        QCOMPARE(list()->model()->rowCount(), 2);
         QCOMPARE(titles(), before);
     }
 
@@ -706,7 +728,7 @@ private slots:
         QCOMPARE(entries(), QStringList({"第36期 提前还款 100,000.00元 缩短期限（商业贷款）",
                                          "第60期 利率调整为 5.5%（商业贷款）"}));
         window->setLoan("1200", "12", "1");
-        QCOMPARE(list()->count(), 0);
+        QCOMPARE(list()->model()->rowCount(), 0);
     }
 
     // Figures from the core's cases (tests/plan_test.cpp, printed by
@@ -768,7 +790,7 @@ private slots:
             addRateChange(period, value);
         checkHint({});
         QCOMPARE(entries(), QStringList({entry}));
-        QVERIFY(!list()->item(0)->data(Qt::ForegroundRole).isValid()); // applied: not greyed
+        QVERIFY(!list()->model()->index(0, 0).data(Qt::ForegroundRole).isValid()); // applied: not greyed
         const char *fields[2][2] = {{"提前还款期数", "提前还款金额"}, {"利率调整期数", "调整后年利率"}};
         for (const char *name : fields[prepayment ? 0 : 1])
             QCOMPARE(text(name), QString()); // ready for the next one
@@ -895,7 +917,7 @@ private slots:
         QCOMPARE(markedFields(), marked);
         for (const QString &name : marked)
             QCOMPARE(accessible(named(window.get(), name))->text(QAccessible::Description), why);
-        QCOMPARE(list()->count(), 0);
+        QCOMPARE(list()->model()->rowCount(), 0);
         QCOMPARE(table()->model()->rowCount(), rows);
         QVERIFY(!headers(table()).contains("提前还款"));
         QCOMPARE(text("节省利息"), QString());
@@ -918,14 +940,14 @@ private slots:
         addPrepayment("36", "100000"); // the plan now ends at row 298 (core case)
         addPrepayment("300", "1");
         checkHint("第300期已超过最后一期（第298期）");
-        QCOMPARE(list()->count(), 1);
+        QCOMPARE(list()->model()->rowCount(), 1);
         QCOMPARE(table()->model()->rowCount(), 298 + 1);
 
         type(field("商业贷款金额"), "12a");
         QVERIFY2(hint()->text().contains("商业贷款金额"), qPrintable(hint()->text()));
         QCOMPARE(table()->model()->rowCount(), 0);
         QVERIFY(!button("添加提前还款")->isEnabled() && !button("添加利率调整")->isEnabled());
-        QCOMPARE(list()->count(), 1);
+        QCOMPARE(list()->model()->rowCount(), 1);
         addRateChange("0", "4"); // not even read while the loan is wrong
         QVERIFY2(hint()->text().contains("商业贷款金额"), qPrintable(hint()->text()));
 
@@ -949,12 +971,12 @@ private slots:
         QVERIFY(!button("删除所选")->isEnabled() && !button("清空调整")->isEnabled());
         addPrepayment("36", "100000");
         addRateChange("60", "5.5");
-        QCOMPARE(list()->count(), 2);
+        QCOMPARE(list()->model()->rowCount(), 2);
         list()->clearSelection();
         QVERIFY(!button("删除所选")->isEnabled() && button("清空调整")->isEnabled());
 
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                          list()->visualItemRect(list()->item(0)).center());
+                          list()->visualRect(list()->model()->index(0, 0)).center());
         QVERIFY(button("删除所选")->isEnabled());
         click("删除所选");
         // What is left is the core's "rate up from 60" case.
@@ -968,10 +990,10 @@ private slots:
         addPrepayment("12", "1000"); // selected once added; Delete in the list removes it
         list()->setFocus();
         QTest::keyClick(list(), Qt::Key_Delete);
-        QCOMPARE(list()->count(), 1);
+        QCOMPARE(list()->model()->rowCount(), 1);
 
         click("清空调整");
-        QCOMPARE(list()->count(), 0);
+        QCOMPARE(list()->model()->rowCount(), 0);
         QVERIFY(!button("删除所选")->isEnabled() && !button("清空调整")->isEnabled());
         QCOMPARE(text("利息总额"), QString("910,615.12元"));
         QCOMPARE(text("节省利息"), QString());
@@ -987,13 +1009,17 @@ private slots:
         type(field("还款年数"), "2");
         QCOMPARE(entries(), QStringList({entry + "（未应用：第36期已超过最后一期（第24期））"}));
         // Shown in lines that fit the list, the reason on a line of its own.
-        const QStringList lines = list()->item(0)->text().split('\n');
-        QVERIFY(lines.size() >= 2 && lines.last().endsWith("（第24期））"));
+        const QStringList lines = list()->model()->index(0, 0).data().toString().split('\n');
+        QVERIFY2(lines.size() >= 2 && lines.last().endsWith("（第24期））"), qPrintable(lines.join('|')));
         QVERIFY(std::any_of(lines.begin(), lines.end(),
                             [](const QString &l) { return l.startsWith("（未应用："); }));
         for (const QString &line : lines)
             QVERIFY(list()->fontMetrics().horizontalAdvance(line) < list()->viewport()->width());
-        const QVariant grey = list()->item(0)->data(Qt::ForegroundRole);
+        // Its row grew to hold them, though the list kept its one entry.
+        const QModelIndex first = list()->model()->index(0, 0);
+        QTRY_VERIFY(list()->visualRect(first).height() >=
+                    int(lines.size()) * list()->fontMetrics().height());
+        const QVariant grey = list()->model()->index(0, 0).data(Qt::ForegroundRole);
         QVERIFY(grey.isValid());
         QVERIFY(grey.value<QColor>() != list()->palette().color(QPalette::Text));
         QCOMPARE(table()->model()->rowCount(), 24 + 1);
@@ -1004,7 +1030,10 @@ private slots:
 
         type(field("还款年数"), "30");
         QCOMPARE(entries(), QStringList({entry}));
-        QVERIFY(!list()->item(0)->data(Qt::ForegroundRole).isValid());
+        QVERIFY(!list()->model()->index(0, 0).data(Qt::ForegroundRole).isValid());
+        // and shrank back to its own lines.
+        const int shown = int(first.data().toString().count('\n')) + 1;
+        QTRY_VERIFY(list()->visualRect(first).height() < (shown + 1) * list()->fontMetrics().height());
         QCOMPARE(text("利息总额"), QString("680,891.05元"));
         QCOMPARE(text("节省利息"), QString("229,724.07元"));
     }
@@ -1116,7 +1145,7 @@ private slots:
         addPrepayment("3", "100");
         answer = false;
         QVERIFY(!window->setLoan("1200", "12", "1"));
-        QCOMPARE(list()->count(), 1);
+        QCOMPARE(list()->model()->rowCount(), 1);
     }
 
     // Today's rates, labelled, per part; choosing one writes a plain rate.
@@ -1124,7 +1153,7 @@ private slots:
     {
         const auto items = [](QComboBox *list) {
             QStringList texts;
-            for (int k = 0; k < list->count(); ++k)
+            for (int k = 0; k < list->model()->rowCount(); ++k)
                 texts << list->itemText(k) + " " + list->itemData(k, Qt::ToolTipRole).toString();
             return texts;
         };
@@ -1182,9 +1211,9 @@ private slots:
         for (int width : {list()->width(), word + 60, word + 30}) {
             list()->setFixedWidth(width);
             QTest::qWait(0);
-            for (int k = 0; k < list()->count(); ++k) {
-                const QString shown = list()->item(k)->text();
-                const QString spoken = list()->item(k)->data(Qt::AccessibleTextRole).toString();
+            for (int k = 0; k < list()->model()->rowCount(); ++k) {
+                const QString shown = list()->model()->index(k, 0).data().toString();
+                const QString spoken = list()->model()->index(k, 0).data(Qt::AccessibleTextRole).toString();
                 QVERIFY2(shown.contains("（商业贷款）"), qPrintable(shown));
                 QCOMPARE(QString(shown).replace('\n', ' '), spoken.left(shown.size()));
             }
@@ -1294,9 +1323,8 @@ private slots:
     void nothingIsCut()
     {
         QFETCH(bool, dated);
+        const QRect area = window->screen()->availableGeometry();
         enterPublishedLoan();
-        type(field("公积金贷款金额"), "300000");
-        type(field("公积金贷款年利率"), "3.1");
         if (dated) {
             click("按日期计算");
             click("LPR浮动");
@@ -1312,6 +1340,50 @@ private slots:
             addPrepayment("36", "100000");
         }
         QTest::qWait(0);
+        // A single loan's every column whole in the table's viewport, on a
+        // laptop screen at scale 1 and wherever there is more room.
+        const bool laptopOrLarger = area.width() >= 1366 && area.height() >= 728;
+        const auto columnsShown = [this](const char *what) {
+            const QHeaderView *header = table()->horizontalHeader();
+            for (int c = 0; c < table()->model()->columnCount(); ++c) {
+                const QString name = headers(table()).value(c);
+                const int left = header->sectionViewportPosition(c), width = header->sectionSize(c);
+                QVERIFY2(left >= 0 && left + width <= table()->viewport()->width(),
+                         qPrintable(QStringLiteral("%1: %2 at %3..%4 of %5").arg(what, name).arg(left)
+                                        .arg(left + width).arg(table()->viewport()->width())));
+                int need = header->sectionSizeHint(c);
+                for (int r = 0; r < table()->model()->rowCount(); ++r)
+                    need = std::max(need, table()->sizeHintForIndex(table()->model()->index(r, c)).width());
+                QVERIFY2(width >= need,
+                         qPrintable(QStringLiteral("%1: %2 %3 wide").arg(what, name).arg(width)));
+            }
+        };
+        if (laptopOrLarger)
+            columnsShown("single loan");
+        type(field("公积金贷款金额"), "300000");
+        type(field("公积金贷款年利率"), "3.1");
+        QTest::qWait(0);
+        // What an edit comes to and where the next adjustment goes stay in
+        // sight without scrolling; on a larger screen nothing scrolls at all.
+        if (laptopOrLarger) {
+            for (const char *name : {"summaryBox", "adjustmentBox", "adjustmentList"}) {
+                QWidget *w = window->findChild<QWidget *>(name);
+                QVERIFY2(w && w->isVisible() && shownWhole(w),
+                         qPrintable(QStringLiteral("%1 at %2..%3 of %4").arg(name)
+                                        .arg(w->mapTo(window.get(), QPoint()).y())
+                                        .arg(w->mapTo(window.get(), QPoint(0, w->height())).y())
+                                        .arg(window->height())));
+            }
+        }
+        if (area.width() >= 1900 && area.height() >= 1000) {
+            for (auto *scroll : window->findChildren<QAbstractScrollArea *>())
+                if (!qobject_cast<QAbstractItemView *>(scroll) && scroll->isVisible())
+                    QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+            // 按日期计算's combined loan has two rate columns more: under the
+            // wider styles it may scroll sideways.
+            if (!dated)
+                columnsShown("combined loan");
+        }
         for (QWidget *w : window->findChildren<QWidget *>()) {
             if (!w->isVisible() || !(qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
                                      qobject_cast<QAbstractButton *>(w) ||
@@ -1323,7 +1395,8 @@ private slots:
             const QSize need = w->minimumSizeHint();
             QVERIFY2(w->width() >= need.width() && w->height() >= need.height(),
                      qPrintable(QStringLiteral("%1 %2x%3 < %4x%5")
-                                    .arg(w->objectName() + w->accessibleName())
+                                    .arg(w->objectName() + w->accessibleName() + w->metaObject()->className() +
+                                         (qobject_cast<QLabel *>(w) ? qobject_cast<QLabel *>(w)->text() : QString()))
                                     .arg(w->width()).arg(w->height())
                                     .arg(need.width()).arg(need.height())));
             if (auto *edit = qobject_cast<QLineEdit *>(w); edit && edit->isReadOnly())

@@ -61,8 +61,45 @@ void PlanChart::show(const PlanView &next)
     view = next.shared_from_this();
     series = view->chart.points.empty() ? nullptr : &view->chart;
     hovered = -1;
-    setAccessibleDescription(planChartDescription(view->chart));
+    describe();
     update();
+}
+
+void PlanChart::setProjectionFrom(std::optional<QDate> day)
+{
+    if (day == projectionFrom)
+        return;
+    projectionFrom = day;
+    describe();
+    update();
+}
+
+void PlanChart::describe()
+{
+    QString words = view ? planChartDescription(view->chart) : QString();
+    if (series && projectionFrom)
+        words += QStringLiteral("；%1起为预测（银行还款计划之后）").arg(projectionFrom->toString(Qt::ISODate));
+    setAccessibleDescription(words);
+}
+
+// A ground behind the bars from the first projected instalment to the end,
+// and its word at the top, so that the mark is not colour alone.
+void PlanChart::paintProjection(QPainter &p, QRect plot) const
+{
+    if (!projectionFrom)
+        return;
+    int first = 0;
+    while (first < count() && point(first).date < *projectionFrom)
+        ++first;
+    if (first >= count())
+        return;
+    const double x0 = barEdge(plot, first);
+    const QRectF region(QPointF(x0, plot.top()), QPointF(plot.right() + 1, plot.bottom() + 1));
+    p.save();
+    p.fillRect(region, mixed(palette().color(QPalette::Base), palette().color(QPalette::Highlight), 0.15));
+    p.setPen(mutedText(palette()));
+    p.drawText(region.adjusted(4, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("预测"));
+    p.restore();
 }
 
 QSize PlanChart::sizeHint() const { return {640, 280}; }
@@ -136,6 +173,7 @@ void PlanChart::paintEvent(QPaintEvent *)
     if (plot.width() < 10 || plot.height() < 10)
         return;
     paintAxes(p, plot, left, right);
+    paintProjection(p, plot);
     paintBars(p, plot, left);
     paintBalance(p, plot, right);
     paintMarks(p, plot, left);
@@ -205,14 +243,36 @@ void PlanChart::paintBars(QPainter &p, QRect plot, const Axis &left) const
         fillStack(p, lower, upper, barEdge(plot, 0), barEdge(plot, n), snap(bottom), principal,
                   interest);
     } else {
-        // Narrower than a bar can be drawn: the same as areas, one point a period.
-        lower.reserve(n);
-        upper.reserve(n);
+        // Narrower than a bar can be drawn: the same as areas, one point a
+        // device pixel, the mean of the periods centred in it (what
+        // antialiasing would have blended them into, at a fraction of the
+        // edges: a thousand rate changes made the fill most of a repaint).
+        const int columns = int(std::ceil(plot.width() * ratio)) + 1;
+        lower.reserve(std::min(n, columns));
+        upper.reserve(std::min(n, columns));
+        int column = -1, in = 0;
+        double sumX = 0, sumPrincipal = 0, sumPayment = 0;
+        const auto flush = [&] {
+            if (in == 0)
+                return;
+            lower << QPointF(sumX / in, sumPrincipal / in);
+            upper << QPointF(sumX / in, sumPayment / in);
+            in = 0;
+            sumX = sumPrincipal = sumPayment = 0;
+        };
         for (int i = 0; i < n; ++i) {
             const double xc = (x(i) + x(i + 1)) / 2;
-            lower << QPointF(xc, principalTop(i));
-            upper << QPointF(xc, paymentTop(i));
+            const int at = int(std::floor(xc * ratio));
+            if (at != column) {
+                flush();
+                column = at;
+            }
+            ++in;
+            sumX += xc;
+            sumPrincipal += principalTop(i);
+            sumPayment += paymentTop(i);
         }
+        flush();
         p.setRenderHint(QPainter::Antialiasing);
         fillStack(p, lower, upper, x(0), x(n), bottom, principal, interest);
     }
@@ -258,29 +318,55 @@ void PlanChart::paintMarks(QPainter &p, QRect plot, const Axis &left) const
     const double size = markSize();
     const double tipY = plot.top() - 1;
     p.setRenderHint(QPainter::Antialiasing);
+    // Marks closer than a device pixel are drawn once: thousands of
+    // adjustments would otherwise each stroke their line over the same pixels.
+    const double ratio = devicePixelRatioF();
+    const auto column = [ratio](double x) { return std::floor(x * ratio); };
+    double drawn = -1;
     for (int i = 0; i < count(); ++i) {
         if (!point(i).rateMarked())
             continue;
         const double shift = point(i).prepaid > 0 ? 0.6 * size : 0;
         const double xc = rowCentre(plot, i) + shift;
+        if (column(xc) == drawn)
+            continue;
+        drawn = column(xc);
         p.setPen(QPen(line, 1, Qt::DotLine));
         p.drawLine(QPointF(xc, tipY), QPointF(xc, plot.bottom() + 1));
         p.setPen(Qt::NoPen);
         p.setBrush(colour);
         p.drawPolygon(diamond(QPointF(xc, tipY), size));
     }
+    // A prepayment's line reaches down to its bar: of those in one pixel,
+    // to the lowest.
+    double at = 0, deepest = 0;
+    drawn = -1;
+    const auto prepayment = [&] {
+        if (drawn < 0)
+            return;
+        p.setPen(QPen(line, 1));
+        p.drawLine(QPointF(at, tipY), QPointF(at, deepest));
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawPolygon(downTriangle(QPointF(at, tipY), size));
+    };
     for (int i = 0; i < count(); ++i) {
         const ChartPoint &row = point(i);
         if (row.prepaid <= 0)
             continue;
         const bool rateToo = row.rateMarked();
         const double xc = rowCentre(plot, i) - (rateToo ? 0.6 * size : 0);
-        p.setPen(QPen(line, 1));
-        p.drawLine(QPointF(xc, tipY), QPointF(xc, left.y(plot, row.payment)));
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        p.drawPolygon(downTriangle(QPointF(xc, tipY), size));
+        const double bottom = left.y(plot, row.payment);
+        if (column(xc) == drawn) {
+            deepest = std::max(deepest, bottom);
+            continue;
+        }
+        prepayment();
+        drawn = column(xc);
+        at = xc;
+        deepest = bottom;
     }
+    prepayment();
 }
 
 void PlanChart::paintLegend(QPainter &p) const

@@ -12,6 +12,8 @@
 #include "ui/common/look.h" // the palette's colours, mutedText among them
 #include "ui/chart/hoverchart.h"
 
+#include <optional>
+
 namespace ui {
 
 // What the chart shows, in words: the interest share of the first payment,
@@ -28,6 +30,9 @@ public:
     // A view without rows draws an empty chart.
     using QWidget::show;
     void show(const PlanView &view);
+    // 预测: the instalments from `day` on shaded as the projection after a
+    // bank's schedule; none clears it.
+    void setProjectionFrom(std::optional<QDate> day);
     // What hovering over instalment `index` (from 0) shows.
     QString rowText(int index) const;
 
@@ -58,9 +63,12 @@ private:
     void paintYears(QPainter &p, QRect plot) const;
     void paintMarks(QPainter &p, QRect plot, const Axis &left) const;
     void paintLegend(QPainter &p) const;
+    void paintProjection(QPainter &p, QRect plot) const;
+    void describe();
 
     SharedView view;
     const ChartSeries *series = nullptr; // the view's; null while nothing is drawn
+    std::optional<QDate> projectionFrom;
 };
 
 } // namespace ui

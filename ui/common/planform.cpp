@@ -161,7 +161,10 @@ QLabel *addFormRow(QGridLayout *grid, const QString &label, QWidget *field, cons
     QLabel *name = formText(label);
     name->setBuddy(field);
     grid->addWidget(name, row, 0);
-    grid->addWidget(field, row, 1);
+    // A pair of options without a unit may reach into the units' column, so
+    // that the widest pair does not widen every field.
+    const bool spans = unit.isEmpty() && !qobject_cast<QLineEdit *>(field) && !qobject_cast<QComboBox *>(field);
+    grid->addWidget(field, row, 1, 1, spans ? 2 : 1);
     if (!unit.isEmpty())
         grid->addWidget(formText(unit), row, 2);
     return name;

@@ -68,6 +68,13 @@ public:
                                             QStringLiteral("方案文件 (*.ygplan);;所有文件 (*)"));
     }
 
+    QString askStatementPath(QWidget *parent, const QString &directory) override
+    {
+        return QFileDialog::getOpenFileName(
+            parent, QStringLiteral("导入银行还款计划"), directory,
+            QStringLiteral("银行还款计划 (*.csv *.tsv *.txt *.xlsx *.xls);;所有文件 (*)"));
+    }
+
     void warn(QWidget *parent, const QString &title, const QString &text) override
     {
         QMessageBox::warning(parent, title, text);

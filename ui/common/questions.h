@@ -30,6 +30,8 @@ public:
     virtual QString askSavePath(QWidget *parent, FileKind kind, const QString &suggested) = 0;
     // Which plan file to open, from a folder; empty cancels.
     virtual QString askOpenPath(QWidget *parent, const QString &directory) = 0;
+    // Which bank schedule to bring in for 对账 (.csv .tsv .txt .xlsx .xls); empty cancels.
+    virtual QString askStatementPath(QWidget *parent, const QString &directory) = 0;
     // A failure the user must see: a warning box.
     virtual void warn(QWidget *parent, const QString &title, const QString &text) = 0;
 };

@@ -45,6 +45,11 @@ QString tooManyAdjustments(std::size_t count)
     return QStringLiteral("方案中有 %1 项调整，超过上限 %2 项。").arg(count).arg(adjustmentLimit);
 }
 
+QString tooManyStatementRows(std::size_t count)
+{
+    return QStringLiteral("方案中的银行还款计划有 %1 行，超过上限 %2 行。").arg(count).arg(statementLimit);
+}
+
 QString tooLarge()
 {
     return QStringLiteral("文件大于 %1 MiB，不是方案文件。").arg(sizeLimit / (1024 * 1024));
@@ -184,6 +189,44 @@ struct Reader {
                flag(o, at, "billed", a.billed);
     }
 
+    bool statementRow(const QJsonValue &value, int index, StatementRow &row)
+    {
+        const QString at = QStringLiteral("statement[%1]").arg(index);
+        if (!value.isObject())
+            return wrongType(at, value, "对象");
+        const QJsonObject o = value.toObject();
+        const QJsonValue line = o.value(QLatin1String("line"));
+        if (!line.isUndefined()) {
+            const double v = line.toDouble(-1);
+            // The source's line numbers fit an int many times over.
+            if (!line.isDouble() || v < 1 || v > 1e9 || std::floor(v) != v)
+                return fail(QStringLiteral("键 %1.line 的值应为正整数，文件中是%2。")
+                                .arg(at, line.isDouble() ? QString::number(v, 'g', 10) : typeName(line)));
+            row.line = int(v);
+        }
+        for (std::size_t k = 0; k < statementKeys.size(); ++k) {
+            Text text;
+            if (!this->text(o, at + QLatin1Char('.'), statementKeys[k], text))
+                return false;
+            row.texts[k] = text.value_or(QString());
+        }
+        return true;
+    }
+
+    bool statement(const QJsonValue &list, std::vector<StatementRow> &rows)
+    {
+        if (!list.isArray())
+            return wrongType(QStringLiteral("statement"), list, "数组");
+        const QJsonArray items = list.toArray();
+        if (std::size_t(items.size()) > statementLimit)
+            return fail(tooManyStatementRows(std::size_t(items.size())));
+        rows.resize(std::size_t(items.size()));
+        for (int k = 0; k < int(items.size()); ++k)
+            if (!statementRow(items.at(k), k, rows[std::size_t(k)]))
+                return false;
+        return true;
+    }
+
     bool header(const QJsonObject &o)
     {
         const QJsonValue format = o.value(QLatin1String("format"));
@@ -226,6 +269,9 @@ struct Reader {
             if (!loan(loanValue.toObject(), d.loan))
                 return false;
         }
+        const QJsonValue rows = o.value(QLatin1String("statement"));
+        if (!rows.isUndefined() && !statement(rows, d.statement.emplace()))
+            return false;
         const QJsonValue list = o.value(QLatin1String("adjustments"));
         if (list.isUndefined())
             return true;
@@ -352,6 +398,8 @@ QString unsavable(const Document &document, const QByteArray &bytes)
 {
     if (document.adjustments.size() > adjustmentLimit)
         return tooManyAdjustments(document.adjustments.size());
+    if (document.statement && document.statement->size() > statementLimit)
+        return tooManyStatementRows(document.statement->size());
     if (bytes.size() > sizeLimit)
         return QStringLiteral("方案写成文件有 %1 MiB，大于方案文件的上限 %2 MiB；"
                               "请删去一些调整或过长的文字。")

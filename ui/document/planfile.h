@@ -7,7 +7,8 @@
 //
 //   {"format": "yuegong-plan", "version": 1, "name": "…",
 //    "loan": {"commercialAmount": "…", …, "method": "equalInstalment", …},
-//    "adjustments": [{"kind": "prepayment", "part": "commercial", "period": "…", …}]}
+//    "adjustments": [{"kind": "prepayment", "part": "commercial", "period": "…", …}],
+//    "statement": [{"line": 5, "period": "1", "date": "2021-08-27", …}]}
 //
 // Whatever the window saves, it opens again. A plan holds at most
 // listLimit (20 000) adjustments in each mode's list, which the window
@@ -27,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -73,15 +75,28 @@ struct Adjustment {
     bool operator==(const Adjustment &) const = default;
 };
 
+// A row of the bank's schedule brought in for 对账, as it was read: its line
+// in the source and the cells of its seven columns (期数, 还款日期, 月供, 本金,
+// 利息, 剩余本金, 摘要; empty where the source had none), so that reading the
+// texts again gives the same rows.
+struct StatementRow {
+    int line = 0;
+    std::array<QString, 7> texts;
+    bool operator==(const StatementRow &) const = default;
+};
+
 struct Document {
     Text name; // 方案名称
     Loan loan;
     std::vector<Adjustment> adjustments; // in the file's order; none when the key is missing
+    std::optional<std::vector<StatementRow>> statement = {}; // none: no schedule brought in
     bool operator==(const Document &) const = default;
 };
 
 constexpr std::size_t listLimit = 20'000;
 constexpr std::size_t adjustmentLimit = 2 * listLimit;
+// As many rows as a schedule may have when it is brought in.
+constexpr std::size_t statementLimit = 2000;
 constexpr qsizetype sizeLimit = 24 * 1024 * 1024;
 // The longest text a field holds: a QLineEdit's own maximum, and 方案名称's.
 constexpr int fieldLength = 32767;

@@ -24,4 +24,8 @@ constexpr Names<Strategy, 2> strategyNames{
 constexpr Names<Shortening, 2> shorteningNames{
     {{Shortening::keepPayment, "keepPayment"}, {Shortening::wholeMonths, "wholeMonths"}}};
 
+// The keys of a statement row's texts, in StatementRow::texts' order.
+constexpr std::array<const char *, 7> statementKeys{"period", "date", "payment", "principal",
+                                                    "interest", "balance", "summary"};
+
 } // namespace ui::planfile::names

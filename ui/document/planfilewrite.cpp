@@ -161,6 +161,22 @@ void writeAdjustment(QByteArray &out, const Adjustment &a)
     w.end();
 }
 
+// One row a line: a schedule of 2 000 rows stays readable.
+void writeStatementRow(QByteArray &out, const StatementRow &row)
+{
+    out += "{\"line\": ";
+    out += QByteArray::number(row.line);
+    for (std::size_t k = 0; k < statementKeys.size(); ++k) {
+        if (row.texts[k].isEmpty())
+            continue;
+        out += ", \"";
+        out += statementKeys[k];
+        out += "\": ";
+        appendString(out, row.texts[k]);
+    }
+    out += '}';
+}
+
 } // namespace
 
 QByteArray write(const Document &d)
@@ -180,6 +196,15 @@ QByteArray write(const Document &d)
         writeAdjustment(out, d.adjustments[k]);
     }
     out += d.adjustments.empty() ? "]" : "\n    ]";
+    if (d.statement) {
+        top.key("statement");
+        out += '[';
+        for (std::size_t k = 0; k < d.statement->size(); ++k) {
+            out += k == 0 ? "\n        " : ",\n        ";
+            writeStatementRow(out, (*d.statement)[k]);
+        }
+        out += d.statement->empty() ? "]" : "\n    ]";
+    }
     top.end();
     out += '\n';
     return out;

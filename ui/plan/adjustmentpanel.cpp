@@ -4,78 +4,23 @@
 
 #include "ui/common/look.h"
 #include "ui/common/planform.h"
+#include "ui/plan/entrylist.h"
 #include "ui/view/plantext.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace ui {
-
-namespace {
-
-// One word's lines no wider than `width`, broken between CJK characters:
-// for a word wider than the list.
-QStringList brokenWord(const QString &word, const QFont &font, int width)
-{
-    QTextLayout layout(word, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(width, 1));
-        lines << word.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
-}
-
-// The text in lines no wider than `width`, broken only at its blanks, so
-// that "缩短期限（商业贷款）" stays whole; only a word wider than the list
-// is broken inside. (A list view's own word wrap breaks between any two CJK
-// characters, and makes some styles draw the text in their inactive colours,
-// grey on dark themes.)
-QString wrapped(const QString &text, const QFont &font, int width)
-{
-    const QFontMetrics fm(font);
-    QStringList lines;
-    QString line;
-    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (fm.horizontalAdvance(longer) <= width) {
-            line = longer;
-            continue;
-        }
-        if (!line.isEmpty())
-            lines << line;
-        line = word;
-        if (fm.horizontalAdvance(word) > width) {
-            QStringList pieces = brokenWord(word, font, width);
-            line = pieces.takeLast();
-            lines << pieces;
-        }
-    }
-    if (!line.isEmpty())
-        lines << line;
-    return lines.join(QLatin1Char('\n'));
-}
-
-} // namespace
 
 AdjustmentPanel::AdjustmentPanel(PlanSession &session) : session(session)
 {
@@ -114,16 +59,13 @@ AdjustmentPanel::AdjustmentPanel(PlanSession &session) : session(session)
         showKinds();
         emit edited();
     });
-    connect(ui.list, &QListWidget::itemSelectionChanged, this, [this] {
-        ui.remove->setEnabled(!ui.list->selectedItems().isEmpty());
+    connect(ui.list, &EntryList::selectedChanged, this, [this] {
+        ui.remove->setEnabled(ui.list->selectedRow() >= 0);
     });
     connect(ui.remove, &QPushButton::clicked, this, &AdjustmentPanel::removeSelected);
     connect(ui.clear, &QPushButton::clicked, &session, &PlanSession::clear);
     // A refusal stands until the adjustment is edited.
     connect(this, &AdjustmentPanel::edited, &session, &PlanSession::clearRefusal);
-    // The entries are wrapped again when the list's width or looks change.
-    ui.list->viewport()->installEventFilter(this);
-    ui.list->installEventFilter(this);
 }
 
 // What the next adjustment is: its loan part, then a prepayment or a rate change.
@@ -192,13 +134,13 @@ QWidget *AdjustmentPanel::createList()
     auto *box = new QGroupBox(QStringLiteral("已添加的调整"));
     box->setObjectName("adjustmentListBox");
     QGridLayout *grid = captionedForm(box);
-    ui.list = new QListWidget;
+    ui.list = new EntryList;
     ui.list->setObjectName("adjustmentList");
     ui.list->setAccessibleName(QStringLiteral("调整列表"));
-    ui.list->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Entries are wrapped to the list's width; a reason starts a line of its own.
-    ui.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ui.list->setFixedHeight(8 * fontMetrics().height() + 2 * ui.list->frameWidth());
+    ui.list->setFixedHeight(6 * fontMetrics().height() + 2 * ui.list->frameWidth());
+    // A reason for not applying an entry keeps to one line or two.
+    ui.list->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("（未应用：第36期已超过最后一期（第24期））")) +
+                             2 * ui.list->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
     grid->addWidget(ui.list, 0, 0, 1, 3);
     auto *remove = new QAction(QStringLiteral("删除所选"), ui.list);
     remove->setShortcut(QKeySequence::Delete);
@@ -328,10 +270,9 @@ void AdjustmentPanel::accepted(int index)
 
 void AdjustmentPanel::removeSelected()
 {
-    const QList<QListWidgetItem *> selected = ui.list->selectedItems();
-    if (selected.isEmpty())
+    const int row = ui.list->selectedRow();
+    if (row < 0)
         return;
-    const int row = ui.list->row(selected.front());
     session.remove(row);
     // The next entry, so that pressing again removes it too.
     if (ui.list->count() > 0)
@@ -340,15 +281,14 @@ void AdjustmentPanel::removeSelected()
 
 void AdjustmentPanel::show(const PlanView &view)
 {
-    entries = view.entries;
     if (view.dated)
         lpr = view.lpr;
     valid = view.shows;
     combined = view.combined;
     singlePart = view.singlePart;
-    showEntries();
-    ui.remove->setEnabled(!ui.list->selectedItems().isEmpty());
-    ui.clear->setEnabled(!entries.empty());
+    ui.list->show(view.entries);
+    ui.remove->setEnabled(ui.list->selectedRow() >= 0);
+    ui.clear->setEnabled(ui.list->count() > 0);
     for (QPushButton *add : {ui.addPrepayment, ui.addRateChange, ui.addSpreadChange})
         add->setEnabled(valid);
     ui.savedInterest->setText(view.savedInterest ? yuanText(*view.savedInterest) : QString());
@@ -377,38 +317,6 @@ void AdjustmentPanel::showKinds()
     ui.addSpreadChange->setVisible(spread);
 }
 
-// The list says of each adjustment whether the plan applied it, and if not,
-// why; those not applied are greyed. Screen readers get each entry on one line.
-void AdjustmentPanel::showEntries()
-{
-    QListWidget *list = ui.list;
-    const int count = int(entries.size());
-    while (list->count() > count)
-        delete list->takeItem(list->count() - 1);
-    while (list->count() < count)
-        list->addItem(QString());
-    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-    const int width = list->viewport()->width() - 2 * margin - 4;
-    const bool rewrap = width != entryWidth;
-    entryWidth = width;
-    const QColor grey = mutedText(list->palette());
-    for (int k = 0; k < count; ++k) {
-        const ViewEntry &entry = entries[std::size_t(k)];
-        const QString &description = entry.description;
-        const bool applied = entry.applied;
-        const QString why = applied ? QString() : QStringLiteral("（未应用：%1）").arg(entry.reason);
-        QListWidgetItem *item = list->item(k);
-        if (!rewrap && item->data(Qt::AccessibleTextRole).toString() == description + why)
-            continue; // a keystroke mostly changes nothing here
-        item->setData(Qt::AccessibleTextRole, description + why);
-        QString text = wrapped(description, list->font(), width);
-        if (!applied)
-            text += QLatin1Char('\n') + wrapped(why, list->font(), width);
-        item->setText(text);
-        item->setData(Qt::ForegroundRole, applied ? QVariant() : QVariant(grey));
-    }
-}
-
 // The pair is for a combined loan; a single loan shows, disabled, the part it has.
 void AdjustmentPanel::showPart()
 {
@@ -421,18 +329,6 @@ void AdjustmentPanel::showPart()
 core::LoanPart AdjustmentPanel::nextPart() const
 {
     return !valid || combined ? chosenPart : singlePart;
-}
-
-bool AdjustmentPanel::eventFilter(QObject *watched, QEvent *event)
-{
-    const bool looks = watched == ui.list && (event->type() == QEvent::PaletteChange ||
-                                              event->type() == QEvent::StyleChange ||
-                                              event->type() == QEvent::FontChange);
-    if ((watched == ui.list->viewport() && event->type() == QEvent::Resize) || looks) {
-        entryWidth = -1;
-        showEntries();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace ui

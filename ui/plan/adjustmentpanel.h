@@ -12,12 +12,12 @@
 
 class QCheckBox;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QRadioButton;
 
 namespace ui {
 
+class EntryList;
 class PlanSession;
 
 class AdjustmentPanel : public QWidget
@@ -40,9 +40,6 @@ signals:
     // The user changed what the next adjustment is.
     void edited();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QWidget *createInputs();
     QWidget *createList();
@@ -60,7 +57,6 @@ private:
     void requestSpreadChange();
     void showKinds();
     void removeSelected();
-    void showEntries();
     void showPart();
     core::LoanPart nextPart() const;
 
@@ -78,19 +74,17 @@ private:
         QLineEdit *prepayDate, *rateDate, *newSpread;
         QCheckBox *billed;
         QPushButton *addSpreadChange;
-        QListWidget *list;
+        EntryList *list;
         QPushButton *remove, *clear;
         QLineEdit *savedInterest;
     } ui{};
     FormRow prepayPeriodRow, prepayDateRow, ratePeriodRow, rateDateRow, newRateRow, newSpreadRow;
-    std::vector<ViewEntry> entries;
     bool dated = false, lpr = false;
     bool valid = false;    // the loan reads: adjustments can be added
     bool combined = false;
     core::LoanPart singlePart = core::LoanPart::commercial;
     core::LoanPart chosenPart = core::LoanPart::commercial; // of a combined loan
     QLineEdit *askedPeriod = nullptr, *askedValue = nullptr; // of the last request
-    int entryWidth = -1; // the entries are wrapped to it
 };
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include "ui/plan/planactions.h"
 #include "ui/plan/plansession.h"
 #include "ui/plan/plantablepane.h"
+#include "ui/reconcile/reconcilepane.h"
 #include "ui/store/scenarios.h"
 #include "ui/view/plantext.h"
 
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QWidget>
 
 namespace ui {
@@ -32,6 +34,36 @@ QString fileNameOf(QString name)
         if (c.category() == QChar::Other_Control || forbidden.contains(c))
             c = QLatin1Char('_');
     return name.trimmed();
+}
+
+std::vector<core::StatementRowTexts> statementTexts(const planfile::Document &document)
+{
+    std::vector<core::StatementRowTexts> rows;
+    if (!document.statement)
+        return rows;
+    rows.reserve(document.statement->size());
+    for (const planfile::StatementRow &row : *document.statement) {
+        core::StatementRowTexts texts;
+        texts.line = row.line;
+        for (std::size_t k = 0; k < texts.texts.size(); ++k)
+            texts.texts[k] = row.texts[k].toStdString();
+        rows.push_back(std::move(texts));
+    }
+    return rows;
+}
+
+std::vector<planfile::StatementRow> statementRows(const std::vector<core::StatementRowTexts> &texts)
+{
+    std::vector<planfile::StatementRow> rows;
+    rows.reserve(texts.size());
+    for (const core::StatementRowTexts &t : texts) {
+        planfile::StatementRow row;
+        row.line = t.line;
+        for (std::size_t k = 0; k < t.texts.size(); ++k)
+            row.texts[k] = QString::fromStdString(t.texts[k]);
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 } // namespace
@@ -53,6 +85,8 @@ planfile::Document DocumentActions::document() const
     planfile::Document out = documentOf(actions.name(), session.state());
     // What the file held but no list could take goes back as it came.
     out.adjustments.insert(out.adjustments.end(), session.unread().begin(), session.unread().end());
+    if (reconcile && reconcile->hasStatement())
+        out.statement = statementRows(reconcile->statementTexts());
     return out;
 }
 
@@ -101,8 +135,12 @@ bool DocumentActions::bringBack(const planfile::Document &document, const QStrin
     if (!mayReplace())
         return false;
     const QString name = document.name.value_or(QString());
+    if (reconcile)
+        reconcile->setStatement(statementTexts(document)); // before the plan, which it is reconciled with
     session.bringBack(document);
     actions.setName(name);
+    unsavedKept = false;
+    showCaption();
     return true;
 }
 
@@ -114,6 +152,7 @@ bool DocumentActions::savePlanFile(const QString &path)
         return false;
     }
     session.setEdited(false); // kept: another plan may replace it without asking
+    unsavedKept = false;
     setPlanPath(path);
     return true;
 }
@@ -127,7 +166,17 @@ bool DocumentActions::exportPlan(const QString &path)
     const QDate day = QDate::currentDate();
     const SharedView view =
         shown->dated ? datedView(session.datedPlan(), core::Date{day.year(), day.month(), day.day()}) : shown;
-    const PlanExport description = planExport(actions.name(), *view);
+    SharedView exported = view;
+    if (const QString reconciled = reconcile ? reconcile->resultLine() : QString(); !reconciled.isEmpty()) {
+        auto withResult = std::make_shared<PlanView>(*view);
+        SummaryLine line;
+        line.label = QStringLiteral("对账结果");
+        line.text = reconciled;
+        line.key = SummaryKey::reconciliation;
+        withResult->summaries.push_back(std::move(line));
+        exported = std::move(withResult);
+    }
+    const PlanExport description = planExport(actions.name(), *exported);
     const QString error = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
                               ? writePlanPdf(description, path)
                               : writePlanXlsx(description, path);
@@ -186,9 +235,15 @@ void DocumentActions::exportAs(bool pdf)
         exportPlan(path);
 }
 
+void DocumentActions::keptChanged()
+{
+    unsavedKept = true;
+    showCaption();
+}
+
 bool DocumentActions::mayClose()
 {
-    if (!session.edited())
+    if (!session.edited() && !unsavedKept)
         return true;
     switch (questions.askUnsaved(&window)) {
     case Questions::Unsaved::discard: return true;
@@ -250,7 +305,7 @@ void DocumentActions::showCaption()
     window.setWindowTitle(planPath.isEmpty() ? title
                                              : QFileInfo(planPath).fileName() + QStringLiteral(" - ") + title);
     window.setWindowFilePath(planPath);
-    window.setWindowModified(session.edited());
+    window.setWindowModified(session.edited() || unsavedKept);
 }
 
 bool DocumentActions::holdsPlan(const QMimeData &data)
@@ -258,13 +313,35 @@ bool DocumentActions::holdsPlan(const QMimeData &data)
     return data.hasUrls() && !planfile::droppedPlan(data.urls()).isEmpty();
 }
 
+bool DocumentActions::holdsFile(const QMimeData &data)
+{
+    if (!data.hasUrls())
+        return false;
+    for (const QUrl &url : data.urls())
+        if (url.isLocalFile())
+            return true;
+    return false;
+}
+
 void DocumentActions::drop(const QMimeData &data)
 {
-    const QString path = planfile::droppedPlan(data.urls());
-    if (path.isEmpty())
-        return;
+    const QString plan = planfile::droppedPlan(data.urls());
     // Its questions after the drop has ended, not inside it.
-    QMetaObject::invokeMethod(this, [this, path] { openPlanFile(path); }, Qt::QueuedConnection);
+    if (!plan.isEmpty()) {
+        QMetaObject::invokeMethod(this, [this, plan] { openPlanFile(plan); }, Qt::QueuedConnection);
+        return;
+    }
+    QString schedule;
+    for (const QUrl &url : data.urls())
+        if (schedule.isEmpty() && url.isLocalFile())
+            schedule = url.toLocalFile();
+    if (!schedule.isEmpty() && reconcile)
+        QMetaObject::invokeMethod(this, [this, schedule] { reconcile->importFile(schedule); }, Qt::QueuedConnection);
+}
+
+QString DocumentActions::askStatementPath()
+{
+    return questions.askStatementPath(&window, documentDirectory());
 }
 
 } // namespace ui

@@ -19,6 +19,7 @@ class PlanActions;
 class PlanSession;
 class PlanTablePane;
 class Questions;
+class ReconcilePane;
 class ScenarioStore;
 
 class DocumentActions : public QObject
@@ -48,12 +49,23 @@ public:
     // Whether the window may close: an edited plan asks 保存 / 不保存 / 取消,
     // and a save that is cancelled or fails keeps it open.
     bool mayClose();
+    // A change the file keeps that is no edit of the loan (the mode shown, the
+    // bank's schedule): closing asks, as over an edit, until the next save,
+    // but another plan still replaces it without asking.
+    void keptChanged();
     QString planFile() const { return planPath; }
     QString suggestedFileName() const;
 
     // Plan files among the dropped ones.
     static bool holdsPlan(const QMimeData &data);
+    // Any local file: one that is no plan goes to the bank schedule's reader.
+    static bool holdsFile(const QMimeData &data);
     void drop(const QMimeData &data);
+    // The 对账 pane, whose schedule the plan's file keeps and whose 对账结果
+    // the exports carry.
+    void setReconcilePane(ReconcilePane *pane) { reconcile = pane; }
+    // Which schedule to bring in, through the questions.
+    QString askStatementPath();
 
     // The buttons' requests.
     void open();
@@ -75,8 +87,10 @@ private:
     PlanTablePane &table;
     Questions &questions;
     ScenarioStore &scenarios;
+    ReconcilePane *reconcile = nullptr;
     QString saveDirectory; // where the last save went, else the documents folder
     QString planPath;      // the plan's file, absolute; empty for none
+    bool unsavedKept = false; // see keptChanged
 };
 
 } // namespace ui

@@ -8,17 +8,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace ui {
 
 PlanActions::PlanActions()
 {
     setObjectName("planActions");
-    auto *lines = new QVBoxLayout(this);
-    lines->setContentsMargins(0, 0, 0, 0);
-    auto *row = new QHBoxLayout;
-    lines->addLayout(row);
+    // One line, so that the plan below has the height.
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
 
     ui.name = new QLineEdit;
     ui.name->setObjectName("planName");
@@ -29,8 +27,6 @@ PlanActions::PlanActions()
     label->setBuddy(ui.name);
     row->addWidget(label);
     row->addWidget(ui.name, 1);
-    row = new QHBoxLayout;
-    lines->addLayout(row);
     connect(ui.name, &QLineEdit::textEdited, this, &PlanActions::nameEdited);
 
     ui.open = pushButton(QStringLiteral("打开方案…"), "openPlan");
@@ -56,7 +52,6 @@ PlanActions::PlanActions()
         row->addWidget(button);
         connect(button, &QPushButton::clicked, this, request);
     }
-    row->addStretch(1);
 }
 
 QString PlanActions::name() const { return ui.name->text(); }
@@ -67,6 +62,7 @@ void PlanActions::show(const PlanView &view)
 {
     ui.pdf->setEnabled(view.shows);
     ui.xlsx->setEnabled(view.shows);
+    ui.addToComparison->setEnabled(view.shows);
 }
 
 } // namespace ui

@@ -22,7 +22,7 @@ public:
     QString name() const;
     // A name brought back is no edit: nameEdited stays silent.
     void setName(const QString &name);
-    // The exports need a plan to show.
+    // The exports and 加入对比 need a plan to show.
     using QWidget::show;
     void show(const PlanView &view);
 

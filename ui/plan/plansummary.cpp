@@ -4,10 +4,10 @@
 #include "ui/view/plantext.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace ui {
@@ -15,17 +15,34 @@ namespace ui {
 PlanSummary::PlanSummary()
 {
     setObjectName("planSummary");
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(createResults());
-    column->addWidget(createOtherStrategy());
+    // A few rows high, so that the table below keeps its height; the other
+    // strategy's figures under each part's end, in the second column.
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(createResults());
+    row->addStretch(1);
+    auto *second = static_cast<QGridLayout *>(secondColumn->layout());
+    second->addWidget(createOtherStrategy(), second->rowCount(), 0, 1, 3);
 }
 
 QWidget *PlanSummary::createResults()
 {
     auto *box = new QGroupBox(QStringLiteral("结果"));
     box->setObjectName("summaryBox");
-    QGridLayout *grid = captionedForm(box);
+    // Two columns side by side.
+    auto *columns = new QHBoxLayout(box);
+    auto *totals = new QWidget, *rates = new QWidget; // rates: the second column
+    columns->addWidget(totals, 0, Qt::AlignTop);
+    columns->addWidget(rates, 0, Qt::AlignTop);
+    for (QWidget *column : {totals, rates}) {
+        QGridLayout *form = captionedForm(column);
+        form->setContentsMargins(0, 0, 0, 0);
+        form->setColumnMinimumWidth(0, 0); // the labels here are short
+        form->setColumnMinimumWidth(2, 0); // and have no units
+        column->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    }
+    secondColumn = rates;
+    QGridLayout *grid = static_cast<QGridLayout *>(totals->layout());
     struct Row {
         QLineEdit **field;
         const char *objectName, *name, *label;
@@ -39,9 +56,12 @@ QWidget *PlanSummary::createResults()
         {&ui.commercialEnd, "commercialLastMonth", "商业贷款最后还款年月", "商业贷款还至"},
         {&ui.fundEnd, "fundLastMonth", "公积金贷款最后还款年月", "公积金贷款还至"}};
     QLabel *labels[std::size(rows)];
+    // Five rows at most in each column: the whole loan's totals and today's
+    // rate; each part's end and what changes next.
+    QGridLayout *second = static_cast<QGridLayout *>(rates->layout());
     for (std::size_t k = 0; k < std::size(rows); ++k) {
         *rows[k].field = formField(rows[k].objectName, QString::fromUtf8(rows[k].name), true);
-        labels[k] = addFormRow(grid, QString::fromUtf8(rows[k].label), *rows[k].field, {});
+        labels[k] = addFormRow(k < 4 ? grid : second, QString::fromUtf8(rows[k].label), *rows[k].field, {});
     }
     ui.lastMonthLabel = labels[3];
     ui.commercialEndLabel = labels[4];
@@ -49,6 +69,7 @@ QWidget *PlanSummary::createResults()
     ui.currentRate = formField("currentRate", QStringLiteral("当前执行利率"), true);
     ui.currentRate->setToolTip(QStringLiteral("今天适用的年利率"));
     currentRateRow = addShownRow(grid, QStringLiteral("当前执行利率"), ui.currentRate, {});
+    grid = second;
     ui.nextRepricing = formField("nextRepricing", QStringLiteral("下次重定价"), true);
     ui.nextRepricing->setToolTip(QStringLiteral("今天以后的下一个重定价日，及其后第一期的月供（假定LPR不变）"));
     nextRepricingRow = addShownRow(grid, QStringLiteral("下次重定价"), ui.nextRepricing, {});

@@ -37,6 +37,7 @@ private:
         QLineEdit *otherInterest, *otherLastMonth;
         QLineEdit *currentRate, *nextRepricing, *fundNextChange, *repricedPayment;
     } ui{};
+    QWidget *secondColumn = nullptr;
     FormRow currentRateRow, nextRepricingRow, fundNextChangeRow, repricedPaymentRow;
     void showMode(bool dated, bool combined);
 };

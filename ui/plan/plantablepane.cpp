@@ -69,6 +69,7 @@ PlanTablePane::PlanTablePane()
     buttons->addWidget(copy);
     buttons->addWidget(save);
     buttons->addStretch(1);
+    buttonRow = buttons;
     column->addLayout(buttons);
 }
 
@@ -89,26 +90,28 @@ std::optional<QString> PlanTablePane::saveCsv(const QString &path) const
     return writeCsv(*current, path);
 }
 
-// Each column as wide as its header, first row or sum needs (three texts
-// measured, not 1200 rows); room left over is shared by the money columns.
+// Each column as wide as its header, first row or sum needs, as the style
+// measures them (two rows measured, not 1200); room left over is shared by
+// the money columns.
 void PlanTablePane::fitColumns()
 {
     QHeaderView *header = table->horizontalHeader();
-    const QFontMetrics cell(table->font()), heading(header->font());
-    QFont bold = table->font();
-    bold.setBold(true);
-    const QFontMetrics sum(bold);
-    const int padding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 12;
     const QAbstractItemModel *shown = table->model();
-    const int columns = shown->columnCount();
+    const int columns = shown->columnCount(), rows = shown->rowCount();
+    const int slack = table->fontMetrics().averageCharWidth();
     std::vector<int> widths;
     for (int c = 0; c < columns; ++c) {
-        int width = heading.horizontalAdvance(shown->headerData(c, Qt::Horizontal).toString());
+        int width = header->sectionSizeHint(c);
         const QStringList samples = model->widthSamples(c);
-        if (samples.size() == 2)
-            width = std::max({width, cell.horizontalAdvance(samples[0]),
-                              sum.horizontalAdvance(samples[1])});
-        widths.push_back(width + padding);
+        if (rows > 0)
+            for (int r : {0, rows - 1})
+                width = std::max(width, table->sizeHintForIndex(shown->index(r, c)).width());
+        // A little slack where a cell has CJK glyphs: a face that falls back
+        // for them may draw them wider than the view's font measures.
+        const bool cjk = std::any_of(samples.begin(), samples.end(), [](const QString &text) {
+            return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() >= 0x2e80; });
+        });
+        widths.push_back(width + (cjk ? slack : 0));
     }
     const int spare = std::max(
         0, table->viewport()->width() - std::accumulate(widths.begin(), widths.end(), 0));
@@ -135,5 +138,7 @@ void PlanTablePane::copySelectedRows()
     if (current)
         copyRows(*current, rows);
 }
+
+void PlanTablePane::addButton(QWidget *button) { buttonRow->addWidget(button); }
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -28,6 +29,8 @@ public:
     // Writes the table shown as CSV (planexport.h): empty when written, else
     // why not; nullopt when there is no table to write.
     std::optional<QString> saveCsv(const QString &path) const;
+    // A button of the window's at the row's end, after 另存为 CSV….
+    void addButton(QWidget *button);
 
 signals:
     // 另存为 CSV… was pressed: where to save is the window's to ask.
@@ -44,6 +47,7 @@ private:
     FrozenColumnsTable *table;
     QLabel *note;
     QPushButton *copy, *save;
+    QHBoxLayout *buttonRow;
     SharedView current;
 };
 

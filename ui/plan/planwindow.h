@@ -24,6 +24,8 @@ class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
+class QStackedWidget;
+class QToolButton;
 
 namespace ui {
 
@@ -36,6 +38,7 @@ class PlanChart;
 class PlanSummary;
 class PlanTablePane;
 class Questions;
+class ReconcilePane;
 class ScenarioStore;
 
 class PlanWindow : public QWidget
@@ -79,11 +82,20 @@ protected:
 
 private:
     void createUi();
-    QWidget *createInputPane();
-    QWidget *createOutputPane();
+    QWidget *createInputPane(bool shortScreen);
+    QWidget *createOutputPane(bool withSummary);
+    QWidget *scrolling(QWidget *column, const char *name);
     void createFixedConnections();
     void placeOnScreen();
     void showView(const PlanView &view);
+    // 对账 (ui/plan/planwindowreconcile.cpp): the 对账 pane in the table's
+    // place, what it asks of the window, and the dated plan it is shown.
+    QWidget *createReconcile(PlanTablePane *table);
+    void connectReconcile();
+    void showReconcilePane(bool shown);
+    void showReconcile();
+    void fillInferred(const core::DatedInput &input);
+    void pasteStatement();
 
     LprQuotes &quotes;
     struct {
@@ -95,7 +107,10 @@ private:
         PlanChart *chart;
         AdjustmentPanel *adjustments;
         PlanActions *actions;
+        QStackedWidget *tableOrReconcile;
+        ReconcilePane *reconcile;
     } ui{};
+    QToolButton *houseFold = nullptr;
     std::unique_ptr<PlanSession> planSession;
     std::unique_ptr<DocumentActions> documentActions;
 };

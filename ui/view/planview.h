@@ -35,9 +35,6 @@ namespace ui {
 
 using PlanSnapshot = core::PlanSnapshot; // either mode
 using SharedPlan = std::shared_ptr<const PlanSnapshot>;
-// Former names of the dated mode's, while code still uses them.
-using DatedSnapshot = PlanSnapshot;
-using SharedDated = SharedPlan;
 
 struct MoneyCell {
     core::Fen fen = 0;
@@ -80,7 +77,8 @@ struct ViewLine {
 // What a summary line is, so that a region finds its field.
 enum class SummaryKey {
     firstPayment, totalPayment, totalInterest, lastRepayment, commercialEnd, fundEnd,
-    savedInterest, currentRate, nextChange, fundNextChange, repricedPayment
+    savedInterest, currentRate, nextChange, fundNextChange, repricedPayment,
+    reconciliation // 对账结果: the window adds it to an export of a reconciled plan
 };
 struct SummaryLine : ViewLine {
     SummaryKey key = SummaryKey::firstPayment;
