@@ -93,6 +93,15 @@ Factors::Item &Factors::find(MicroPercent rate, int m)
     return *item;
 }
 
+double Factors::logOnePlus(MicroPercent rate)
+{
+    // Rates are mostly whole basis points: hashed, not taken modulo 64.
+    Log &slot = logs[(static_cast<std::uint64_t>(rate) * 0x9E3779B97F4A7C15u) >> 58];
+    if (slot.rate != rate)
+        slot = {rate, std::log1p(static_cast<double>(rate) / static_cast<double>(monthDivisor))};
+    return slot.value;
+}
+
 // X / (1 + a(r, m)) for X = xn / xd >= 0, rounded. With t = (1 + r)^-m it is
 // X R / (R + D (1 - t)), increasing in t: the bounds of t give bounds of the
 // result, and where both round alike so does the exact value. Only where
@@ -106,7 +115,7 @@ Fen instalmentOf(Factors &f, Wide xn, Wide xd, MicroPercent rate, int m, Roundin
     // edge rounds as the exact one does.
     {
         const double r = static_cast<double>(rate) / static_cast<double>(monthDivisor);
-        const double factor = rate == 0 ? m + 1.0 : 1 - std::expm1(-m * std::log1p(r)) / r;
+        const double factor = rate == 0 ? m + 1.0 : 1 - std::expm1(-m * f.logOnePlus(rate)) / r;
         const double v = static_cast<double>(xn) / static_cast<double>(xd) / factor;
         const double margin = v * 1e-11 + 1e-6, below = v - std::floor(v);
         if (v < 1e15) {
@@ -151,7 +160,7 @@ bool covers(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int periods)
     // itself, so sides more than 1e-11 apart compare as the exact ones do.
     {
         const double r = static_cast<double>(rate) / static_cast<double>(monthDivisor);
-        const double factor = rate == 0 ? periods + 1.0 : 1 - std::expm1(-periods * std::log1p(r)) / r;
+        const double factor = rate == 0 ? periods + 1.0 : 1 - std::expm1(-periods * f.logOnePlus(rate)) / r;
         const double left = static_cast<double>(m) * factor, right = static_cast<double>(xn) / static_cast<double>(xd);
         if (left < right * (1 - 1e-11))
             return true;
@@ -177,7 +186,7 @@ int coveredPeriods(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int m
         const double r = static_cast<double>(rate) / monthDivisor;
         const double x = static_cast<double>(xn) / static_cast<double>(xd) / static_cast<double>(m);
         const double left = r == 0 ? 0 : 1 - r * (x - 1);
-        const double estimate = r == 0 ? x : left > 0 ? 1 - std::log(left) / std::log1p(r) : most;
+        const double estimate = r == 0 ? x : left > 0 ? 1 - std::log(left) / f.logOnePlus(rate) : most;
         if (estimate < most)
             q = static_cast<int>(std::clamp(std::floor(estimate), 1.0, static_cast<double>(most)));
     }
@@ -188,17 +197,16 @@ int coveredPeriods(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int m
     return q;
 }
 
+// X = B (1 + r) as it stands, not in lowest terms: the quotients are the same.
 int coveredPeriodsFrom(Factors &f, Fen m, Fen balance, MicroPercent rate, int most)
 {
-    const MonthlyRate r = monthly(rate);
-    return coveredPeriods(f, m, Wide(balance) * (r.den + r.num), r.den, rate, most);
+    return coveredPeriods(f, m, Wide(balance) * (monthDivisor + rate), monthDivisor, rate, most);
 }
 
 // The plan over m periods from balance B: X = B (1 + r) over m - 1.
 Fen annuityOf(Factors &f, Fen balance, MicroPercent rate, int m, Rounding rounding)
 {
-    const MonthlyRate r = monthly(rate);
-    return instalmentOf(f, Wide(balance) * (r.den + r.num), r.den, rate, m - 1, rounding);
+    return instalmentOf(f, Wide(balance) * (monthDivisor + rate), monthDivisor, rate, m - 1, rounding);
 }
 
 } // namespace core::dated

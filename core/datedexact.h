@@ -30,8 +30,16 @@ class Factors {
 public:
     const Big &num(MicroPercent rate, int m) { return find(rate, m).num; }
     const Big &den(MicroPercent rate, int m) { return find(rate, m).den; }
+    // log1p(rate / 1200) for the double estimates: a plan asks for its few
+    // rates again and again.
+    double logOnePlus(MicroPercent rate);
 
 private:
+    struct Log {
+        MicroPercent rate = -1;
+        double value = 0;
+    };
+    Log logs[64];
     struct Item {
         MicroPercent rate;
         int m;

@@ -93,7 +93,7 @@ bool readInput(const DatedInput &in, Setup &s)
             if (p.rate < 0 || p.rate > maxRate)
                 return fail({PlanField::spread, PlanFault::outOfRange, "基准LPR加点后的年利率须在0至100%之间"});
             for (Date d : repricingDays(*disbursed.date, s.due.back(), in.repricing)) {
-                p.events.push_back({d, EventKind::repricing});
+                p.events.push_back({d, EventKind::repricing, quoteOn(s.quotes, d, n).value_or(-1)});
                 r.repricingDays.push_back(d);
             }
         }

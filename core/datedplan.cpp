@@ -62,43 +62,92 @@ inline int daysInto(const Shared &s, int k, Date start, Date day, bool whole)
     return whole ? 30 : std::min(days30E360(start, day), 30);
 }
 
+// Books period k's instalment; true when it cleared the balance.
+template <bool lines>
+inline bool instalmentPeriod(PartRun &run, const Date &due, int k, int last, Fen &balance, Fen &interests,
+                             Fen interest, MicroPercent rate, Fen payment, bool annuity)
+{
+    const Fen principal = k == last ? balance : std::clamp<Fen>(annuity ? payment - interest : payment, 0, balance);
+    balance -= principal;
+    interests += interest;
+    if constexpr (lines) {
+        Entry &entry = run.entries.emplace_back();
+        entry.period = k;
+        entry.date = due;
+        entry.principal = principal;
+        entry.interest = interest;
+        entry.balance = balance;
+        entry.rate = rate;
+    }
+    return balance == 0;
+}
+
+// Whole 30/360 periods while B x rate x 30 fits 60 bits (below some 7 x 10^7
+// yuan at 5%; balances only fall here): no 128-bit product on the path from
+// one balance to the next. As settleOver decides, on the same integers.
+template <bool lines, bool half>
+int narrowPeriods(PartRun &run, const std::vector<Date> &due, int k, int stop, int last, Fen &balance,
+                  std::int64_t &carry, Fen &interests, MicroPercent rate, Fen payment, bool annuity, bool &ended)
+{
+    // Unsigned, as every figure here is: a division by a constant is then a
+    // multiplication and a shift, with no sign to correct on the way.
+    constexpr std::uint64_t d = accrualDivisor;
+    const auto perPeriod = static_cast<std::uint64_t>(rate) * 30;
+    auto left = static_cast<std::uint64_t>(carry);
+    for (; k <= stop; ++k) {
+        const std::uint64_t accrued = static_cast<std::uint64_t>(balance) * perPeriod;
+        Fen interest;
+        if constexpr (half) {
+            interest = static_cast<Fen>((2 * accrued + d) / (2 * d));
+        } else {
+            const std::uint64_t total = accrued + left;
+            interest = static_cast<Fen>(total / d);
+            left = total % d;
+            carry = static_cast<std::int64_t>(left);
+        }
+        if (instalmentPeriod<lines>(run, due[static_cast<std::size_t>(k - 1)], k, last, balance, interests, interest,
+                                    rate, payment, annuity)) {
+            ended = true;
+            return k + 1;
+        }
+    }
+    return k;
+}
+
 // Periods k.. with no event before their due date: only the instalment, in
 // a loop of its own that keeps its figures in registers. Returns the first
 // period not run (one with an event in it, or last + 1); `ended` when the
 // balance reached 0 in the last one run.
+template <bool lines>
 int quietPeriods(PartRun &run, const Shared &s, int k, int last, const Date *until, Fen &balanceOut, Wide &carryOut,
                  MicroPercent rate, Fen payment, bool annuity, bool &ended)
 {
     const auto &due = *s.due;
     Fen balance = balanceOut, interests = 0;
-    Wide carry = carryOut;
+    auto carry = static_cast<std::int64_t>(carryOut); // a remainder of the divisor
     const int from = k;
     int stop = last; // the last period due no later than `until`
     if (until)
         stop = std::min<int>(last, static_cast<int>(std::upper_bound(due.begin() + (k - 1), due.end(), *until) - due.begin()));
-    const bool flat = s.dayCount == DayCount::thirty360; // every period after the first 30 days
-    for (; k <= stop; ++k) {
-        const int days = flat && k > 1 ? 30
-                                       : daysInto(s, k, k == 1 ? s.disbursed : due[static_cast<std::size_t>(k - 2)],
-                                                  due[static_cast<std::size_t>(k - 1)], true);
-        const Fen interest = settleInterest(Wide(balance) * rate * days, carry, s);
-        const Fen principal =
-            k == last ? balance : std::clamp<Fen>(annuity ? payment - interest : payment, 0, balance);
-        balance -= principal;
-        interests += interest;
-        Entry &entry = run.entries.emplace_back();
-        entry.period = k;
-        entry.date = due[static_cast<std::size_t>(k - 1)];
-        entry.principal = principal;
-        entry.interest = interest;
-        entry.balance = balance;
-        entry.rate = rate;
-        if (balance == 0) {
+    const bool narrowLoop = s.dayCount == DayCount::thirty360 &&
+                            balance <= (std::int64_t(1) << 60) / std::max<std::int64_t>(std::int64_t(rate) * 30, 1);
+    for (; k <= stop && !(narrowLoop && k > 1); ++k) {
+        const int days = daysInto(s, k, k == 1 ? s.disbursed : due[static_cast<std::size_t>(k - 2)],
+                                  due[static_cast<std::size_t>(k - 1)], true);
+        Wide left = carry;
+        const Fen interest = settleInterest(Wide(balance) * rate * days, left, s);
+        carry = static_cast<std::int64_t>(left);
+        if (instalmentPeriod<lines>(run, due[static_cast<std::size_t>(k - 1)], k, last, balance, interests, interest,
+                                    rate, payment, annuity)) {
             ended = true;
             ++k;
             break;
         }
     }
+    if (!ended && k <= stop)
+        k = s.rounding == Rounding::half
+                ? narrowPeriods<lines, true>(run, due, k, stop, last, balance, carry, interests, rate, payment, annuity, ended)
+                : narrowPeriods<lines, false>(run, due, k, stop, last, balance, carry, interests, rate, payment, annuity, ended);
     if (k > from)
         run.periods = k - 1;
     run.interest += interests;
@@ -160,10 +209,11 @@ int clearingPeriod(Fen balance, MicroPercent rate, Fen m, Wide carry, const Shar
 
 } // namespace
 
-PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<AdjustmentOutcome> *outcomes,
+PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<AdjustmentOutcome> *outcomes, Keep keep,
                        bool swapStrategies)
 {
     PartRun run;
+    const bool lines = keep == Keep::lines;
     const bool annuity = s.method == PlanMethod::equalInstalment;
     const auto &due = *s.due;
     Fen balance = setup.amount;
@@ -173,9 +223,11 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Adju
     Fen payment = annuity ? annuityOf(*s.factors, balance, rate, last, s.rounding) : roundedDivision(balance, last);
     Wide carry = 0;
     bool prepaid = false;
-    run.rates.push_back({s.disbursed, rate});
     const auto &events = setup.events;
-    run.entries.reserve(static_cast<std::size_t>(last) + events.size());
+    if (lines) {
+        run.rates.push_back({s.disbursed, rate});
+        run.entries.reserve(static_cast<std::size_t>(last) + events.size());
+    }
     std::size_t next = 0;
     std::vector<Step> steps;
     auto settle = [&](const Event &e, bool applied, std::string reason, Fen taken = 0, Fen interest = 0,
@@ -219,11 +271,13 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Adju
         if (to == rate)
             return;
         rate = to;
-        run.marks.push_back({e.date, setup.part, kind, to});
-        if (run.rates.back().date == e.date)
-            run.rates.back().rate = to;
-        else
-            run.rates.push_back({e.date, to});
+        if (lines) {
+            run.marks.push_back({e.date, setup.part, kind, to});
+            if (run.rates.back().date == e.date)
+                run.rates.back().rate = to;
+            else
+                run.rates.push_back({e.date, to});
+        }
         steps.push_back({e.adjustment && e.adjustment->billed ? Recompute::billed
                          : prepaid                           ? Recompute::fromEnd
                                                              : Recompute::restart,
@@ -234,8 +288,9 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Adju
     for (int k = 1; k <= last; ++k) {
         if (next == events.size() || !(events[next].date < due[static_cast<std::size_t>(k - 1)])) {
             bool ended = false;
-            k = quietPeriods(run, s, k, last, next < events.size() ? &events[next].date : nullptr, balance, carry,
-                             rate, payment, annuity, ended);
+            const Date *until = next < events.size() ? &events[next].date : nullptr;
+            k = lines ? quietPeriods<true>(run, s, k, last, until, balance, carry, rate, payment, annuity, ended)
+                      : quietPeriods<false>(run, s, k, last, until, balance, carry, rate, payment, annuity, ended);
             if (ended) {
                 endedOn = due[static_cast<std::size_t>(k - 2)];
                 break;
@@ -258,7 +313,8 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Adju
             const MicroPercent before = rate;
             switch (e.kind) {
             case EventKind::repricing: {
-                base = quoteOn(*s.quotes, e.date, s.months).value_or(base);
+                if (e.rate >= 0)
+                    base = e.rate;
                 changeRate(e, std::clamp<MicroPercent>(base + spreadBp * basisPoint, 0, maxRate),
                            RateMarkKind::repricing, before);
                 break;
@@ -321,7 +377,8 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Adju
                                      : a.shortening == Shortening::wholeMonths  ? Recompute::wholeMonths
                                                                                 : Recompute::keep});
                 }
-                run.entries.push_back(row);
+                if (lines)
+                    run.entries.push_back(row);
                 break;
             }
             }
@@ -385,13 +442,15 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Adju
         balance -= principal;
         run.interest += interest;
         // Filled in place: a temporary copied in costs a stalled load per period.
-        Entry &entry = run.entries.emplace_back();
-        entry.period = k;
-        entry.date = end;
-        entry.principal = principal;
-        entry.interest = interest;
-        entry.balance = balance;
-        entry.rate = rate;
+        if (lines) {
+            Entry &entry = run.entries.emplace_back();
+            entry.period = k;
+            entry.date = end;
+            entry.principal = principal;
+            entry.interest = interest;
+            entry.balance = balance;
+            entry.rate = rate;
+        }
         run.periods = k;
         if (following)
             payment = *following;
@@ -406,14 +465,16 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Adju
                 last = static_cast<int>(std::min<Fen>(last, k + (balance + payment - 1) / payment));
         }
     }
-    for (; next < events.size(); ++next) {
+    // Worded only where someone reads it: thousands may never come.
+    const std::string beyond = outcomes && s.byPeriod ? "已超过最后一期（" + periodText(run.periods) + "）" : "";
+    for (; outcomes && next < events.size(); ++next) {
         const Event &e = events[next];
         if (s.byPeriod) {
             const int p = e.adjustment->period;
-            if (e.kind == EventKind::prepayment && p == run.periods)
-                settle(e, false, periodText(p) + "还款后已无剩余本金");
-            else
-                settle(e, false, periodText(p) + "已超过最后一期（" + periodText(run.periods) + "）");
+            std::string reason = periodText(p);
+            reason += e.kind == EventKind::prepayment && p == run.periods ? std::string_view("还款后已无剩余本金")
+                                                                          : std::string_view(beyond);
+            settle(e, false, std::move(reason));
         } else if (e.date > due[static_cast<std::size_t>(last - 1)])
             settle(e, false, "晚于" + partName(setup.part) + "最后还款日期" + dateText(due[static_cast<std::size_t>(last - 1)]));
         else
@@ -550,7 +611,7 @@ PlanResult makeDatedPlan(const DatedInput &input)
         if (std::any_of(events.begin(), events.end(), [](const Event &e) { return e.adjustment != nullptr; })) {
             PartSetup plain = *s.parts[p];
             std::erase_if(plain.events, [](const Event &e) { return e.adjustment != nullptr; });
-            interestWithout += runPart(plain, s.shared, nullptr).interest;
+            interestWithout += runPart(plain, s.shared, nullptr, Keep::totals).interest;
         } else {
             interestWithout += runs[p]->interest;
         }
@@ -560,19 +621,22 @@ PlanResult makeDatedPlan(const DatedInput &input)
     const Fen amounts[2] = {s.parts[0] ? s.parts[0]->amount : 0, s.parts[1] ? s.parts[1]->amount : 0};
     const MicroPercent rates[2] = {s.parts[0] ? s.parts[0]->rate : 0, s.parts[1] ? s.parts[1]->rate : 0};
     result.rows = mergeRows(view, amounts, rates);
-    // Summed in registers: sums kept in the totals row wait on their own stores.
-    Fen principal = 0, interest = 0, prepaid = 0, sums[2][3] = {};
-    for (const PlanRow &row : result.rows) {
-        principal += row.principal;
-        interest += row.interest;
-        prepaid += row.prepaid;
-        sums[0][0] += row.commercial.principal;
-        sums[0][1] += row.commercial.interest;
-        sums[0][2] += row.commercial.prepaid;
-        sums[1][0] += row.fund.principal;
-        sums[1][1] += row.fund.interest;
-        sums[1][2] += row.fund.prepaid;
+    // Each line is in exactly one row: summed over the lines, a third of the
+    // rows' bytes. In registers: sums kept in the totals row wait on their own stores.
+    Fen sums[2][3] = {};
+    for (int p = 0; p < 2; ++p) {
+        if (!runs[p])
+            continue;
+        Fen lines[3] = {};
+        for (const Entry &e : runs[p]->entries) {
+            lines[0] += e.principal;
+            lines[1] += e.interest;
+            lines[2] += e.prepaid;
+        }
+        std::copy(lines, lines + 3, sums[p]);
     }
+    const Fen principal = sums[0][0] + sums[1][0], interest = sums[0][1] + sums[1][1],
+              prepaid = sums[0][2] + sums[1][2];
     PlanRow &t = result.totals;
     t.payment = principal + interest;
     t.principal = principal;

@@ -20,7 +20,7 @@ enum class EventKind { repricing, fundTable, rateChange, spreadChange, prepaymen
 struct Event {
     Date date;
     EventKind kind = EventKind::rateChange;
-    MicroPercent rate = 0; // fund table: the new rate
+    MicroPercent rate = 0; // fund table: the new rate; repricing: the quote that day, -1 if none is known
     const Adjustment *adjustment = nullptr;
     std::size_t index = 0; // in the input
 };
@@ -83,11 +83,16 @@ struct PartRun {
     int periods = 0; // the last instalment's period
 };
 
+// What a run keeps: the plan's lines, or only its interest and length (the
+// plan without adjustments, the other strategies' plan), which need no
+// memory per line.
+enum class Keep { lines, totals };
+
 // One part from its opening to its end. `outcomes` (by input index) is
 // written when given; `swapStrategies` runs each prepayment with the other
 // strategy (减少月供 for 缩短期限 and back).
 PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<AdjustmentOutcome> *outcomes,
-                bool swapStrategies = false);
+                Keep keep = Keep::lines, bool swapStrategies = false);
 
 // The order of a part's events: by date, then automatic changes, typed rate
 // changes and prepayments (on whole months prepayments first).

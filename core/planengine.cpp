@@ -5,6 +5,7 @@
 #include "plantext.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
 #include <utility>
 
@@ -53,31 +54,54 @@ void setUp(const LoanRead &loan, PlanMethod method, Setup &s)
 }
 
 // Each adjustment on its part's days, or its outcome says why it never applies.
+// They are placed in the order the run meets them (by row, a row's
+// prepayments before its rate changes, else as given: the order sortEvents
+// gives), counted into place in linear time, so that a run reads the events
+// and what they point at front to back.
 void place(const LoanRead &loan, const std::vector<Adjustment> &adjustments, std::vector<Adjustment> &dated,
            Setup &s, PlanResult &result)
 {
-    result.adjustments.resize(adjustments.size());
-    dated.reserve(adjustments.size());
-    for (std::size_t k = 0; k < adjustments.size(); ++k) {
+    const std::size_t n = adjustments.size();
+    if (n == 0)
+        return;
+    result.adjustments.resize(n);
+    // A prepayment's row, or the row before a rate change; past the term it
+    // never applies, and any later day will do.
+    const auto rowOf = [&](const Adjustment &a) {
+        return std::min<long long>(a.kind == AdjustmentKind::prepayment ? a.period : a.period - 1, loan.months + 1);
+    };
+    const auto keyOf = [&](const Adjustment &a) {
+        return static_cast<std::size_t>(2 * rowOf(a) + (a.kind == AdjustmentKind::prepayment ? 0 : 1));
+    };
+    std::vector<std::uint32_t> first(2 * static_cast<std::size_t>(loan.months) + 5, 0);
+    std::size_t placed = 0;
+    for (std::size_t k = 0; k < n; ++k) {
         const Adjustment &a = adjustments[k];
         result.adjustments[k].adjustment = a;
-        auto &part = s.parts[a.part == LoanPart::commercial ? 0 : 1];
-        std::string reason = refusal(a, part.has_value());
+        std::string reason = refusal(a, s.parts[a.part == LoanPart::commercial ? 0 : 1].has_value());
         if (!reason.empty()) {
             result.adjustments[k].reason = std::move(reason);
             continue;
         }
-        const bool prepayment = a.kind == AdjustmentKind::prepayment;
-        // Past the term it never applies; any later day will do.
-        const long long row = std::min<long long>(prepayment ? a.period : a.period - 1, loan.months + 1);
-        dated.push_back(a);
-        dated.back().date = dueOf(loan, row);
-        part->events.push_back(
-            {dated.back().date, prepayment ? EventKind::prepayment : EventKind::rateChange, 0, &dated.back(), k});
+        ++first[keyOf(a) + 1];
+        ++placed;
     }
-    for (auto &part : s.parts)
-        if (part)
-            sortEvents(part->events, true);
+    for (std::size_t key = 1; key < first.size(); ++key)
+        first[key] += first[key - 1];
+    std::vector<std::uint32_t> order(placed); // input indices in the run's order
+    for (std::size_t k = 0; k < n; ++k)
+        if (result.adjustments[k].reason.empty())
+            order[first[keyOf(adjustments[k])]++] = static_cast<std::uint32_t>(k);
+
+    dated.reserve(placed);
+    for (const std::uint32_t k : order) {
+        const Adjustment &a = adjustments[k];
+        dated.push_back(a);
+        dated.back().date = dueOf(loan, rowOf(a));
+        s.parts[a.part == LoanPart::commercial ? 0 : 1]->events.push_back(
+            {dated.back().date, a.kind == AdjustmentKind::prepayment ? EventKind::prepayment : EventKind::rateChange, 0,
+             &dated.back(), k});
+    }
 }
 
 // A part's lines as the plan's rows: a prepayment goes into the row it follows.
@@ -110,14 +134,43 @@ std::pair<int, int> monthOf(const LoanRead &loan, int row)
     return {loan.firstYear + offset / 12, offset % 12 + 1};
 }
 
-// Dates, the rows' own sums and the totals.
-void sumRows(const std::vector<Date> &due, PlanResult &result)
+// A part's figures in row `period` into `slot`, from its lines from `at` on,
+// as addRows writes them.
+inline void fillPart(PartRow &slot, const PartRun &run, std::size_t &at, int period)
 {
+    const auto &entries = run.entries;
+    std::size_t i = at;
+    if (i == entries.size() || entries[i].period != period)
+        return;
+    Fen interest = entries[i].interest, prepaid = 0, balance = entries[i].balance;
+    slot.active = true;
+    slot.principal = entries[i].principal;
+    slot.rate = entries[i].rate;
+    for (++i; i < entries.size() && entries[i].period == 0; ++i) {
+        prepaid += entries[i].prepaid;
+        interest += entries[i].interest;
+        balance = entries[i].balance;
+    }
+    slot.interest = interest;
+    slot.prepaid = prepaid;
+    slot.balance = balance;
+    at = i;
+}
+
+// The last part's lines (as addRows), dates, the rows' own sums and the
+// totals, in one pass: rows of 160 bytes no longer fit the cache, and each
+// pass over them costs more than the loop that made them.
+void finishRows(const PartRun &run, PartRow PlanRow::*slot, const std::vector<Date> &due, PlanResult &result)
+{
+    if (result.rows.size() < static_cast<std::size_t>(run.periods))
+        result.rows.resize(static_cast<std::size_t>(run.periods));
+    std::size_t at = 0;
     Fen payment = 0, principal = 0, interest = 0, prepaid = 0;
     PartRow c{}, f{}; // the parts' sums
     for (std::size_t k = 0; k < result.rows.size(); ++k) {
         PlanRow &row = result.rows[k];
         row.period = static_cast<int>(k) + 1;
+        fillPart(row.*slot, run, at, row.period);
         row.date = due[k];
         row.rate = row.commercial.active ? row.commercial.rate : row.fund.rate;
         row.principal = row.commercial.principal + row.fund.principal;
@@ -195,11 +248,13 @@ PlanResult makePlan(const PlanInput &input)
         if (!s.parts[p])
             continue;
         const PartRun run = runPart(*s.parts[p], s.shared, &result.adjustments);
-        addRows(run, slots[p], result.rows);
+        if (p == 0 && s.parts[1])
+            addRows(run, slots[p], result.rows);
+        else
+            finishRows(run, slots[p], s.due, result);
         *facts[p] = {true, s.parts[p]->amount, s.parts[p]->rate, run.periods, 0, 0};
         std::tie(facts[p]->lastYear, facts[p]->lastMonth) = monthOf(loan, run.periods);
     }
-    sumRows(s.due, result);
 
     // The plan without adjustments, and with every prepayment's other strategy.
     result.interestWithoutAdjustments = result.totals.interest;
@@ -208,7 +263,8 @@ PlanResult makePlan(const PlanInput &input)
         for (const auto &part : s.parts)
             if (part)
                 result.interestWithoutAdjustments +=
-                    runPart({part->part, part->amount, part->rate, false, 0, 0, {}}, s.shared, nullptr).interest;
+                    runPart({part->part, part->amount, part->rate, false, 0, 0, {}}, s.shared, nullptr, Keep::totals)
+                        .interest;
     }
     result.comparison = comparisonOf(result);
     if (result.hasPrepayment) {
@@ -216,7 +272,7 @@ PlanResult makePlan(const PlanInput &input)
         int periods = 0;
         for (const auto &part : s.parts)
             if (part) {
-                const PartRun run = runPart(*part, s.shared, nullptr, true);
+                const PartRun run = runPart(*part, s.shared, nullptr, Keep::totals, true);
                 other.interest += run.interest;
                 periods = std::max(periods, run.periods);
             }
