@@ -292,11 +292,18 @@ std::vector<LoanLine> loanLines(const PlanState &state, const LoanLineFacts &fac
         const QString label = QString::fromUtf8(*f.exportLabel ? f.exportLabel : f.label);
         QString value;
         std::optional<core::Fen> amount;
+        std::optional<core::MicroPercent> rate;
+        const auto rateOf = [&rate](const std::string &text) {
+            if (const core::NumberRead read = core::readRate(text, ""); read.error.empty())
+                rate = read.value;
+        };
         if (!shownIn(f, state)) {
             if (f.shown != FieldShown::notLpr && f.shown != FieldShown::notFollows)
                 continue;
             // The typed rate gives way to the one the plan started at.
             value = f.shown == FieldShown::notLpr ? facts.commercialStart : facts.fundStart;
+            if (!value.isEmpty())
+                rateOf(value.toStdString());
         } else if (f.text) {
             const std::string &typed = in.*f.text;
             switch (f.line) {
@@ -310,8 +317,16 @@ std::vector<LoanLine> loanLines(const PlanState &state, const LoanLineFacts &fac
                 }
                 break;
             }
-            case LineKind::rate: value = rateLine(typed); break;
-            case LineKind::spread: value = trimmed(typed) + QStringLiteral("个基点"); break;
+            case LineKind::rate:
+                value = rateLine(typed);
+                rateOf(typed);
+                break;
+            case LineKind::spread: {
+                const core::NumberRead read = core::readField(typed, core::PlanField::spread);
+                value = read.error.empty() ? QString::fromStdString(core::spreadText(int(read.value)))
+                                           : trimmed(typed) + QStringLiteral(" 个基点");
+                break;
+            }
             case LineKind::date: value = facts.disbursed.isEmpty() ? trimmed(typed) : facts.disbursed; break;
             default: value = trimmed(typed) + QString::fromUtf8(f.unit); break;
             }
@@ -328,7 +343,7 @@ std::vector<LoanLine> loanLines(const PlanState &state, const LoanLineFacts &fac
             continue;
         }
         lastRow = f.row;
-        lines.push_back({label, value, amount});
+        lines.push_back({label, value, amount, rate});
     }
     return lines;
 }

@@ -93,10 +93,11 @@ void writeLoan(const PlanState &state, planfile::Loan &loan);
 void readLoan(const planfile::Loan &loan, PlanState &state);
 
 // One line of the exports' 贷款信息: its label and value as written; an
-// amount that reads also as fen, a rate as typed.
+// amount that reads also as fen, a rate that reads also as its value.
 struct LoanLine {
     QString label, value;
     std::optional<core::Fen> amount;
+    std::optional<core::MicroPercent> rate;
     bool operator==(const LoanLine &) const = default;
 };
 // What only the computed plan knows: the rates the parts started at and the

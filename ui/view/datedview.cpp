@@ -177,54 +177,15 @@ SharedView datedView(const SharedPlan &snapshot, core::Date today)
 
     addEntries(v, input.adjustments, plan, plan.error.empty(), core::describeDated, core::describeDated);
 
-    std::vector<ViewLine> &loan = v.loan;
-    loan.push_back({QStringLiteral("计算方式"), QStringLiteral("按日期计算")});
-    const Parts parts = partsOf(input.commercialAmount, input.fundAmount);
-    // The rate a part started at, once the plan has one.
-    const auto startRate = [&](const QString &label, const std::vector<core::RateStep> &steps) {
-        if (!v.shows || steps.empty())
-            return ViewLine{label, {}};
-        return ViewLine{label, percent(steps.front().rate), RateCell{steps.front().rate}};
+    // The rates the parts started at and the disbursement, once the plan has them.
+    const auto startRate = [&](const std::vector<core::RateStep> &steps) {
+        return v.shows && !steps.empty() ? percent(steps.front().rate) : QString();
     };
-    if (parts.commercial) {
-        loan.push_back(amountLine(QStringLiteral("商业贷款金额"), input.commercialAmount));
-        if (input.commercialKind == core::RateKind::lpr) {
-            loan.push_back({QStringLiteral("商业贷款利率"), QStringLiteral("LPR浮动")});
-            const core::NumberRead spread = core::readField(input.spreadBp, core::PlanField::spread);
-            loan.push_back({QStringLiteral("加点"),
-                            spread.error.empty()
-                                ? text(core::spreadText(int(spread.value)))
-                                : QString::fromStdString(input.spreadBp).trimmed() + QStringLiteral(" 个基点")});
-            loan.push_back(rateLine(QStringLiteral("基准LPR"), input.baseLpr));
-            loan.push_back({QStringLiteral("重定价日"), input.repricing == core::Repricing::january
-                                                            ? QStringLiteral("每年1月1日")
-                                                            : QStringLiteral("放款日对应日")});
-            loan.push_back(startRate(QStringLiteral("商业贷款年利率"), plan.commercialRates));
-        } else {
-            loan.push_back({QStringLiteral("商业贷款利率"), QStringLiteral("固定利率")});
-            loan.push_back(rateLine(QStringLiteral("商业贷款年利率"), input.commercialRate));
-        }
-    }
-    if (parts.fund) {
-        loan.push_back(amountLine(QStringLiteral("公积金贷款金额"), input.fundAmount));
-        if (input.fundFollowsTable) {
-            loan.push_back({QStringLiteral("公积金贷款利率"), QStringLiteral("随公积金利率表调整")});
-            loan.push_back(startRate(QStringLiteral("公积金贷款年利率"), plan.fundRates));
-        } else {
-            loan.push_back(rateLine(QStringLiteral("公积金贷款年利率"), input.fundRate));
-        }
-    }
-    addTerm(loan, input.years, input.firstYear, input.firstMonth, input.method);
-    loan.push_back({QStringLiteral("放款日期"), v.shows ? dateString(plan.disbursed)
-                                                        : QString::fromStdString(input.disbursed).trimmed()});
-    loan.push_back({QStringLiteral("还款日"), QString::fromStdString(input.dueDay).trimmed() + QStringLiteral("日")});
-    loan.push_back({QStringLiteral("利息取整"), input.rounding == core::Rounding::carry ? QStringLiteral("截位结转")
-                                                                                      : QStringLiteral("四舍五入")});
-    loan.push_back({QStringLiteral("计息天数"), input.dayCount == core::DayCount::actual360   ? QStringLiteral("实际天数/360")
-                                                : input.dayCount == core::DayCount::actual365 ? QStringLiteral("实际天数/365")
-                                                                                               : QStringLiteral("30/360")});
-    loan.push_back({QStringLiteral("提前还款时结清利息"),
-                    input.settleInterestOnPrepayment ? QStringLiteral("是") : QStringLiteral("否")});
+    PlanState state;
+    state.dated = true;
+    state.input = input;
+    v.loan = loanView(state, {startRate(plan.commercialRates), startRate(plan.fundRates),
+                              v.shows ? dateString(plan.disbursed) : QString()});
 
     if (v.shows) {
         using K = SummaryKey;

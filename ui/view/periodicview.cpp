@@ -143,16 +143,16 @@ SharedView periodicView(const SharedPlan &snapshot)
     addEntries(v, input.adjustments, result, v.shows, core::describeAdjustment,
                [](const core::Adjustment &, const core::AdjustmentOutcome &o) { return core::describeOutcome(o); });
 
-    const Parts parts = partsOf(input.commercialAmount, input.fundAmount);
-    if (parts.commercial) {
-        v.loan.push_back(amountLine(QStringLiteral("商业贷款金额"), input.commercialAmount));
-        v.loan.push_back(rateLine(QStringLiteral("商业贷款年利率"), input.commercialRate));
-    }
-    if (parts.fund) {
-        v.loan.push_back(amountLine(QStringLiteral("公积金贷款金额"), input.fundAmount));
-        v.loan.push_back(rateLine(QStringLiteral("公积金贷款年利率"), input.fundRate));
-    }
-    addTerm(v.loan, input.years, input.firstYear, input.firstMonth, input.method);
+    PlanState state;
+    state.input.commercialAmount = input.commercialAmount;
+    state.input.commercialRate = input.commercialRate;
+    state.input.fundAmount = input.fundAmount;
+    state.input.fundRate = input.fundRate;
+    state.input.years = input.years;
+    state.input.firstYear = input.firstYear;
+    state.input.firstMonth = input.firstMonth;
+    state.input.method = input.method;
+    v.loan = loanView(state);
 
     if (v.shows) {
         const auto end = [](const core::PartFacts &part) {

@@ -33,50 +33,18 @@ void appendPlain(std::string &out, const Cell &cell)
 
 namespace viewbuild {
 
-namespace {
-
-bool present(const std::string &amount)
+std::vector<ViewLine> loanView(const PlanState &state, const LoanLineFacts &facts)
 {
-    const core::NumberRead read = core::readAmount(amount, "");
-    return read.error.empty() ? read.value > 0 : !amount.empty();
-}
-
-} // namespace
-
-Parts partsOf(const std::string &commercialAmount, const std::string &fundAmount)
-{
-    const bool fund = present(fundAmount);
-    return {present(commercialAmount) || !fund, fund};
-}
-
-ViewLine amountLine(const QString &label, const std::string &typed)
-{
-    const core::NumberRead read = core::readAmount(typed, "");
-    if (!read.error.empty())
-        return {label, QString::fromStdString(typed), {}};
-    return {label, yuanText(read.value), MoneyCell{read.value}};
-}
-
-ViewLine rateLine(const QString &label, const std::string &typed)
-{
-    QString text = QString::fromStdString(typed).trimmed();
-    if (!text.endsWith(QLatin1Char('%')) && !text.endsWith(QChar(0xFF05)))
-        text += QLatin1Char('%');
-    const core::NumberRead read = core::readRate(typed, "");
-    return {label, text, read.error.empty() ? Cell(RateCell{read.value}) : Cell()};
-}
-
-void addTerm(std::vector<ViewLine> &loan, const std::string &years, const std::string &firstYear,
-             const std::string &firstMonth, core::PlanMethod method)
-{
-    loan.push_back({QStringLiteral("还款年数"), QString::fromStdString(years).trimmed() + QStringLiteral("年")});
-    loan.push_back({QStringLiteral("首次还款年月"), QString::fromStdString(firstYear).trimmed() +
-                                                        QStringLiteral("年") +
-                                                        QString::fromStdString(firstMonth).trimmed() +
-                                                        QStringLiteral("月")});
-    loan.push_back({QStringLiteral("还款方式"), method == core::PlanMethod::equalInstalment
-                                                    ? QStringLiteral("等额本息")
-                                                    : QStringLiteral("等额本金")});
+    std::vector<ViewLine> out;
+    for (const LoanLine &line : loanLines(state, facts)) {
+        Cell value;
+        if (line.amount)
+            value = MoneyCell{*line.amount};
+        else if (line.rate)
+            value = RateCell{*line.rate};
+        out.push_back({line.label, line.value, value});
+    }
+    return out;
 }
 
 SummaryLine moneyLine(SummaryKey key, const QString &label, core::Fen value)

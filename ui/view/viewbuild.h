@@ -4,6 +4,7 @@
 // table columns over either plan's rows as typed columns, and the loan's
 // lines as typed.
 
+#include "ui/document/loanfields.h"
 #include "ui/view/planview.h"
 
 #include <memory>
@@ -71,19 +72,9 @@ std::vector<ViewColumn> columnsOf(const std::vector<core::TableColumn<Row>> &col
     return out;
 }
 
-// 商业贷款金额 (or the fund's) as typed: a part counts when its amount is above 0.
-struct Parts {
-    bool commercial = true, fund = false;
-};
-Parts partsOf(const std::string &commercialAmount, const std::string &fundAmount);
-// An amount as the plan read it ("1,000,000.00元", its value in fen), or as
-// typed when it cannot be read.
-ViewLine amountLine(const QString &label, const std::string &typed);
-// A rate as typed, with its percent sign, and its value when it reads.
-ViewLine rateLine(const QString &label, const std::string &typed);
-// 还款年数, 首次还款年月 and 还款方式, as both modes have them.
-void addTerm(std::vector<ViewLine> &loan, const std::string &years, const std::string &firstYear,
-             const std::string &firstMonth, core::PlanMethod method);
+// 贷款: the loan lines of the field table, each amount and rate that reads
+// with its value.
+std::vector<ViewLine> loanView(const PlanState &state, const LoanLineFacts &facts = {});
 SummaryLine moneyLine(SummaryKey key, const QString &label, core::Fen value);
 SummaryLine textLine(SummaryKey key, const QString &label, const QString &text);
 
