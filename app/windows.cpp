@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QMessageBox>
 
 namespace {
 
@@ -67,40 +66,42 @@ namespace app {
 
 namespace {
 
-// A warning box over the plan window, shown with open(): it holds nobody, and
-// the queue goes on when it is closed, or gone with its window.
+// The questions' notice over the plan window: it holds nobody, and the queue
+// goes on when it is closed, or gone with its window.
 class PlanWindowNotice : public FailureNotice
 {
 public:
-    explicit PlanWindowNotice(std::function<QWidget *()> parent) : parent(std::move(parent)) {}
-    ~PlanWindowNotice() override { delete box; }
+    PlanWindowNotice(ui::Questions &questions, std::function<QWidget *()> parent)
+        : questions(questions), parent(std::move(parent))
+    {
+    }
 
     void show(const QString &text, std::function<void()> closed) override
     {
-        delete box;
-        box = new QMessageBox(QMessageBox::Warning, QStringLiteral("打开方案"), text,
-                              QMessageBox::Ok, parent());
-        box->setObjectName(QStringLiteral("openFailure"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(box, &QObject::destroyed, box, [closed = std::move(closed)] { closed(); });
-        box->open();
+        up = true;
+        questions.notify(parent(), name, title, text, [this, closed = std::move(closed)] {
+            up = false;
+            closed();
+        });
     }
     void update(const QString &text) override
     {
-        if (box)
-            box->setText(text);
+        if (up)
+            questions.notify(nullptr, name, title, text, [] {});
     }
 
 private:
+    ui::Questions &questions;
     std::function<QWidget *()> parent;
-    QPointer<QMessageBox> box;
+    bool up = false;
+    const QString name = QStringLiteral("openFailure"), title = QStringLiteral("打开方案");
 };
 
 } // namespace
 
 WindowKeeper::WindowKeeper(std::unique_ptr<ui::Questions> given)
     : questions(given ? std::move(given) : ui::dialogQuestions()),
-      notice(std::make_unique<PlanWindowNotice>([this]() -> QWidget * {
+      notice(std::make_unique<PlanWindowNotice>(*questions, [this]() -> QWidget * {
           bringUpPlan();
           return planWindow;
       })),

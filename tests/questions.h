@@ -2,11 +2,12 @@
 
 // The questions of the plan's windows answered from a script: each answer a
 // test sets, or a default that never blocks (replace: yes; close: don't
-// save; paths: cancel), and every warning kept to be looked at.
+// save; paths: cancel), and every warning and notice kept to be looked at.
 
 #include "ui/common/questions.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,6 +28,13 @@ public:
     std::function<QString(const QString &directory)> openPath = [](const QString &) { return QString(); };
     std::function<QString(const QString &directory)> statementPath = [](const QString &) { return QString(); };
     QList<Warning> warnings;
+    // The notices up, by name: what each says now, and what runs when the
+    // test closes it (close()).
+    struct Notice {
+        QString title, text;
+        std::function<void()> closed;
+    };
+    QMap<QString, Notice> notices;
     QStringList asked; // "replace", "unsaved", "save", "open", "statement", in order
 
     bool askReplace(QWidget *) override { return asked << "replace", replace(); }
@@ -44,6 +52,19 @@ public:
         return asked << "statement", statementPath(directory);
     }
     void warn(QWidget *, const QString &title, const QString &text) override { warnings.append({title, text}); }
+    void notify(QWidget *, const QString &name, const QString &title, const QString &text,
+                std::function<void()> closed) override
+    {
+        if (auto up = notices.find(name); up != notices.end())
+            up->text = text;
+        else
+            notices.insert(name, {title, text, std::move(closed)});
+    }
+    void close(const QString &name)
+    {
+        if (const std::function<void()> closed = notices.take(name).closed)
+            closed();
+    }
 };
 
 } // namespace uitest

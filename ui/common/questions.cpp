@@ -1,7 +1,9 @@
 #include "ui/common/questions.h"
 
 #include <QFileDialog>
+#include <QHash>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace ui {
@@ -26,6 +28,16 @@ FileDialogText dialogText(Questions::FileKind kind)
 class DialogQuestions final : public Questions
 {
 public:
+    ~DialogQuestions() override
+    {
+        // Whoever waits for a notice has gone before its questions.
+        for (const QPointer<QMessageBox> &box : std::as_const(notices))
+            if (box) {
+                QObject::disconnect(box, &QObject::destroyed, nullptr, nullptr);
+                delete box;
+            }
+    }
+
     bool askReplace(QWidget *parent) override
     {
         return QMessageBox::question(parent, QStringLiteral("还款计划表"),
@@ -79,6 +91,25 @@ public:
     {
         QMessageBox::warning(parent, title, text);
     }
+
+    // Shown with open(): it holds nobody, and is gone when closed.
+    void notify(QWidget *parent, const QString &name, const QString &title, const QString &text,
+                std::function<void()> closed) override
+    {
+        if (QMessageBox *up = notices.value(name)) {
+            up->setText(text);
+            return;
+        }
+        auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+        box->setObjectName(name);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(box, &QObject::destroyed, box, [closed = std::move(closed)] { closed(); });
+        notices.insert(name, box);
+        box->open();
+    }
+
+private:
+    QHash<QString, QPointer<QMessageBox>> notices;
 };
 
 } // namespace

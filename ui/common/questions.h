@@ -6,6 +6,7 @@
 // a modal loop of its own.
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -34,6 +35,11 @@ public:
     virtual QString askStatementPath(QWidget *parent, const QString &directory) = 0;
     // A failure the user must see: a warning box.
     virtual void warn(QWidget *parent, const QString &title, const QString &text) = 0;
+    // A warning shown without waiting for it. While the notice called `name`
+    // is up, it only says `text` instead (`parent` and `closed` are the first
+    // call's); `closed` runs once it has gone.
+    virtual void notify(QWidget *parent, const QString &name, const QString &title, const QString &text,
+                        std::function<void()> closed) = 0;
 };
 
 // Message boxes and file dialogs.
