@@ -548,9 +548,15 @@ std::vector<MicroPercent> baseCandidates(const Reading &r, const std::vector<Seg
                                         [&](const Segment &s) { return !s.blended && s.last >= k; });
         if (after == segs.end())
             break;
-        const long spread = std::lround((after->mid - double(*q)) / basisPoint);
-        const MicroPercent base =
-            std::llround((segs.front().mid - double(spread * basisPoint)) / basisPoint) * basisPoint;
+        // Rates read off junk rows can be anything: no base beyond any real one.
+        const double spreadSteps = (after->mid - double(*q)) / basisPoint;
+        if (!std::isfinite(spreadSteps) || std::abs(spreadSteps) > 1e6)
+            break;
+        const long spread = std::lround(spreadSteps);
+        const double baseSteps = (segs.front().mid - double(spread * basisPoint)) / basisPoint;
+        if (!std::isfinite(baseSteps) || std::abs(baseSteps) > 1e9)
+            break;
+        const MicroPercent base = std::llround(baseSteps) * basisPoint;
         if (base > 0 && std::find(out.begin(), out.end(), base) == out.end())
             out.push_back(base);
         break;

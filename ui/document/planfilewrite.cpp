@@ -164,12 +164,18 @@ void writeAdjustment(QByteArray &out, const Adjustment &a)
 // One row a line: a schedule of 2 000 rows stays readable.
 void writeStatementRow(QByteArray &out, const StatementRow &row)
 {
-    out += "{\"line\": ";
-    out += QByteArray::number(row.line);
+    out += '{';
+    bool first = true;
+    if (row.line > 0) { // a row read without its line is written without it
+        out += "\"line\": ";
+        out += QByteArray::number(row.line);
+        first = false;
+    }
     for (std::size_t k = 0; k < statementKeys.size(); ++k) {
         if (row.texts[k].isEmpty())
             continue;
-        out += ", \"";
+        out += first ? "\"" : ", \"";
+        first = false;
         out += statementKeys[k];
         out += "\": ";
         appendString(out, row.texts[k]);
