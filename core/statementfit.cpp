@@ -1,290 +1,21 @@
 #include "statementfit.h"
 
+#include "fitreading.h"
 #include "lpr.h"
 #include "plantext.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <numeric>
 
 namespace core {
 
 namespace {
 
-constexpr MicroPercent basisPoint = 10'000;
+using namespace fitting;
+
 // Changes of rate tried on their own dates; later ones keep their first date.
 constexpr std::size_t maxChanges = 40;
-constexpr Date nationalDays[] = {{2023, 9, 25}, {2024, 10, 25}};
-
-bool isPrepayment(const StatementRow &r) { return r.kind != StatementRowKind::instalment; }
-
-// ---- matching a plan ------------------------------------------------------------
-
-// The plan's row for a bank row: same date, same kind (an instalment before a
-// prepayment on one day, as the plan orders them).
-std::optional<std::size_t> matchRow(const StatementRow &bank, const PlanResult &plan)
-{
-    const auto &rows = plan.rows;
-    auto it = std::lower_bound(rows.begin(), rows.end(), bank.date,
-                               [](const PlanRow &r, Date d) { return r.date < d; });
-    for (; it != rows.end() && it->date == bank.date; ++it)
-        if ((it->period == 0) == isPrepayment(bank))
-            return static_cast<std::size_t>(it - rows.begin());
-    return std::nullopt;
-}
-
-template <class Each> void eachCell(const StatementRow &bank, const PlanRow &row, Each each)
-{
-    const bool pre = isPrepayment(bank);
-    if (bank.payment)
-        each(StatementField::payment, *bank.payment, row.payment + (pre ? row.prepaid : 0));
-    if (bank.principal)
-        each(StatementField::principal, *bank.principal, row.principal + (pre ? row.prepaid : 0));
-    if (bank.interest)
-        each(StatementField::interest, *bank.interest, row.interest);
-    if (bank.balance)
-        each(StatementField::balance, *bank.balance, row.balance);
-}
-
-bool agrees(const StatementRow &bank, const PlanResult &plan)
-{
-    const auto at = matchRow(bank, plan);
-    if (!at)
-        return false;
-    bool same = true;
-    eachCell(bank, plan.rows[*at], [&](StatementField, Fen b, Fen p) { same = same && b == p; });
-    return same;
-}
-
-// Rows reproduced, and how many of the first rows (in date order) all are.
-struct Score {
-    int rows = 0;
-    int prefix = 0;
-};
-
-Score score(std::span<const StatementRow> rows, const std::vector<std::size_t> &order, const PlanResult &plan)
-{
-    Score s;
-    if (!plan.error.empty())
-        return s;
-    bool unbroken = true;
-    for (std::size_t i : order) {
-        const bool ok = agrees(rows[i], plan);
-        s.rows += ok;
-        unbroken = unbroken && ok;
-        s.prefix += unbroken;
-    }
-    return s;
-}
-
-std::vector<std::size_t> dateOrder(std::span<const StatementRow> rows)
-{
-    std::vector<std::size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return std::pair(rows[a].date, isPrepayment(rows[a])) < std::pair(rows[b].date, isPrepayment(rows[b]));
-    });
-    return order;
-}
-
-// ---- texts ----------------------------------------------------------------------
-
-std::optional<std::string> yearsText(int months)
-{
-    if (months <= 0 || months % 3 != 0 || months > 1200)
-        return std::nullopt;
-    std::string t = std::to_string(months / 12);
-    static constexpr const char *fractions[] = {"", ".25", ".5", ".75"};
-    return t + fractions[(months % 12) / 3];
-}
-
-std::string yuan(Fen f) { return fenText(f) + "元"; }
-
-std::string spreadText(int bp) { return (bp < 0 ? "-" : "") + std::to_string(std::abs(bp)) + " 个基点"; }
-
-std::string_view dayCountName(DayCount c)
-{
-    switch (c) {
-    case DayCount::thirty360:
-        return "30/360";
-    case DayCount::actual360:
-        return "实际天数/360";
-    case DayCount::actual365:
-        return "实际天数/365";
-    }
-    return {};
-}
-
-std::string_view strategyName(PrepayStrategy strategy, Shortening shortening)
-{
-    if (strategy == PrepayStrategy::lowerPayment)
-        return "减少月供";
-    return shortening == Shortening::keepPayment ? "缩短期限（月供不变）" : "缩短期限（按整月重算）";
-}
-
-// ---- what the rows say directly -------------------------------------------------
-
-struct Instalment {
-    std::size_t row = 0;
-    Date date;
-    Fen payment = 0, principal = 0, interest = 0;
-    Fen before = 0; // the balance it accrued on, as the rows imply
-    bool clean = false; // no prepayment in the period, not the first
-};
-
-struct Prepaid {
-    std::size_t row = 0;
-    Date date;
-    Fen principal = 0, interest = 0;
-    bool payoff = false;
-};
-
-struct Reading {
-    std::vector<Instalment> inst;
-    std::vector<Prepaid> pre;
-    Fen principal = 0;
-    int dueDay = 0;
-    bool endsAtZero = false;
-    std::vector<PlanMethod> methods;
-};
-
-std::string readRows(std::span<const StatementRow> rows, const std::vector<std::size_t> &order, Reading &r)
-{
-    Fen repaid = 0;
-    std::optional<Fen> principal;
-    for (std::size_t i : order) {
-        const StatementRow &row = rows[i];
-        repaid += row.principal.value_or(0);
-        if (!principal && row.balance)
-            principal = *row.balance + repaid;
-    }
-    r.principal = principal.value_or(repaid);
-    if (r.principal <= 0)
-        return "找不到贷款本金（本金与剩余本金均为空）";
-    Fen balance = r.principal;
-    bool prepaidSince = false;
-    for (std::size_t i : order) {
-        const StatementRow &row = rows[i];
-        const Fen p = row.principal.value_or(0), in = row.interest.value_or(0);
-        if (isPrepayment(row)) {
-            r.pre.push_back({i, row.date, p, in, row.kind == StatementRowKind::payoff || balance - p <= 0});
-            prepaidSince = true;
-        } else {
-            r.inst.push_back({i, row.date, row.payment.value_or(p + in), p, in, balance,
-                              !r.inst.empty() && !prepaidSince});
-            prepaidSince = false;
-            r.dueDay = std::max(r.dueDay, row.date.day);
-        }
-        balance -= p;
-    }
-    if (r.inst.empty())
-        return "找不到分期还款的行";
-    // The balance before a later first row is known, but not what made it:
-    // the loan's principal, 放款日期 and the rates before the rows are not in
-    // them, and a remaining loan started afresh recomputes the 月供.
-    if (const int p = rows[r.inst.front().row].period.value_or(1); p != 1)
-        return "银行还款计划须从第1期开始（此表从" + periodText(p) +
-               "开始）：之前的本金、放款日期和利率不在表中，无法推断贷款条款，请导出从第1期开始的完整还款计划";
-    r.endsAtZero = balance == 0;
-    int samePayment = 0, samePrincipal = 0;
-    for (std::size_t k = 1; k < r.inst.size(); ++k) {
-        if (!r.inst[k].clean)
-            continue;
-        samePayment += r.inst[k].payment == r.inst[k - 1].payment;
-        samePrincipal += r.inst[k].principal == r.inst[k - 1].principal;
-    }
-    if (samePayment >= samePrincipal)
-        r.methods.push_back(PlanMethod::equalInstalment);
-    if (samePrincipal >= samePayment)
-        r.methods.push_back(PlanMethod::equalPrincipal);
-    return {};
-}
-
-// ---- the rate path ----------------------------------------------------------------
-
-int yearDays(DayCount c) { return c == DayCount::actual365 ? 365 : 360; }
-
-int periodDays(DayCount c, Date from, Date to) { return c == DayCount::thirty360 ? 30 : actualDays(from, to); }
-
-// Periods whose rates agree within a fen of interest: [lo, hi] in millionths
-// of a percent, mid the rate of their summed interest.
-struct Segment {
-    std::size_t first = 0, last = 0; // indices into Reading::inst
-    double lo = 0, hi = 0, mid = 0;
-    bool blended = false; // one period between two others, with a rate between theirs
-};
-
-std::vector<Segment> segments(const Reading &r, DayCount c, Rounding rounding)
-{
-    std::vector<Segment> out;
-    double sumI = 0, sumBd = 0;
-    int count = 0;
-    const double scale = 1e8 * yearDays(c);
-    auto close = [&] {
-        if (out.empty() || count == 0)
-            return;
-        Segment &s = out.back();
-        const double tol = (rounding == Rounding::carry ? 1.0 : 0.5 * count) * scale / sumBd;
-        const double est = sumI * scale / sumBd;
-        s.lo = std::max(s.lo, est - tol);
-        s.hi = std::min(s.hi, est + tol);
-        if (s.lo > s.hi)
-            s.lo = s.hi = est;
-        s.mid = std::clamp(est, s.lo, s.hi);
-    };
-    for (std::size_t k = 1; k < r.inst.size(); ++k) {
-        const Instalment &in = r.inst[k];
-        if (!in.clean || in.before <= 0)
-            continue;
-        const double bd = double(in.before) * periodDays(c, r.inst[k - 1].date, in.date);
-        const double rate = in.interest * scale / bd, tol = scale / bd;
-        if (!out.empty() && rate + tol >= out.back().lo && rate - tol <= out.back().hi) {
-            Segment &s = out.back();
-            s.last = k;
-            s.lo = std::max(s.lo, rate - tol);
-            s.hi = std::min(s.hi, rate + tol);
-        } else {
-            close();
-            out.push_back({k, k, rate - tol, rate + tol, rate, false});
-            sumI = sumBd = 0;
-            count = 0;
-        }
-        sumI += double(in.interest);
-        sumBd += bd;
-        ++count;
-    }
-    close();
-    for (std::size_t i = 1; i + 1 < out.size(); ++i) {
-        Segment &s = out[i];
-        const double a = out[i - 1].mid, b = out[i + 1].mid;
-        s.blended = s.first == s.last && s.mid > std::min(a, b) && s.mid < std::max(a, b) &&
-                    out[i - 1].last + 1 == s.first && s.last + 1 == out[i + 1].first;
-    }
-    return out;
-}
-
-// The rate candidates in an interval: the coarsest step inside it, and the
-// nearest 0.0001% if that differs.
-bool plausible(double rate) { return std::isfinite(rate) && rate > 0 && rate <= 100'000'000; }
-
-std::vector<MicroPercent> rateCandidates(const Segment &s)
-{
-    std::vector<MicroPercent> out;
-    if (!plausible(s.mid))
-        return out;
-    for (MicroPercent step : {10'000, 1'000, 100, 10, 1}) {
-        const MicroPercent v = std::llround(s.mid / double(step)) * step;
-        if (v >= s.lo - 1e-9 && v <= s.hi + 1e-9) {
-            out.push_back(v);
-            break;
-        }
-    }
-    const MicroPercent near = std::llround(s.mid / 100.0) * 100;
-    if (std::find(out.begin(), out.end(), near) == out.end())
-        out.push_back(near);
-    return out;
-}
 
 // ---- one candidate loan ------------------------------------------------------------
 
@@ -564,28 +295,6 @@ std::vector<MicroPercent> baseCandidates(const Reading &r, const std::vector<Seg
     return out;
 }
 
-// Summed rows of a combined loan (商业+公积金): the rate of the sum is the
-// parts' rates weighted by their balances, which drifts as they amortise
-// at different speeds, in steps below any rate a bank sets (a basis point).
-// A single loan's rate, read under its own day count, stays put between its
-// changes. Three such steps in one direction tell the two apart.
-bool looksCombined(const Reading &r, const DatedInput &in)
-{
-    const std::vector<Segment> segs = segments(r, in.dayCount, in.rounding);
-    int run = 0, longest = 0;
-    double last = 0;
-    for (std::size_t b = 1; b < segs.size(); ++b) {
-        const double step = segs[b].mid - segs[b - 1].mid;
-        if (std::abs(step) >= 0.8 * basisPoint || step == 0)
-            run = 0;
-        else
-            run = run > 0 && (step > 0) == (last > 0) ? run + 1 : 1;
-        last = step;
-        longest = std::max(longest, run);
-    }
-    return longest >= 4;
-}
-
 // ---- the search ------------------------------------------------------------------
 
 class Search {
@@ -785,6 +494,10 @@ bool Search::events()
     return true;
 }
 
+std::string yuan(Fen f) { return fenText(f) + "元"; }
+
+std::string spreadText(int bp) { return (bp < 0 ? "-" : "") + std::to_string(std::abs(bp)) + " 个基点"; }
+
 // "第a–b期" over instalment indices.
 std::string periodsText(std::size_t a, std::size_t b)
 {
@@ -915,177 +628,11 @@ StatementFit Search::run()
     return result();
 }
 
-// ---- 对账 ----------------------------------------------------------------------
-
-std::string rowName(const StatementRow &bank, const PlanResult &plan, std::optional<std::size_t> at)
-{
-    if (isPrepayment(bank))
-        return dateText(bank.date) + "提前还款";
-    if (bank.period)
-        return periodText(*bank.period);
-    if (at)
-        return periodText(plan.rows[*at].period);
-    return dateText(bank.date);
-}
-
-ReconciledRow reconcileRow(const StatementRow &bank, std::size_t index, const PlanResult &plan)
-{
-    ReconciledRow row;
-    row.bankRow = index;
-    row.planRow = matchRow(bank, plan);
-    if (row.planRow)
-        eachCell(bank, plan.rows[*row.planRow], [&](StatementField f, Fen b, Fen p) {
-            if (b != p)
-                row.differences.push_back({f, b, p});
-        });
-    return row;
-}
-
-struct Alternative {
-    DatedInput input;
-    std::string text;
-};
-
-std::vector<Alternative> alternatives(const DatedInput &in, Date until)
-{
-    std::vector<Alternative> out;
-    auto with = [&](auto change, std::string text) {
-        Alternative a{in, std::move(text)};
-        change(a.input);
-        out.push_back(std::move(a));
-    };
-    with([](DatedInput &i) { i.rounding = i.rounding == Rounding::carry ? Rounding::half : Rounding::carry; },
-         in.rounding == Rounding::carry ? "按四舍五入计息则一致" : "按截位结转计息则一致");
-    for (DayCount dc : {DayCount::thirty360, DayCount::actual360, DayCount::actual365})
-        if (dc != in.dayCount)
-            with([dc](DatedInput &i) { i.dayCount = dc; }, "按" + std::string(dayCountName(dc)) + "计息则一致");
-    const bool anyPrepayment = std::any_of(in.adjustments.begin(), in.adjustments.end(),
-                                           [](const auto &a) { return a.kind == AdjustmentKind::prepayment; });
-    if (anyPrepayment)
-        with([](DatedInput &i) { i.settleInterestOnPrepayment = !i.settleInterestOnPrepayment; },
-             in.settleInterestOnPrepayment ? "若提前还款时不结清利息则一致" : "若提前还款时结清利息则一致");
-    if (in.commercialKind == RateKind::lpr)
-        with([](DatedInput &i) {
-            i.repricing = i.repricing == Repricing::january ? Repricing::anniversary : Repricing::january;
-        },
-             in.repricing == Repricing::january ? "若于放款日对应日重定价则一致" : "若于每年1月1日重定价则一致");
-    if (const DateRead d = readDate(in.disbursed, "放款日期"); d.date)
-        for (int shift : {-1, 1, -2, 2, -3, 3}) {
-            Date t = *d.date;
-            t.day += shift;
-            if (!isValidDate(t))
-                continue;
-            with([t](DatedInput &i) { i.disbursed = dateText(t); }, "若放款日期为" + dateText(t) + "则一致");
-        }
-    // The adjustments up to the first differing row, the latest five.
-    std::vector<std::size_t> near;
-    for (std::size_t k = 0; k < in.adjustments.size(); ++k)
-        if (in.adjustments[k].date <= until)
-            near.push_back(k);
-    if (near.size() > 5)
-        near.erase(near.begin(), near.end() - 5);
-    for (std::size_t k : near) {
-        const Adjustment &a = in.adjustments[k];
-        const std::string what = a.kind == AdjustmentKind::prepayment ? "提前还款"
-                                 : a.kind == AdjustmentKind::spreadChange ? "加点"
-                                                                     : "利率";
-        if (a.kind == AdjustmentKind::prepayment) {
-            for (auto [strategy, shortening] :
-                 {std::pair(PrepayStrategy::shortenTerm, Shortening::keepPayment),
-                  std::pair(PrepayStrategy::shortenTerm, Shortening::wholeMonths),
-                  std::pair(PrepayStrategy::lowerPayment, Shortening::keepPayment)}) {
-                if (strategy == a.strategy && (strategy == PrepayStrategy::lowerPayment || shortening == a.shortening))
-                    continue;
-                with([k, st = strategy, sh = shortening](DatedInput &i) {
-                    i.adjustments[k].strategy = st;
-                    i.adjustments[k].shortening = sh;
-                },
-                     "若" + dateText(a.date) + "提前还款改为" + std::string(strategyName(strategy, shortening)) + "则一致");
-            }
-        } else {
-            with([k](DatedInput &i) { i.adjustments[k].billed = !i.adjustments[k].billed; },
-                 "若" + dateText(a.date) + what + "调整时本期" + (a.billed ? "未出账" : "已出账") + "则一致");
-        }
-        std::vector<Date> dates(std::begin(nationalDays), std::end(nationalDays));
-        for (int shift : {-1, 1, -2, 2, -3, 3}) {
-            Date t = a.date;
-            t.day += shift;
-            dates.push_back(t);
-        }
-        for (Date t : dates) {
-            if (!isValidDate(t) || t == a.date || (a.kind != AdjustmentKind::prepayment && std::abs(actualDays(a.date, t)) > 40))
-                continue;
-            if (a.kind == AdjustmentKind::prepayment && std::abs(actualDays(a.date, t)) > 3)
-                continue;
-            with([k, t](DatedInput &i) { i.adjustments[k].date = t; },
-                 "若" + what + "于" + dateText(t) + (a.kind == AdjustmentKind::prepayment ? "" : "调整") + "则一致");
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 StatementFit fitStatement(std::span<const StatementRow> rows, const FitOptions &options, const FitProgress &progress)
 {
     return Search(rows, options, progress).run();
-}
-
-Reconciliation reconcile(std::span<const StatementRow> rows, const DatedInput &input, const PlanResult &plan)
-{
-    Reconciliation r;
-    r.total = static_cast<int>(rows.size());
-    const std::vector<std::size_t> order = dateOrder(rows);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        r.rows.push_back(reconcileRow(rows[i], i, plan));
-        r.agreeing += r.rows.back().agrees();
-    }
-    Date last;
-    for (const StatementRow &row : rows)
-        last = std::max(last, row.date);
-    r.projectionFrom = static_cast<std::size_t>(
-        std::upper_bound(plan.rows.begin(), plan.rows.end(), last,
-                         [](Date d, const PlanRow &row) { return d < row.date; }) -
-        plan.rows.begin());
-    const std::string count = std::to_string(r.agreeing) + "/" + std::to_string(r.total) + " 行一致";
-    std::size_t prefix = 0; // rows in date order that agree before the first that does not
-    for (std::size_t i : order) {
-        if (!r.rows[i].agrees()) {
-            r.firstDifference = i;
-            break;
-        }
-        ++prefix;
-    }
-    if (!r.firstDifference) {
-        r.summary = count;
-        return r;
-    }
-    const ReconciledRow &first = r.rows[*r.firstDifference];
-    const StatementRow &bank = rows[first.bankRow];
-    std::string what;
-    if (!plan.error.empty())
-        what = "计划有误：" + plan.error.text;
-    else if (!first.planRow)
-        what = "计划中无对应的行";
-    for (const CellDifference &d : first.differences) {
-        if (!what.empty())
-            what += "、";
-        what += std::string(statementFieldName(d.field)) + "相差" + fenText(std::abs(d.difference())) + "元";
-    }
-    r.summary = count + "，" + rowName(bank, plan, first.planRow) + "起不一致：" + what;
-
-    // A single other convention or event date under which the rows up to
-    // the first differing one agree; of those, the one that reproduces most.
-    int bestRows = -1;
-    for (const Alternative &alt : alternatives(input, bank.date)) {
-        const PlanResult other = makeDatedPlan(alt.input);
-        const Score s = score(rows, order, other);
-        if (s.prefix > static_cast<int>(prefix) && s.rows > bestRows) {
-            bestRows = s.rows;
-            r.explanation = alt.text;
-        }
-    }
-    return r;
 }
 
 } // namespace core
