@@ -1,22 +1,19 @@
+#include "ui/import/sheetshared.h"
 #include "ui/import/statementsheets.h"
 
-#include <freexl.h>
 #include <zip.h>
 
 #include <QHash>
 #include <QXmlStreamReader>
-#include <dlfcn.h>
 #include <cmath>
 #include <map>
-#include <type_traits>
 
 namespace ui {
 
 namespace {
 
-// The libraries' functions, resolved once on the first import. Their headers
-// give the types; nothing links them, so a start that imports nothing never
-// maps them.
+using namespace sheets;
+
 struct Zip {
     decltype(&::zip_source_buffer_create) sourceBuffer = nullptr;
     decltype(&::zip_source_free) sourceFree = nullptr;
@@ -29,35 +26,6 @@ struct Zip {
     std::string error;
 };
 
-struct FreeXl {
-    decltype(&::freexl_open) open = nullptr;
-    decltype(&::freexl_close) close = nullptr;
-    decltype(&::freexl_select_active_worksheet) selectSheet = nullptr;
-    decltype(&::freexl_worksheet_dimensions) dimensions = nullptr;
-    decltype(&::freexl_get_cell_value) cell = nullptr;
-    std::string error;
-};
-
-template <typename Library, typename Resolve>
-Library load(const char *name, const char *purpose, Resolve resolveAll)
-{
-    Library l;
-    void *handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        l.error = std::string("找不到读") + purpose + "所需的程序库 " + name;
-        return l;
-    }
-    bool complete = true;
-    auto resolve = [&](auto &function, const char *symbol) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, symbol));
-        complete &= function != nullptr;
-    };
-    resolveAll(l, resolve);
-    if (!complete)
-        l.error = std::string("程序库 ") + name + " 的版本不合用";
-    return l;
-}
-
 const Zip &zipLibrary()
 {
     static const Zip lib = load<Zip>("libzip.so.4", " Excel 文件", [](Zip &l, auto &&resolve) {
@@ -69,18 +37,6 @@ const Zip &zipLibrary()
         resolve(l.fopen, "zip_fopen");
         resolve(l.fread, "zip_fread");
         resolve(l.fclose, "zip_fclose");
-    });
-    return lib;
-}
-
-const FreeXl &freeXlLibrary()
-{
-    static const FreeXl lib = load<FreeXl>("libfreexl.so.1", " Excel 97-2003 文件", [](FreeXl &l, auto &&resolve) {
-        resolve(l.open, "freexl_open");
-        resolve(l.close, "freexl_close");
-        resolve(l.selectSheet, "freexl_select_active_worksheet");
-        resolve(l.dimensions, "freexl_worksheet_dimensions");
-        resolve(l.cell, "freexl_get_cell_value");
     });
     return lib;
 }
@@ -231,14 +187,6 @@ bool cellReference(QStringView ref, int &column, int &row)
     return true;
 }
 
-QString numberCell(const QString &v)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    // A sheet keeps 5368.22 as the double nearest it; its 15 digits are the
-    // amount as the sheet shows it.
-    return ok && std::isfinite(d) ? QString::number(d, 'g', 15) : v;
-}
 
 // The first sheet's part: the first <sheet> of the workbook, through its
 // relationship.
@@ -376,76 +324,22 @@ core::StatementTable readXlsxCells(const QByteArray &bytes)
         }
         if (!text.isEmpty())
             rows[row][column] = text;
-        if (rows.size() > core::statementMaxRows + 20)
-            break; // the reader refuses it anyway; no need to read on
+        if (rows.size() > maxRows)
+            break;
     }
     if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
         return {{}, "Excel 文件的工作表已损坏"};
     for (const auto &[row, cells] : rows) {
         core::StatementLine line{row, {}};
         const int width = cells.rbegin()->first + 1;
-        if (width > 1000)
+        if (width > maxColumns)
             return {{}, "Excel 工作表的列太多"};
         line.cells.resize(static_cast<std::size_t>(width));
         for (const auto &[column, text] : cells)
             line.cells[static_cast<std::size_t>(column)] = text.trimmed().toStdString();
         table.lines.push_back(std::move(line));
     }
-    if (table.lines.empty())
-        table.error = "第一个工作表是空的";
-    return table;
-}
-
-core::StatementTable readXlsCells(const QString &path)
-{
-    const FreeXl &x = freeXlLibrary();
-    if (!x.error.empty())
-        return {{}, x.error};
-    const void *handle = nullptr;
-    const QByteArray name = path.toLocal8Bit();
-    core::StatementTable table;
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (x.open(name.constData(), &handle) != FREEXL_OK || x.selectSheet(handle, 0) != FREEXL_OK
-        || x.dimensions(handle, &rows, &columns) != FREEXL_OK) {
-        x.close(handle);
-        return {{}, "不是 Excel 97-2003 文件，或文件已损坏"};
-    }
-    for (unsigned int r = 0; r < rows && table.lines.size() <= core::statementMaxRows + 20; ++r) {
-        core::StatementLine line{static_cast<int>(r) + 1, {}};
-        bool any = false;
-        for (unsigned short c = 0; c < columns && c < 1000; ++c) {
-            FreeXL_CellValue v;
-            QString text;
-            if (x.cell(handle, r, c, &v) == FREEXL_OK) {
-                switch (v.type) {
-                case FREEXL_CELL_INT:
-                    text = QString::number(v.value.int_value);
-                    break;
-                case FREEXL_CELL_DOUBLE:
-                    text = numberCell(QString::number(v.value.double_value, 'g', 17));
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    text = QString::fromUtf8(v.value.text_value).trimmed();
-                    break;
-                default:
-                    break;
-                }
-            }
-            any |= !text.isEmpty();
-            line.cells.push_back(text.toStdString());
-        }
-        if (any)
-            table.lines.push_back(std::move(line));
-    }
-    x.close(handle);
-    if (table.lines.empty())
-        table.error = "第一个工作表是空的";
-    return table;
+    return firstSheet(std::move(table));
 }
 
 } // namespace ui
