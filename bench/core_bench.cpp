@@ -4,6 +4,7 @@
 #include "core/numbertext.h"
 #include "core/repaymentplan.h"
 #include "core/statementfit.h"
+#include "tests/bankrows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -314,21 +315,10 @@ std::vector<core::StatementRow> bankRows360(int kind)
         input.adjustments = {{.kind = core::AdjustmentKind::spreadChange, .date = {2023, 9, 25}, .spreadBp = 19}};
     }
     const core::PlanResult plan = core::makeDatedPlan(input);
-    std::vector<core::StatementRow> rows;
-    for (const core::PlanRow &r : plan.rows) {
-        core::StatementRow b;
-        b.date = r.date;
-        b.payment = r.payment + r.prepaid;
-        b.principal = r.principal + r.prepaid;
-        b.interest = r.interest;
-        b.balance = r.balance;
-        b.kind = r.period > 0 ? core::StatementRowKind::instalment : core::StatementRowKind::prepayment;
-        if (r.period > 0)
-            b.period = r.period;
-        if (spoiled && rows.size() % 5 == 4)
-            *b.interest += 3;
-        rows.push_back(b);
-    }
+    std::vector<core::StatementRow> rows = planrows::bankRows(plan);
+    if (spoiled)
+        for (std::size_t i = 4; i < rows.size(); i += 5)
+            *rows[i].interest += 3;
     return rows;
 }
 

@@ -1,5 +1,6 @@
 #include "checks.h"
 #include "core/statementfit.h"
+#include "tests/bankrows.h"
 
 #include <cstring>
 
@@ -84,20 +85,7 @@ std::vector<core::StatementRow> made(Bytes &b)
         in.adjustments.push_back(a);
     }
     const core::PlanResult plan = core::makeDatedPlan(in);
-    std::vector<core::StatementRow> rows;
-    for (const core::PlanRow &r : plan.rows) {
-        core::StatementRow s;
-        s.date = r.date;
-        s.payment = r.payment + r.prepaid;
-        s.principal = r.principal + r.prepaid;
-        s.interest = r.interest;
-        s.balance = r.balance;
-        if (r.period > 0)
-            s.period = r.period;
-        else
-            s.kind = r.balance == 0 ? core::StatementRowKind::payoff : core::StatementRowKind::prepayment;
-        rows.push_back(s);
-    }
+    std::vector<core::StatementRow> rows = planrows::bankRows(plan);
     while (b.n >= 2 && !rows.empty()) {
         const unsigned at = b.next() % rows.size(), how = b.next();
         core::StatementRow &r = rows[at];

@@ -7,6 +7,7 @@
 #include "core/lpr.h"
 #include "core/plantext.h"
 #include "core/statementfit.h"
+#include "tests/bankrows.h"
 
 #include <gtest/gtest.h>
 
@@ -26,28 +27,7 @@ using core::Repricing;
 using core::Rounding;
 using core::Shortening;
 using core::StatementRow;
-
-// The plan's rows as a bank would list them.
-std::vector<StatementRow> bankRows(const core::PlanResult &plan)
-{
-    std::vector<StatementRow> rows;
-    int line = 2;
-    for (const core::PlanRow &r : plan.rows) {
-        StatementRow b;
-        b.line = line++;
-        b.date = r.date;
-        b.payment = r.payment + r.prepaid;
-        b.principal = r.principal + r.prepaid;
-        b.interest = r.interest;
-        b.balance = r.balance;
-        if (r.period > 0)
-            b.period = r.period;
-        else
-            b.kind = r.balance == 0 ? core::StatementRowKind::payoff : core::StatementRowKind::prepayment;
-        rows.push_back(b);
-    }
-    return rows;
-}
+using planrows::bankRows;
 
 DatedInput loan(std::string amount, std::string years, PlanMethod method = PlanMethod::equalInstalment)
 {
