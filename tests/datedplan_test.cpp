@@ -315,9 +315,9 @@ TEST(DatedPlan, RefusedAdjustmentsSayWhy)
     EXPECT_EQ(r.interestWithoutAdjustments, r.totals.interest);
 }
 
-// The borrower's 2020 LPR loan: the rate in force on a day, and what the next
-// 1 January does.
-TEST(DatedPlan, RateInForceAndNextRepricing)
+// The borrower's 2020 LPR loan: LPR - 30 basis points, disbursed 2020-06-10,
+// due on the 10th from July 2020, repriced every 1 January.
+DatedInput lprLoan2020()
 {
     DatedInput in = fixedLoan();
     in.commercialKind = RateKind::lpr;
@@ -326,6 +326,13 @@ TEST(DatedPlan, RateInForceAndNextRepricing)
     in.dueDay = "10";
     in.firstYear = "2020";
     in.firstMonth = "7";
+    return in;
+}
+
+// The 2020 loan: the rate in force on a day, and what the next 1 January does.
+TEST(DatedPlan, RateInForceAndNextRepricing)
+{
+    DatedInput in = lprLoan2020();
     in.adjustments = {spreadChange({2023, 9, 25}, -50, false)};
     const PlanResult r = makeDatedPlan(in);
     ASSERT_EQ(r.error.text, "");
@@ -350,13 +357,7 @@ TEST(DatedPlan, RateInForceAndNextRepricing)
 // (the reference's "LPR repriced on the anniversary", rows 35 and 36).
 TEST(DatedPlan, NextRepricingOnADueDate)
 {
-    DatedInput in = fixedLoan();
-    in.commercialKind = RateKind::lpr;
-    in.spreadBp = "-30";
-    in.disbursed = "2020-06-10";
-    in.dueDay = "10";
-    in.firstYear = "2020";
-    in.firstMonth = "7";
+    DatedInput in = lprLoan2020();
     in.repricing = Repricing::anniversary;
     const PlanResult r = makeDatedPlan(in);
     ASSERT_EQ(r.error.text, "");
