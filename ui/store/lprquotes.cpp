@@ -122,7 +122,7 @@ KeptSetting::Texts keptTexts()
 LprQuotes::LprQuotes(QObject *parent) : LprQuotes(QString(), parent) {}
 
 LprQuotes::LprQuotes(const QString &file, QObject *parent)
-    : QObject(parent), kept(settingsKey, file, keptTexts())
+    : KeptStore(settingsKey, file, keptTexts(), parent)
 {
 }
 
@@ -181,9 +181,7 @@ LprQuotes::Change LprQuotes::add(const QString &date, const QString &oneYear,
     if (!read.error.isEmpty())
         return {false, read.error};
     assumedQuotes.insert(at, read.quote);
-    const QString message = save();
-    emit changed();
-    return {true, message};
+    return changeMade();
 }
 
 LprQuotes::Change LprQuotes::remove(core::Date date)
@@ -194,15 +192,7 @@ LprQuotes::Change LprQuotes::remove(core::Date date)
     if (at == assumedQuotes.end())
         return {false, {}};
     assumedQuotes.erase(at);
-    const QString message = save();
-    emit changed();
-    return {true, message};
-}
-
-QString LprQuotes::takeNotice()
-{
-    load();
-    return kept.takeNotice();
+    return changeMade();
 }
 
 QString quoteRateText(std::int64_t microPercent)

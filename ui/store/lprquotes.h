@@ -14,16 +14,15 @@
 #include "core/ratedata.h"
 #endif
 
-#include "ui/store/keptsetting.h"
+#include "ui/store/keptstore.h"
 
-#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <vector>
 
 namespace ui {
 
-class LprQuotes : public QObject
+class LprQuotes : public KeptStore
 {
     Q_OBJECT
 public:
@@ -37,31 +36,18 @@ public:
     std::vector<core::LprQuote> all();
     std::vector<core::LprQuote> assumed();
 
-    // What came of a change: whether it was made, and what to tell the user
-    // (why not, or that it replaced unreadable saved quotes or stays unsaved).
-    struct Change {
-        bool made = false;
-        QString message;
-    };
     // A quote dated after core::lprKnownUntil and not assumed yet, each rate
     // above 0 in whole basis points; the fields' texts as typed.
     Change add(const QString &date, const QString &oneYear, const QString &fiveYear);
     Change remove(core::Date date);
 
-    // Once: why the saved assumptions are not in use; empty when they are.
-    QString takeNotice();
-
     // The settings key of the assumed quotes.
     static const char *const settingsKey;
 
-signals:
-    void changed();
-
 private:
-    void load();
-    QString save();
+    void load() override;
+    QString save() override;
 
-    KeptSetting kept;
     std::vector<core::LprQuote> assumedQuotes; // in date order
 };
 

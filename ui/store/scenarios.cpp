@@ -62,7 +62,7 @@ KeptSetting::Texts keptTexts()
 ScenarioStore::ScenarioStore(QObject *parent) : ScenarioStore(QString(), parent) {}
 
 ScenarioStore::ScenarioStore(const QString &file, QObject *parent)
-    : QObject(parent), kept(settingsKey, file, keptTexts())
+    : KeptStore(settingsKey, file, keptTexts(), parent)
 {
 }
 
@@ -99,9 +99,7 @@ ScenarioStore::Change ScenarioStore::add(planfile::Document document, const QStr
         return {false, QStringLiteral("最多可对比%1个方案，请先在方案对比窗口中删除一个").arg(limit)};
     document.name = name.trimmed().isEmpty() ? QStringLiteral("方案 %1").arg(scenarios.size() + 1) : name;
     scenarios.push_back(std::move(document));
-    const QString message = save();
-    emit changed();
-    return {true, message};
+    return changeMade();
 }
 
 ScenarioStore::Change ScenarioStore::remove(int index)
@@ -110,15 +108,7 @@ ScenarioStore::Change ScenarioStore::remove(int index)
     if (index < 0 || index >= int(scenarios.size()))
         return {false, {}};
     scenarios.erase(scenarios.begin() + index);
-    const QString message = save();
-    emit changed();
-    return {true, message};
-}
-
-QString ScenarioStore::takeNotice()
-{
-    load();
-    return kept.takeNotice();
+    return changeMade();
 }
 
 } // namespace ui

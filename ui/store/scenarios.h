@@ -10,16 +10,15 @@
 // none of its other settings is lost. A seventh is refused with the reason:
 // nothing kept goes without the user's word.
 
-#include "ui/store/keptsetting.h"
+#include "ui/store/keptstore.h"
 #include "ui/document/planfile.h"
 
-#include <QObject>
 #include <QString>
 #include <vector>
 
 namespace ui {
 
-class ScenarioStore : public QObject
+class ScenarioStore : public KeptStore
 {
     Q_OBJECT
 public:
@@ -34,30 +33,17 @@ public:
     // In the order they were added, each with its name.
     std::vector<planfile::Document> all();
 
-    // What came of a change: whether it was made, and what to tell the user
-    // (why not, or that it replaced an unreadable list or stays unsaved).
-    struct Change {
-        bool made = false;
-        QString message;
-    };
     // `name` replaces the document's; a blank one becomes "方案 N", N one
     // more than the scenarios kept.
     Change add(planfile::Document document, const QString &name);
     Change remove(int index);
 
-    // Once: why the saved scenarios are not in use; empty when they are.
-    QString takeNotice();
-
     static const char *const settingsKey;
 
-signals:
-    void changed();
-
 private:
-    void load();
-    QString save();
+    void load() override;
+    QString save() override;
 
-    KeptSetting kept;
     std::vector<planfile::Document> scenarios;
 };
 
