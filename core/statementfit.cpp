@@ -496,8 +496,6 @@ bool Search::events()
 
 std::string yuan(Fen f) { return fenText(f) + "元"; }
 
-std::string spreadText(int bp) { return (bp < 0 ? "-" : "") + std::to_string(std::abs(bp)) + " 个基点"; }
-
 // "第a–b期" over instalment indices.
 std::string periodsText(std::size_t a, std::size_t b)
 {

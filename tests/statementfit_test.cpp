@@ -244,6 +244,12 @@ TEST(StatementFit, throughTheTextReader)
         DatedInput expected = in;
         expected.commercialAmount = "1000000.00";
         EXPECT_EQ(terms(fit.input, false), terms(expected, false));
+        // The spread is worded as everywhere else in the program, with a true minus.
+        std::string said;
+        for (const auto &term : fit.terms)
+            said += term.text + "\n";
+        EXPECT_NE(said.find("加点 −30 个基点"), std::string::npos) << said;
+        EXPECT_NE(said.find("2023-09-25 加点调整为 −45 个基点"), std::string::npos) << said;
     }
 }
 
