@@ -1357,14 +1357,17 @@ private slots:
                     need = std::max(need, table()->sizeHintForIndex(table()->model()->index(r, c)).width());
                 QVERIFY2(width >= need,
                          qPrintable(QStringLiteral("%1: %2 %3 wide").arg(what, name).arg(width)));
-                // The title whole within the margins the style draws it in.
+                // The title whole within the margins the style draws it in,
+                // in bold as some styles draw it.
                 QStyleOptionHeader title;
                 title.initFrom(header);
                 title.text = name;
                 title.textAlignment = header->defaultAlignment();
                 title.rect = QRect(0, 0, width, header->height());
                 const int room = header->style()->subElementRect(QStyle::SE_HeaderLabel, &title, header).width();
-                QVERIFY2(header->fontMetrics().horizontalAdvance(name) <= room,
+                QFont bold = header->font();
+                bold.setBold(true);
+                QVERIFY2(QFontMetrics(bold).horizontalAdvance(name) <= room,
                          qPrintable(QStringLiteral("%1: title %2 in %3").arg(what, name).arg(room)));
             }
         };

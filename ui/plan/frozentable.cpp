@@ -34,7 +34,10 @@ protected:
             return size;
         option.rect = QRect(QPoint(), size);
         const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
-        const QFontMetrics &metrics = option.fontMetrics;
+        // In bold, as Qt measures it: some styles draw every title bold.
+        QFont bold = font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
         const int title = metrics.horizontalAdvance(option.text) + fallbackSlack(option.text, metrics);
         const int margins = size.width() - label.width();
         size.setWidth(std::min(size.width(), title + margins));
@@ -54,7 +57,6 @@ FrozenColumnsTable::FrozenColumnsTable(int frozenColumns)
     : count(frozenColumns), frozen(new QTableView(this))
 {
     setHorizontalHeader(new FittedHeader(this));
-    frozen->setHorizontalHeader(new FittedHeader(frozen));
     frozen->setObjectName("frozenColumns");
     // A click there gives the table below the focus: it takes the keys.
     frozen->setFocusPolicy(Qt::ClickFocus);
