@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolTip>
@@ -1356,6 +1357,18 @@ private slots:
                     need = std::max(need, table()->sizeHintForIndex(table()->model()->index(r, c)).width());
                 QVERIFY2(width >= need,
                          qPrintable(QStringLiteral("%1: %2 %3 wide").arg(what, name).arg(width)));
+                // The title whole within the margins the style draws it in,
+                // in bold as some styles draw it.
+                QStyleOptionHeader title;
+                title.initFrom(header);
+                title.text = name;
+                title.textAlignment = header->defaultAlignment();
+                title.rect = QRect(0, 0, width, header->height());
+                const int room = header->style()->subElementRect(QStyle::SE_HeaderLabel, &title, header).width();
+                QFont bold = header->font();
+                bold.setBold(true);
+                QVERIFY2(QFontMetrics(bold).horizontalAdvance(name) <= room,
+                         qPrintable(QStringLiteral("%1: title %2 in %3").arg(what, name).arg(room)));
             }
         };
         if (laptopOrLarger)
@@ -1379,10 +1392,7 @@ private slots:
             for (auto *scroll : window->findChildren<QAbstractScrollArea *>())
                 if (!qobject_cast<QAbstractItemView *>(scroll) && scroll->isVisible())
                     QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
-            // 按日期计算's combined loan has two rate columns more: under the
-            // wider styles it may scroll sideways.
-            if (!dated)
-                columnsShown("combined loan");
+            columnsShown("combined loan");
         }
         for (QWidget *w : window->findChildren<QWidget *>()) {
             if (!w->isVisible() || !(qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||

@@ -2,12 +2,61 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <algorithm>
 
 namespace ui {
+
+namespace {
+
+// Some styles' size hint for a section pads its title well beyond the
+// margins they draw it within; a table of many columns cannot spare that.
+class FittedHeader : public QHeaderView
+{
+public:
+    explicit FittedHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        // As a table's own header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        if (!model())
+            return size;
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, logicalIndex);
+        if (!option.icon.isNull() || option.sortIndicator != QStyleOptionHeader::None)
+            return size;
+        option.rect = QRect(QPoint(), size);
+        const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+        // In bold, as Qt measures it: some styles draw every title bold.
+        QFont bold = font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        const int title = metrics.horizontalAdvance(option.text) + fallbackSlack(option.text, metrics);
+        const int margins = size.width() - label.width();
+        size.setWidth(std::min(size.width(), title + margins));
+        return size;
+    }
+};
+
+} // namespace
+
+int fallbackSlack(const QString &text, const QFontMetrics &metrics)
+{
+    const bool cjk = std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() >= 0x2e80; });
+    return cjk ? metrics.averageCharWidth() : 0;
+}
 
 FrozenColumnsTable::FrozenColumnsTable(int frozenColumns)
     : count(frozenColumns), frozen(new QTableView(this))
 {
+    setHorizontalHeader(new FittedHeader(this));
     frozen->setObjectName("frozenColumns");
     // A click there gives the table below the focus: it takes the keys.
     frozen->setFocusPolicy(Qt::ClickFocus);

@@ -2,11 +2,18 @@
 
 // A table whose first columns stay in view while it scrolls sideways: a
 // second view over them, sharing the model and the selection, follows the
-// table's rows and widths.
+// table's rows and widths. Its header asks for no more width than a title
+// needs within the margins the style draws it in.
 
 #include <QTableView>
 
+class QFontMetrics;
+
 namespace ui {
+
+// A little more than `metrics` measures where `text` has CJK glyphs: a face
+// that falls back for them may draw them wider.
+int fallbackSlack(const QString &text, const QFontMetrics &metrics);
 
 class FrozenColumnsTable : public QTableView
 {

@@ -46,7 +46,7 @@ const char *objectNameOf(const LoanField &f) { return f.objectName ? f.objectNam
 
 } // namespace
 
-LoanForm::LoanForm(LprQuotes &quotes) : QGroupBox(QStringLiteral("贷款")), quotes(quotes)
+LoanForm::LoanForm(LprQuotes &quotes, QWidget *parent) : QGroupBox(QStringLiteral("贷款"), parent), quotes(quotes)
 {
     setObjectName("loanBox");
     createRows();

@@ -30,7 +30,10 @@ class LoanForm : public QGroupBox
 {
     Q_OBJECT
 public:
-    explicit LoanForm(LprQuotes &quotes);
+    // Made inside its window: its width is measured once, and a widget
+    // without a parent is measured with a window's margins, which some
+    // styles make wider than a box's.
+    LoanForm(LprQuotes &quotes, QWidget *parent);
 
     bool dated() const;
     // Every field of both modes; the lists of adjustments are the caller's.

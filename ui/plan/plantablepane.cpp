@@ -98,20 +98,17 @@ void PlanTablePane::fitColumns()
     QHeaderView *header = table->horizontalHeader();
     const QAbstractItemModel *shown = table->model();
     const int columns = shown->columnCount(), rows = shown->rowCount();
-    const int slack = table->fontMetrics().averageCharWidth();
+    const QFontMetrics metrics = table->fontMetrics();
     std::vector<int> widths;
     for (int c = 0; c < columns; ++c) {
         int width = header->sectionSizeHint(c);
-        const QStringList samples = model->widthSamples(c);
         if (rows > 0)
             for (int r : {0, rows - 1})
                 width = std::max(width, table->sizeHintForIndex(shown->index(r, c)).width());
-        // A little slack where a cell has CJK glyphs: a face that falls back
-        // for them may draw them wider than the view's font measures.
-        const bool cjk = std::any_of(samples.begin(), samples.end(), [](const QString &text) {
-            return std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() >= 0x2e80; });
-        });
-        widths.push_back(width + (cjk ? slack : 0));
+        int slack = 0;
+        for (const QString &sample : model->widthSamples(c))
+            slack = std::max(slack, fallbackSlack(sample, metrics));
+        widths.push_back(width + slack);
     }
     const int spare = std::max(
         0, table->viewport()->width() - std::accumulate(widths.begin(), widths.end(), 0));

@@ -41,7 +41,7 @@ PlanWindow::PlanWindow(LprQuotes &quotes, ScenarioStore &scenarios, Questions &q
 {
     setObjectName("PlanWindow");
     setAcceptDrops(true);
-    ui.form = new LoanForm(quotes);
+    ui.form = new LoanForm(quotes, this);
     planSession = std::make_unique<PlanSession>(*ui.form, quotes);
     createUi();
     documentActions =
