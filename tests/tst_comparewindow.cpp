@@ -2,7 +2,7 @@
 
 #include "core/planfields.h"
 #include "ui/compare/comparewindow.h"
-#include "ui/plan/housepricebox.h"
+#include "ui/loan/housepricebox.h"
 #include "ui/store/lprquotes.h"
 #include "ui/document/planinputs.h"
 #include "ui/store/scenarios.h"

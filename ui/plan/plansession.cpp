@@ -1,6 +1,6 @@
 #include "ui/plan/plansession.h"
 
-#include "ui/plan/loanform.h"
+#include "ui/loan/loanform.h"
 #include "ui/store/lprquotes.h"
 
 #include <QDate>

@@ -1,9 +1,9 @@
-#include "ui/plan/loanform.h"
+#include "ui/loan/loanform.h"
 
 #include "core/planfields.h"
 #include "core/plantext.h"
 #include "ui/document/loanfields.h"
-#include "ui/plan/ratechoices.h"
+#include "ui/loan/ratechoices.h"
 #include "ui/store/lprquotes.h"
 #include "ui/view/plantext.h"
 

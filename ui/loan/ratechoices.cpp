@@ -1,4 +1,4 @@
-#include "ui/plan/ratechoices.h"
+#include "ui/loan/ratechoices.h"
 
 #include "core/ratedata.h"
 #include "core/plantext.h"

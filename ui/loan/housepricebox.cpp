@@ -1,4 +1,4 @@
-#include "ui/plan/housepricebox.h"
+#include "ui/loan/housepricebox.h"
 
 #include "ui/view/plantext.h"
 #include "core/comparison.h"
