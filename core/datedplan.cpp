@@ -225,6 +225,8 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Adju
     bool prepaid = false;
     const auto &events = setup.events;
     if (lines) {
+        run.rates.reserve(events.size() + 1);
+        run.marks.reserve(events.size());
         run.rates.push_back({s.disbursed, rate});
         run.entries.reserve(static_cast<std::size_t>(last) + events.size());
     }
