@@ -10,6 +10,14 @@ namespace {
 
 constexpr std::int64_t monthDivisor = 1'200'000'000; // 12 months x 100% x 10^6
 
+// The nearest double, as a cast gives it: through 64 bits where the figure
+// fits them, which is one instruction instead of a call.
+double toDouble(Wide x)
+{
+    const auto narrowed = static_cast<std::int64_t>(x);
+    return narrowed == x ? static_cast<double>(narrowed) : static_cast<double>(x);
+}
+
 // r = rate / 1200 as num / den in lowest terms.
 struct MonthlyRate {
     std::int64_t num = 0, den = 1;
@@ -116,7 +124,7 @@ Fen instalmentOf(Factors &f, Wide xn, Wide xd, MicroPercent rate, int m, Roundin
     {
         const double r = static_cast<double>(rate) / static_cast<double>(monthDivisor);
         const double factor = rate == 0 ? m + 1.0 : 1 - std::expm1(-m * f.logOnePlus(rate)) / r;
-        const double v = static_cast<double>(xn) / static_cast<double>(xd) / factor;
+        const double v = toDouble(xn) / toDouble(xd) / factor;
         const double margin = v * 1e-11 + 1e-6, below = v - std::floor(v);
         if (v < 1e15) {
             if (rounding == Rounding::half && std::abs(below - 0.5) > margin)
@@ -161,7 +169,7 @@ bool covers(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int periods)
     {
         const double r = static_cast<double>(rate) / static_cast<double>(monthDivisor);
         const double factor = rate == 0 ? periods + 1.0 : 1 - std::expm1(-periods * f.logOnePlus(rate)) / r;
-        const double left = static_cast<double>(m) * factor, right = static_cast<double>(xn) / static_cast<double>(xd);
+        const double left = static_cast<double>(m) * factor, right = toDouble(xn) / toDouble(xd);
         if (left < right * (1 - 1e-11))
             return true;
         if (left > right * (1 + 1e-11))
@@ -184,7 +192,7 @@ int coveredPeriods(Factors &f, Fen m, Wide xn, Wide xd, MicroPercent rate, int m
     int q = most;
     if (m > 0) {
         const double r = static_cast<double>(rate) / monthDivisor;
-        const double x = static_cast<double>(xn) / static_cast<double>(xd) / static_cast<double>(m);
+        const double x = toDouble(xn) / toDouble(xd) / static_cast<double>(m);
         const double left = r == 0 ? 0 : 1 - r * (x - 1);
         const double estimate = r == 0 ? x : left > 0 ? 1 - std::log(left) / f.logOnePlus(rate) : most;
         if (estimate < most)

@@ -92,9 +92,16 @@ bool readInput(const DatedInput &in, Setup &s)
             p.rate = p.base + p.spreadBp * basisPoint;
             if (p.rate < 0 || p.rate > maxRate)
                 return fail({PlanField::spread, PlanFault::outOfRange, "基准LPR加点后的年利率须在0至100%之间"});
-            for (Date d : repricingDays(*disbursed.date, s.due.back(), in.repricing)) {
-                p.events.push_back({d, EventKind::repricing, quoteOn(s.quotes, d, n).value_or(-1)});
-                r.repricingDays.push_back(d);
+            r.repricingDays = repricingDays(*disbursed.date, s.due.back(), in.repricing);
+            p.events.reserve(r.repricingDays.size() + in.adjustments.size());
+            // The days come in order: the last quote dated no later than a
+            // day walks forward with them, and is the one in force.
+            std::size_t after = 0;
+            for (Date d : r.repricingDays) {
+                while (after < s.quotes.size() && !(d < s.quotes[after].date))
+                    ++after;
+                const auto quote = after == 0 ? std::nullopt : quoteOn(std::span(&s.quotes[after - 1], 1), d, n);
+                p.events.push_back({d, EventKind::repricing, quote.value_or(-1)});
             }
         }
         s.parts[0] = std::move(p);
@@ -108,6 +115,8 @@ bool readInput(const DatedInput &in, Setup &s)
                              "放款日期早于公积金利率表的第一行（" + dateText(fundRates().front().date) +
                                  "），请取消“随公积金利率表调整”并填写公积金贷款年利率"});
             p.rate = *rate;
+            p.events.reserve(static_cast<std::size_t>(std::max(0, s.due.back().year - disbursed.date->year)) +
+                             in.adjustments.size());
             for (int y = disbursed.date->year + 1; y <= s.due.back().year; ++y)
                 p.events.push_back({{y, 1, 1}, EventKind::fundTable, *fundRateOn({y - 1, 12, 31}, n)});
         }

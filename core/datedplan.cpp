@@ -210,7 +210,7 @@ int clearingPeriod(Fen balance, MicroPercent rate, Fen m, Wide carry, const Shar
 } // namespace
 
 PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<AdjustmentOutcome> *outcomes, Keep keep,
-                       bool swapStrategies)
+                       bool swapStrategies, RunState *save, const RunState *from)
 {
     PartRun run;
     const bool lines = keep == Keep::lines;
@@ -220,11 +220,16 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Adju
     MicroPercent rate = setup.rate, base = setup.base;
     int spreadBp = setup.spreadBp;
     int last = s.months;
-    Fen payment = annuity ? annuityOf(*s.factors, balance, rate, last, s.rounding) : roundedDivision(balance, last);
+    const bool resumed = from && from->reached;
+    Fen payment = resumed  ? from->payment
+                  : annuity ? annuityOf(*s.factors, balance, rate, last, s.rounding)
+                            : roundedDivision(balance, last);
     Wide carry = 0;
     bool prepaid = false;
     const auto &events = setup.events;
     if (lines) {
+        run.rates.reserve(events.size() + 1);
+        run.marks.reserve(events.size());
         run.rates.push_back({s.disbursed, rate});
         run.entries.reserve(static_cast<std::size_t>(last) + events.size());
     }
@@ -284,8 +289,27 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Adju
                          before});
     };
 
+    int first = 1;
+    if (resumed) {
+        first = from->k;
+        last = from->last;
+        next = from->next;
+        balance = from->balance;
+        carry = from->carry;
+        rate = from->rate;
+        base = from->base;
+        spreadBp = from->spreadBp;
+        run.interest = from->interest;
+        run.periods = from->periods;
+    }
+    std::size_t firstTyped = events.size();
+    if (save)
+        firstTyped = static_cast<std::size_t>(
+            std::find_if(events.begin(), events.end(), [](const Event &e) { return e.adjustment != nullptr; }) -
+            events.begin());
+
     Date endedOn = due[static_cast<std::size_t>(last - 1)];
-    for (int k = 1; k <= last; ++k) {
+    for (int k = first; k <= last; ++k) {
         if (next == events.size() || !(events[next].date < due[static_cast<std::size_t>(k - 1)])) {
             bool ended = false;
             const Date *until = next < events.size() ? &events[next].date : nullptr;
@@ -300,6 +324,8 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Adju
         }
         const Date start = k == 1 ? s.disbursed : due[static_cast<std::size_t>(k - 2)];
         const Date end = due[static_cast<std::size_t>(k - 1)];
+        if (firstTyped < events.size() && !save->reached && events[firstTyped].date < end)
+            *save = {true, k, last, spreadBp, run.periods, next, balance, payment, run.interest, carry, rate, base};
         const Fen opening = balance;
         Wide accrued = 0;
         int at = 0; // days into the period
@@ -606,12 +632,13 @@ PlanResult makeDatedPlan(const DatedInput &input)
     for (int p = 0; p < 2; ++p) {
         if (!s.parts[p])
             continue;
-        runs[p] = runPart(*s.parts[p], s.shared, &result.adjustments);
+        RunState beforeTyped;
+        runs[p] = runPart(*s.parts[p], s.shared, &result.adjustments, Keep::lines, false, &beforeTyped);
         const auto &events = s.parts[p]->events;
         if (std::any_of(events.begin(), events.end(), [](const Event &e) { return e.adjustment != nullptr; })) {
             PartSetup plain = *s.parts[p];
             std::erase_if(plain.events, [](const Event &e) { return e.adjustment != nullptr; });
-            interestWithout += runPart(plain, s.shared, nullptr, Keep::totals).interest;
+            interestWithout += runPart(plain, s.shared, nullptr, Keep::totals, false, nullptr, &beforeTyped).interest;
         } else {
             interestWithout += runs[p]->interest;
         }

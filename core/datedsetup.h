@@ -88,11 +88,25 @@ struct PartRun {
 // memory per line.
 enum class Keep { lines, totals };
 
+// Where a run stood at the start of the period of its first typed event.
+// Up to there the part's plan without typed events is the same run, so that
+// plan goes on from here instead of from the opening.
+struct RunState {
+    bool reached = false;
+    int k = 0, last = 0, spreadBp = 0, periods = 0;
+    std::size_t next = 0; // events before it are automatic ones, the same in both lists
+    Fen balance = 0, payment = 0, interest = 0;
+    Wide carry = 0;
+    MicroPercent rate = 0, base = 0;
+};
+
 // One part from its opening to its end. `outcomes` (by input index) is
 // written when given; `swapStrategies` runs each prepayment with the other
-// strategy (减少月供 for 缩短期限 and back).
+// strategy (减少月供 for 缩短期限 and back). `save` receives the state before
+// the first typed event; a run of totals given `from` (reached) starts there.
 PartRun runPart(const PartSetup &setup, const Shared &s, std::vector<AdjustmentOutcome> *outcomes,
-                Keep keep = Keep::lines, bool swapStrategies = false);
+                Keep keep = Keep::lines, bool swapStrategies = false, RunState *save = nullptr,
+                const RunState *from = nullptr);
 
 // The order of a part's events: by date, then automatic changes, typed rate
 // changes and prepayments (on whole months prepayments first).

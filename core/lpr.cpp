@@ -7,9 +7,17 @@ namespace core {
 std::vector<LprQuote> lprQuotes(std::span<const LprQuote> assumed)
 {
     const auto published = publishedLprQuotes();
-    std::vector<LprQuote> all(published.begin(), published.end());
-    all.insert(all.end(), assumed.begin(), assumed.end());
-    std::stable_sort(all.begin(), all.end(), [](const LprQuote &a, const LprQuote &b) { return a.date < b.date; });
+    const auto earlier = [](const LprQuote &a, const LprQuote &b) { return a.date < b.date; };
+    std::vector<LprQuote> all(published.size() + assumed.size());
+    // Both lists are mostly in order already: merged, a published quote stays
+    // before an assumed one of its day, as the stable sort keeps them.
+    if (std::is_sorted(published.begin(), published.end(), earlier) &&
+        std::is_sorted(assumed.begin(), assumed.end(), earlier)) {
+        std::merge(published.begin(), published.end(), assumed.begin(), assumed.end(), all.begin(), earlier);
+        return all;
+    }
+    std::copy(assumed.begin(), assumed.end(), std::copy(published.begin(), published.end(), all.begin()));
+    std::stable_sort(all.begin(), all.end(), earlier);
     return all;
 }
 
