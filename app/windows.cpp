@@ -3,7 +3,7 @@
 #include "filequeue.h"
 #include "startup.h"
 
-#include "core/prepaymentplan.h"
+#include "core/classic/prepaymentplan.h"
 #include "ui/common/look.h"
 #include "ui/common/questions.h"
 #include "ui/store/lprquotes.h"

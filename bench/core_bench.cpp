@@ -1,9 +1,9 @@
 // The calculations from field texts to field texts, as a button press runs them.
-#include "core/datedplan.h"
-#include "core/loancalc.h"
-#include "core/numbertext.h"
-#include "core/repaymentplan.h"
-#include "core/statementfit.h"
+#include "core/plan/datedplan.h"
+#include "core/classic/loancalc.h"
+#include "core/base/numbertext.h"
+#include "core/plan/repaymentplan.h"
+#include "core/statement/statementfit.h"
 #include "tests/bankrows.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 // What must hold for any input, whatever the fuzzer feeds in. A broken rule
 // aborts, so that libFuzzer keeps the input that broke it.
 
-#include "core/loancalc.h"
-#include "core/planfields.h"
+#include "core/classic/loancalc.h"
+#include "core/plan/planfields.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "checks.h"
-#include "core/comparison.h"
-#include "core/plantext.h"
+#include "core/compare/comparison.h"
+#include "core/plan/plantext.h"
 
 #include <algorithm>
 

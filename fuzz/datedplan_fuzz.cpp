@@ -1,5 +1,5 @@
 #include "checks.h"
-#include "core/datedplan.h"
+#include "core/plan/datedplan.h"
 #include "tests/datedchecks.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "checks.h"
-#include "core/comparison.h"
-#include "core/plantext.h"
-#include "core/planfields.h"
+#include "core/compare/comparison.h"
+#include "core/plan/plantext.h"
+#include "core/plan/planfields.h"
 
 // price|downPercent|fundQuota
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size)

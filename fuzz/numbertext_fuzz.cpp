@@ -1,5 +1,5 @@
 #include "checks.h"
-#include "core/numbertext.h"
+#include "core/base/numbertext.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "checks.h"
-#include "core/repaymentplan.h"
+#include "core/plan/repaymentplan.h"
 #include "planinput.h"
 #include "tests/planchecks.h"
 

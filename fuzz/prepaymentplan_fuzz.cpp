@@ -1,5 +1,5 @@
 #include "checks.h"
-#include "core/prepaymentplan.h"
+#include "core/classic/prepaymentplan.h"
 #include "tests/planchecks.h"
 
 // A mode byte, then loan|yeartime|Comrate|ytime1|monthtime1|planyear|planmonth|huankuan:

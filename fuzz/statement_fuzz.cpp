@@ -1,5 +1,5 @@
 #include "checks.h"
-#include "core/statement.h"
+#include "core/statement/statement.h"
 
 namespace {
 

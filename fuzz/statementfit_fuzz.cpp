@@ -1,5 +1,5 @@
 #include "checks.h"
-#include "core/statementfit.h"
+#include "core/statement/statementfit.h"
 #include "tests/bankrows.h"
 
 #include <cstring>

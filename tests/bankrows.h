@@ -5,8 +5,8 @@
 // leaves nothing owed is a 结清, and the lines are numbered from 2, below a
 // header.
 
-#include "core/plantypes.h"
-#include "core/statement.h"
+#include "core/plan/plantypes.h"
+#include "core/statement/statement.h"
 
 #include <vector>
 

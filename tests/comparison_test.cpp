@@ -1,5 +1,5 @@
-#include "core/comparison.h"
-#include "core/planfields.h"
+#include "core/compare/comparison.h"
+#include "core/plan/planfields.h"
 
 #include <gtest/gtest.h>
 

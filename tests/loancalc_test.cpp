@@ -1,4 +1,4 @@
-#include "core/loancalc.h"
+#include "core/classic/loancalc.h"
 
 #include <gtest/gtest.h>
 

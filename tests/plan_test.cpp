@@ -1,5 +1,5 @@
-#include "core/plansnapshot.h"
-#include "core/repaymentplan.h"
+#include "core/plan/plansnapshot.h"
+#include "core/plan/repaymentplan.h"
 #include "planchecks.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/prepaymentplan.h"
+#include "core/classic/prepaymentplan.h"
 
 #include <gtest/gtest.h>
 

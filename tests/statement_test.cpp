@@ -2,7 +2,7 @@
 // message, the saved texts read back. Expected figures are the cells' own
 // amounts in fen, written out by hand.
 
-#include "core/statement.h"
+#include "core/statement/statement.h"
 
 #include <gtest/gtest.h>
 

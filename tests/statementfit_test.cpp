@@ -4,9 +4,9 @@
 // candidate reproduces as a partial fit. The expected terms are the ones the
 // schedules were made from, written out by hand.
 
-#include "core/lpr.h"
-#include "core/plantext.h"
-#include "core/statementfit.h"
+#include "core/base/lpr.h"
+#include "core/plan/plantext.h"
+#include "core/statement/statementfit.h"
 #include "tests/bankrows.h"
 
 #include <gtest/gtest.h>

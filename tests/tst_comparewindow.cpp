@@ -1,6 +1,6 @@
 #include "uitest.h"
 
-#include "core/planfields.h"
+#include "core/plan/planfields.h"
 #include "ui/compare/comparewindow.h"
 #include "ui/loan/housepricebox.h"
 #include "ui/store/lprquotes.h"

@@ -4,7 +4,7 @@
 #include "programtest.h"
 #include "ui/plan/documentactions.h"
 
-#include "core/datedplan.h"
+#include "core/plan/datedplan.h"
 #include "ui/view/planview.h"
 #include "ui/store/lprquotes.h"
 #include "ui/chart/planchart.h"

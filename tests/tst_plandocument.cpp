@@ -1,7 +1,7 @@
 #include "planhost.h"
 #include "uitest.h"
 
-#include "core/repaymentplan.h"
+#include "core/plan/repaymentplan.h"
 #include "ui/common/look.h"
 #include "ui/document/planfile.h"
 #include "ui/plan/planwindow.h"

@@ -1,6 +1,6 @@
 #include "programtest.h"
 
-#include "core/prepaymentplan.h"
+#include "core/classic/prepaymentplan.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -1,8 +1,8 @@
 #include "planhost.h"
 #include "uitest.h"
 
-#include "core/datedplan.h"
-#include "core/plantext.h"
+#include "core/plan/datedplan.h"
+#include "core/plan/plantext.h"
 #include "ui/common/look.h"
 #include "ui/import/columnmapdialog.h"
 #include "ui/plan/planwindow.h"

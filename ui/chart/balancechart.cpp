@@ -1,6 +1,6 @@
 #include "ui/chart/balancechart.h"
 
-#include "core/plantext.h"
+#include "core/plan/plantext.h"
 #include "ui/common/look.h"
 #include "ui/view/plantext.h"
 

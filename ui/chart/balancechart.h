@@ -4,7 +4,7 @@
 
 // Qt 6.4's moc cannot parse <span>'s concepts; it needs none of the types.
 #ifndef Q_MOC_RUN
-#include "core/comparison.h"
+#include "core/compare/comparison.h"
 #endif
 
 #include "ui/chart/hoverchart.h"

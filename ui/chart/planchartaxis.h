@@ -4,7 +4,7 @@
 // drawn with.
 
 #include "ui/chart/planchart.h"
-#include "core/plantext.h"
+#include "core/plan/plantext.h"
 #include "ui/view/plantext.h"
 
 #include <QFontMetrics>

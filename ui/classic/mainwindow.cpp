@@ -5,7 +5,7 @@
 #include "ui/classic/ratetables.h"
 #include "ui/common/wholetext.h"
 #include "ui/classic/windowsetup.h"
-#include "core/loancalc.h"
+#include "core/classic/loancalc.h"
 #include "ui/classic/warningbox.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/loancalc.h"
+#include "core/classic/loancalc.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 
 // Qt 6.4's moc cannot parse <compare>'s concepts; it needs none of the types.
 #ifndef Q_MOC_RUN
-#include "core/plantypes.h"
+#include "core/plan/plantypes.h"
 #endif
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "ui/compare/comparewindow.h"
 
 #include "ui/view/plantext.h"
-#include "core/plantext.h"
+#include "core/plan/plantext.h"
 #include "ui/store/lprquotes.h"
 #include "ui/common/planform.h"
 #include "ui/document/planinputs.h"

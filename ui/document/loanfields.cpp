@@ -1,7 +1,7 @@
 #include "ui/document/loanfields.h"
 
-#include "core/planfields.h"
-#include "core/plantext.h"
+#include "core/plan/planfields.h"
+#include "core/plan/plantext.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,8 +5,8 @@
 // adjustments read as the window's add buttons read them. Only Qt Core, as
 // planfile.h.
 
-#include "core/datedplan.h"
-#include "core/repaymentplan.h"
+#include "core/plan/datedplan.h"
+#include "core/plan/repaymentplan.h"
 #include "ui/document/planfile.h"
 
 #include <QDate>

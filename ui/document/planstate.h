@@ -5,9 +5,9 @@
 
 // Qt 6.4's moc cannot parse <span>'s concepts; it needs none of the types.
 #ifndef Q_MOC_RUN
-#include "core/datedplan.h"
+#include "core/plan/datedplan.h"
 #endif
-#include "core/repaymentplan.h"
+#include "core/plan/repaymentplan.h"
 
 #include <vector>
 

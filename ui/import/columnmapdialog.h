@@ -9,7 +9,7 @@
 // moc cannot parse the standard library's <compare>, which the core's dates
 // include; it needs no more than the names.
 #ifndef Q_MOC_RUN
-#include "core/statement.h"
+#include "core/statement/statement.h"
 #endif
 
 #include <QDialog>

@@ -4,7 +4,7 @@
 // use, the bounds a sheet is read within, and number cells. Internal to
 // ui/import.
 
-#include "core/statement.h"
+#include "core/statement/statement.h"
 
 #include <QString>
 #include <dlfcn.h>

@@ -5,7 +5,7 @@
 // a text saved as .xls still reads. The workbook libraries are opened on
 // first use. Every error names the file.
 
-#include "core/statement.h"
+#include "core/statement/statement.h"
 
 #include <QByteArray>
 #include <QString>

@@ -5,7 +5,7 @@
 // YYYY-MM-DD), rows numbered as the sheet shows them, or an error without the
 // file name.
 
-#include "core/statement.h"
+#include "core/statement/statement.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "ui/loan/housepricebox.h"
 
 #include "ui/view/plantext.h"
-#include "core/comparison.h"
-#include "core/plantext.h"
+#include "core/compare/comparison.h"
+#include "core/plan/plantext.h"
 #include "ui/common/controls.h"
 
 #include <QGridLayout>

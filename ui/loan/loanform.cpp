@@ -1,7 +1,7 @@
 #include "ui/loan/loanform.h"
 
-#include "core/planfields.h"
-#include "core/plantext.h"
+#include "core/plan/planfields.h"
+#include "core/plan/plantext.h"
 #include "ui/document/loanfields.h"
 #include "ui/loan/ratechoices.h"
 #include "ui/store/lprquotes.h"

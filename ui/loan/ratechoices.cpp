@@ -1,7 +1,7 @@
 #include "ui/loan/ratechoices.h"
 
-#include "core/ratedata.h"
-#include "core/plantext.h"
+#include "core/base/ratedata.h"
+#include "core/plan/plantext.h"
 
 namespace ui {
 

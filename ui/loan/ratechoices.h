@@ -3,7 +3,7 @@
 // The rates the plan's rate lists offer, from the tables (core/ratedata.h,
 // with the quotes the user assumes): the latest, labelled.
 
-#include "core/ratedata.h"
+#include "core/base/ratedata.h"
 #include "ui/common/planform.h"
 
 #include <span>

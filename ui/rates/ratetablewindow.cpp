@@ -1,6 +1,6 @@
 #include "ui/rates/ratetablewindow.h"
 
-#include "core/ratedata.h"
+#include "core/base/ratedata.h"
 #include "ui/common/controls.h"
 #include "ui/common/look.h"
 #include "ui/common/planform.h"

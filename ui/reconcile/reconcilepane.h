@@ -11,7 +11,7 @@
 // moc cannot parse the standard library's <compare>, which the core's dates
 // include; it needs no more than the names.
 #ifndef Q_MOC_RUN
-#include "core/statementfit.h"
+#include "core/statement/statementfit.h"
 #include "ui/reconcile/statementintake.h"
 #endif
 

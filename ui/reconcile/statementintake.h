@@ -5,7 +5,7 @@
 // be read. Where the headers name no known column, the table is kept for the
 // mapping step (列对应), which reads it again with the user's choice.
 
-#include "core/statement.h"
+#include "core/statement/statement.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "ui/store/keptsetting.h"
 
-#include "core/repaymentplan.h"
+#include "core/plan/repaymentplan.h"
 
 #include <QCoreApplication>
 #include <QPointer>

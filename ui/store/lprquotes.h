@@ -11,7 +11,7 @@
 
 // Qt 6.4's moc cannot parse <span>'s concepts; it needs none of the types.
 #ifndef Q_MOC_RUN
-#include "core/ratedata.h"
+#include "core/base/ratedata.h"
 #endif
 
 #include "ui/store/keptstore.h"

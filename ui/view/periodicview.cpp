@@ -2,9 +2,9 @@
 
 #include "ui/view/planview.h"
 
-#include "core/loancalc.h"
-#include "core/planfields.h"
-#include "core/plantext.h"
+#include "core/classic/loancalc.h"
+#include "core/plan/planfields.h"
+#include "core/plan/plantext.h"
 #include "ui/view/plantext.h"
 #include "ui/view/viewbuild.h"
 

@@ -2,7 +2,7 @@
 
 // How the plan's windows write months and money.
 
-#include "core/repaymentplan.h"
+#include "core/plan/repaymentplan.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "ui/view/planview.h"
 
-#include "core/planfields.h"
-#include "core/plantext.h"
+#include "core/plan/planfields.h"
+#include "core/plan/plantext.h"
 #include "ui/view/plantext.h"
 #include "ui/view/viewbuild.h"
 

@@ -13,9 +13,9 @@
 // Qt 6.4's moc cannot parse <compare>'s and <span>'s concepts; it needs none
 // of the types.
 #ifndef Q_MOC_RUN
-#include "core/repaymentplan.h"
-#include "core/datedplan.h"
-#include "core/plansnapshot.h"
+#include "core/plan/repaymentplan.h"
+#include "core/plan/datedplan.h"
+#include "core/plan/plansnapshot.h"
 #endif
 
 #include <QDate>
