@@ -674,12 +674,7 @@ PlanResult makeDatedPlan(const DatedInput &input)
         sum->interest = sums[p][1];
         sum->prepaid = sums[p][2];
     }
-    result.lastDue = result.rows.back().date;
-    result.lastYear = result.lastDue.year;
-    result.lastMonth = result.lastDue.month;
-    result.anyApplied = std::any_of(result.adjustments.begin(), result.adjustments.end(),
-                                    [](const AdjustmentOutcome &o) { return o.applied; });
-    result.hasPrepayment = t.prepaid > 0;
+    closeResult(result);
     result.interestWithoutAdjustments = interestWithout;
     for (int p = 0; p < 2; ++p) {
         if (!runs[p])
@@ -708,6 +703,16 @@ std::optional<MicroPercent> rateOn(const std::vector<RateStep> &steps, Date day)
 }
 
 } // namespace
+
+void dated::closeResult(PlanResult &result)
+{
+    result.lastDue = result.rows.back().date;
+    result.lastYear = result.lastDue.year;
+    result.lastMonth = result.lastDue.month;
+    result.anyApplied = std::any_of(result.adjustments.begin(), result.adjustments.end(),
+                                    [](const AdjustmentOutcome &o) { return o.applied; });
+    result.hasPrepayment = result.totals.prepaid > 0;
+}
 
 void dated::sortEvents(std::vector<Event> &events, bool byPeriod)
 {

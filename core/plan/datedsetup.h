@@ -118,4 +118,8 @@ bool readInput(const DatedInput &in, Setup &s);
 // Why an adjustment cannot enter its part at all, or empty.
 std::string refusal(const Adjustment &a, const Setup &s);
 
+// What a finished plan says of itself beside its rows and totals: its last
+// due date and whether anything was applied or prepaid.
+void closeResult(PlanResult &result);
+
 } // namespace core::dated

@@ -196,12 +196,7 @@ void finishRows(const PartRun &run, PartRow PlanRow::*slot, const std::vector<Da
     t.prepaid = prepaid;
     t.commercial = c;
     t.fund = f;
-    result.lastDue = result.rows.back().date;
-    result.lastYear = result.lastDue.year;
-    result.lastMonth = result.lastDue.month;
-    result.hasPrepayment = t.prepaid > 0;
-    result.anyApplied = std::any_of(result.adjustments.begin(), result.adjustments.end(),
-                                    [](const AdjustmentOutcome &o) { return o.applied; });
+    dated::closeResult(result);
 }
 
 // The strategy the applied prepayments do not use; a pay-off uses none.
