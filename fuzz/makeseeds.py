@@ -132,6 +132,29 @@ dated_seeds = {
                                   [raw(PREPAY, 32, 2_000_000), raw(RATE, 33, 4_200_000)], quote=BY_365),
     # Actual/360, 0 %: whole months of a balance that is not a whole number
     # of payments, settled (nothing accrues).
+    # A loan of 10亿: its accruals pass 2^61 and are divided in 128 bits,
+    # rounded half, settled on a prepayment under actual/365, and billed on a
+    # rate change.
+    "huge-loan-365-half-settled": dated(HALF | SETTLE | ACTUAL, ["1000000000", "4.9", "", "", "10", "2024", "3",
+                                                                 "2024-02-10", "10"],
+                                        [raw(PREPAY, 45, 10_000_000_000), raw(RATE, 200, 4_100_000, billed=True)],
+                                        quote=BY_365),
+    # Over February 2100, a century year without a 29th.
+    "century-february": dated(ACTUAL, ["300000", "4.9", "", "", "30", "2090", "3", "2090-02-10", "29"],
+                              [raw(PREPAY, 3700, 1_000_000)]),
+    # Every field in the forms a user types: full-width digits, point, percent
+    # and hyphen, 万 and 元, U+2212 for a minus, 年月日, grouping commas.
+    "typed-forms": dated(LPR | HALF, ["５０万元", "", "30万", "３．１％", "２０", "２０２４", "３", "２０２４－０１－１５",
+                                      "１５", "\u2212２０", "3.45%", "2024年3月1日", "１，０００"],
+                         [raw(PREPAY, 100, 1_000_000)]),
+    "typed-forms-slash-point": dated(0, ["1,000,000.00元", "4.9%", "", "", "0.25", "2024", "6", "２０２４／０５／１０",
+                                         "10", "", "", "２０２４．０６．０１", "−５"]),
+    # Refusals of the loan fields: more than 100 years, a term that is not
+    # whole months, a day before 1900, a spread that takes the rate past 100 %.
+    "years-over-100": dated(0, ["100000", "4.9", "", "", "100.5", "2024", "2", "2024-01-10", "10"]),
+    "years-not-whole-months": dated(0, ["100000", "4.9", "", "", "0.3", "2024", "2", "2024-01-10", "10"]),
+    "disbursed-before-1900": dated(0, ["100000", "4.9", "", "", "1", "1900", "1", "1899-12-20", "10"]),
+    "lpr-spread-past-100": dated(LPR, ["100000", "", "", "", "1", "2024", "2", "2024-01-10", "10", "500", "99"]),
     "settled-actual-360-zero-rate": dated(SETTLE | ACTUAL, ["100000", "0", "", "", "2", "2024", "2", "2024-01-20",
                                                             "20"], [raw(PREPAY, 45, 1_234_567, whole_months=True)]),
 }
@@ -145,6 +168,7 @@ THIRTY_360, ACTUAL_360, ACTUAL_365, THIRTY_360_SETTLED, ACTUAL_360_SETTLED, ACTU
 
 
 def scenario(flags, fields):
+    assert flags != ord("\n"), "a flags byte of 10 would end the line"
     return bytes([flags]) + "|".join(fields).encode()
 
 
@@ -187,6 +211,32 @@ comparison_seeds = {
                                     "2024-04-15", "50000", conventions])
           for name, conventions in [("30", THIRTY_360), ("360", ACTUAL_360_SETTLED), ("365", ACTUAL_365),
                                     ("30结", THIRTY_360_SETTLED), ("365结", ACTUAL_365_SETTLED)]], day=1),
+    # 10亿 rounded half, its accruals past 2^61: settled under actual/365, and
+    # billed on a spread change; loans over the Februaries of 2000 and 2100;
+    # told on 2026-12-24.
+    "huge-loan-and-century-februaries": comparison(
+        scenario(DATED | C_HALF, ["亿", "1000000000", "4.9", "", "", "10", "2024", "3", "2024-02-10", "10", "", "",
+                                  "2024-03-25", "10000000", ACTUAL_365_SETTLED]),
+        scenario(DATED | C_LPR | SPREAD_CHANGE | C_HALF | C_BILLED,
+                 ["亿加点", "1000000000", "", "", "", "10", "2024", "3", "2024-02-10", "10", "-30", "", "2024-09-02",
+                  "-50"]),
+        scenario(DATED, ["百年", "300000", "4.9", "", "", "30", "2090", "3", "2090-02-10", "29", "", "", "", "",
+                         ACTUAL_360]),
+        scenario(DATED, ["千禧", "300000", "4.9", "", "", "1", "2000", "2", "2000-01-10", "29"]),
+        day=2),
+    # The loan fields in the forms a user types (full-width, 万, %, U+2212,
+    # 年月日), and each refusal of a term, a day and an LPR rate; on 2024-06-01.
+    "typed-forms-and-refusals": comparison(
+        scenario(DATED | C_LPR | SPREAD_CHANGE, ["宽", "５０万元", "", "30万", "３．１％", "２０", "２０２４", "３",
+                                               "２０２４－０１－１５", "１５", "\u2212２０", "3.45%", "2024年3月1日", "−５"]),
+        scenario(DATED | 1, ["期", "1,000,000.00元", "4.9%", "", "", "0.25", "2024", "6", "２０２４／０５／１０", "10", "", "",
+                             "２０２４．０６．０１", "１，０００"]),
+        scenario(0, ["百", "100000", "4.9", "", "", "100.5", "2024", "2"]),
+        scenario(0, ["零", "100000", "4.9", "", "", "0.3", "2024", "2"]),
+        scenario(DATED, ["早", "100000", "4.9", "", "", "1", "1900", "1", "1899-12-20", "10"]),
+        scenario(DATED | C_LPR | C_HALF, ["高", "100000", "", "", "", "1", "2024", "2", "2024-01-10", "10", "500",
+                                          "99"]),
+        day=1),
     # LPR on the anniversary of 29 February under actual/365, a prepayment
     # not above the interest it would settle; and a combined loan under
     # actual/360 settled, its fund part on the table; on 2026-12-24.
