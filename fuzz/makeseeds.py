@@ -278,6 +278,22 @@ plan_seeds = {
                            [plan_raw(False, 13, 100), plan_raw(True, 0, 0), plan_raw(True, 6, 0)]),
 }
 
+# ---- prepaymentplan: a mode byte, then the prepayment window's 8 texts -----------
+
+PAYOFF, SHORTEN, LOWER = 0, 1, 2
+
+
+def prepayment(mode, fields):
+    return bytes([mode]) + "|".join(fields).encode()
+
+
+# loan|yeartime|Comrate|ytime1|monthtime1|planyear|planmonth|huankuan
+prepaymentplan_seeds = {
+    # 2 元 at 49 %: after 2 角 prepaid the instalment hardly passes the
+    # interest, past where the estimate of the periods it fills has a log.
+    "tiny-loan-high-rate": prepayment(LOWER, ["2", "49", "20", "2024", "1", "2026", "7", ".2"]),
+}
+
 # ---- planfile: every key, each kind of value it refuses ---------------------------
 
 
@@ -431,6 +447,8 @@ for name, data in dated_seeds.items():
     write("datedplan", name, data)
 for name, data in comparison_seeds.items():
     write("comparison", name, data)
+for name, data in prepaymentplan_seeds.items():
+    write("prepaymentplan", name, data)
 for name, data in plan_seeds.items():
     write("plan", name, data)
 for name, data in planfile_seeds.items():
