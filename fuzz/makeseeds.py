@@ -130,8 +130,6 @@ dated_seeds = {
     # due date and a rate change the day after it.
     "actual-365-first-day": dated(ACTUAL, ["200000", "4.9", "", "", "3", "2023", "1", "2022-12-31", "1"],
                                   [raw(PREPAY, 32, 2_000_000), raw(RATE, 33, 4_200_000)], quote=BY_365),
-    # Actual/360, 0 %: whole months of a balance that is not a whole number
-    # of payments, settled (nothing accrues).
     # A loan of 10亿: its accruals pass 2^61 and are divided in 128 bits,
     # rounded half, settled on a prepayment under actual/365, and billed on a
     # rate change.
@@ -155,6 +153,8 @@ dated_seeds = {
     "years-not-whole-months": dated(0, ["100000", "4.9", "", "", "0.3", "2024", "2", "2024-01-10", "10"]),
     "disbursed-before-1900": dated(0, ["100000", "4.9", "", "", "1", "1900", "1", "1899-12-20", "10"]),
     "lpr-spread-past-100": dated(LPR, ["100000", "", "", "", "1", "2024", "2", "2024-01-10", "10", "500", "99"]),
+    # Actual/360, 0 %: whole months of a balance that is not a whole number
+    # of payments, settled (nothing accrues).
     "settled-actual-360-zero-rate": dated(SETTLE | ACTUAL, ["100000", "0", "", "", "2", "2024", "2", "2024-01-20",
                                                             "20"], [raw(PREPAY, 45, 1_234_567, whole_months=True)]),
 }
