@@ -130,6 +130,29 @@ dated_seeds = {
     # due date and a rate change the day after it.
     "actual-365-first-day": dated(ACTUAL, ["200000", "4.9", "", "", "3", "2023", "1", "2022-12-31", "1"],
                                   [raw(PREPAY, 32, 2_000_000), raw(RATE, 33, 4_200_000)], quote=BY_365),
+    # A loan of 10亿: its accruals pass 2^61 and are divided in 128 bits,
+    # rounded half, settled on a prepayment under actual/365, and billed on a
+    # rate change.
+    "huge-loan-365-half-settled": dated(HALF | SETTLE | ACTUAL, ["1000000000", "4.9", "", "", "10", "2024", "3",
+                                                                 "2024-02-10", "10"],
+                                        [raw(PREPAY, 45, 10_000_000_000), raw(RATE, 200, 4_100_000, billed=True)],
+                                        quote=BY_365),
+    # Over February 2100, a century year without a 29th.
+    "century-february": dated(ACTUAL, ["300000", "4.9", "", "", "30", "2090", "3", "2090-02-10", "29"],
+                              [raw(PREPAY, 3700, 1_000_000)]),
+    # Every field in the forms a user types: full-width digits, point, percent
+    # and hyphen, 万 and 元, U+2212 for a minus, 年月日, grouping commas.
+    "typed-forms": dated(LPR | HALF, ["５０万元", "", "30万", "３．１％", "２０", "２０２４", "３", "２０２４－０１－１５",
+                                      "１５", "\u2212２０", "3.45%", "2024年3月1日", "１，０００"],
+                         [raw(PREPAY, 100, 1_000_000)]),
+    "typed-forms-slash-point": dated(0, ["1,000,000.00元", "4.9%", "", "", "0.25", "2024", "6", "２０２４／０５／１０",
+                                         "10", "", "", "２０２４．０６．０１", "−５"]),
+    # Refusals of the loan fields: more than 100 years, a term that is not
+    # whole months, a day before 1900, a spread that takes the rate past 100 %.
+    "years-over-100": dated(0, ["100000", "4.9", "", "", "100.5", "2024", "2", "2024-01-10", "10"]),
+    "years-not-whole-months": dated(0, ["100000", "4.9", "", "", "0.3", "2024", "2", "2024-01-10", "10"]),
+    "disbursed-before-1900": dated(0, ["100000", "4.9", "", "", "1", "1900", "1", "1899-12-20", "10"]),
+    "lpr-spread-past-100": dated(LPR, ["100000", "", "", "", "1", "2024", "2", "2024-01-10", "10", "500", "99"]),
     # Actual/360, 0 %: whole months of a balance that is not a whole number
     # of payments, settled (nothing accrues).
     "settled-actual-360-zero-rate": dated(SETTLE | ACTUAL, ["100000", "0", "", "", "2", "2024", "2", "2024-01-20",
@@ -145,6 +168,7 @@ THIRTY_360, ACTUAL_360, ACTUAL_365, THIRTY_360_SETTLED, ACTUAL_360_SETTLED, ACTU
 
 
 def scenario(flags, fields):
+    assert flags != ord("\n"), "a flags byte of 10 would end the line"
     return bytes([flags]) + "|".join(fields).encode()
 
 
@@ -187,6 +211,32 @@ comparison_seeds = {
                                     "2024-04-15", "50000", conventions])
           for name, conventions in [("30", THIRTY_360), ("360", ACTUAL_360_SETTLED), ("365", ACTUAL_365),
                                     ("30结", THIRTY_360_SETTLED), ("365结", ACTUAL_365_SETTLED)]], day=1),
+    # 10亿 rounded half, its accruals past 2^61: settled under actual/365, and
+    # billed on a spread change; loans over the Februaries of 2000 and 2100;
+    # told on 2026-12-24.
+    "huge-loan-and-century-februaries": comparison(
+        scenario(DATED | C_HALF, ["亿", "1000000000", "4.9", "", "", "10", "2024", "3", "2024-02-10", "10", "", "",
+                                  "2024-03-25", "10000000", ACTUAL_365_SETTLED]),
+        scenario(DATED | C_LPR | SPREAD_CHANGE | C_HALF | C_BILLED,
+                 ["亿加点", "1000000000", "", "", "", "10", "2024", "3", "2024-02-10", "10", "-30", "", "2024-09-02",
+                  "-50"]),
+        scenario(DATED, ["百年", "300000", "4.9", "", "", "30", "2090", "3", "2090-02-10", "29", "", "", "", "",
+                         ACTUAL_360]),
+        scenario(DATED, ["千禧", "300000", "4.9", "", "", "1", "2000", "2", "2000-01-10", "29"]),
+        day=2),
+    # The loan fields in the forms a user types (full-width, 万, %, U+2212,
+    # 年月日), and each refusal of a term, a day and an LPR rate; on 2024-06-01.
+    "typed-forms-and-refusals": comparison(
+        scenario(DATED | C_LPR | SPREAD_CHANGE, ["宽", "５０万元", "", "30万", "３．１％", "２０", "２０２４", "３",
+                                               "２０２４－０１－１５", "１５", "\u2212２０", "3.45%", "2024年3月1日", "−５"]),
+        scenario(DATED | 1, ["期", "1,000,000.00元", "4.9%", "", "", "0.25", "2024", "6", "２０２４／０５／１０", "10", "", "",
+                             "２０２４．０６．０１", "１，０００"]),
+        scenario(0, ["百", "100000", "4.9", "", "", "100.5", "2024", "2"]),
+        scenario(0, ["零", "100000", "4.9", "", "", "0.3", "2024", "2"]),
+        scenario(DATED, ["早", "100000", "4.9", "", "", "1", "1900", "1", "1899-12-20", "10"]),
+        scenario(DATED | C_LPR | C_HALF, ["高", "100000", "", "", "", "1", "2024", "2", "2024-01-10", "10", "500",
+                                          "99"]),
+        day=1),
     # LPR on the anniversary of 29 February under actual/365, a prepayment
     # not above the interest it would settle; and a combined loan under
     # actual/360 settled, its fund part on the table; on 2026-12-24.
@@ -226,6 +276,22 @@ plan_seeds = {
     # Adjustments past the end and in period 0, a change to 0 %.
     "beyond-the-end": plan(0, ["100000", "4.9", "", "", "1", "2025", "1"],
                            [plan_raw(False, 13, 100), plan_raw(True, 0, 0), plan_raw(True, 6, 0)]),
+}
+
+# ---- prepaymentplan: a mode byte, then the prepayment window's 8 texts -----------
+
+PAYOFF, SHORTEN, LOWER = 0, 1, 2
+
+
+def prepayment(mode, fields):
+    return bytes([mode]) + "|".join(fields).encode()
+
+
+# loan|yeartime|Comrate|ytime1|monthtime1|planyear|planmonth|huankuan
+prepaymentplan_seeds = {
+    # 2 元 at 49 %: after 2 角 prepaid the instalment hardly passes the
+    # interest, past where the estimate of the periods it fills has a log.
+    "tiny-loan-high-rate": prepayment(LOWER, ["2", "49", "20", "2024", "1", "2026", "7", ".2"]),
 }
 
 # ---- planfile: every key, each kind of value it refuses ---------------------------
@@ -381,6 +447,8 @@ for name, data in dated_seeds.items():
     write("datedplan", name, data)
 for name, data in comparison_seeds.items():
     write("comparison", name, data)
+for name, data in prepaymentplan_seeds.items():
+    write("prepaymentplan", name, data)
 for name, data in plan_seeds.items():
     write("plan", name, data)
 for name, data in planfile_seeds.items():
