@@ -165,35 +165,31 @@ void finishRows(const PartRun &run, PartRow PlanRow::*slot, const std::vector<Da
     if (result.rows.size() < static_cast<std::size_t>(run.periods))
         result.rows.resize(static_cast<std::size_t>(run.periods));
     std::size_t at = 0;
-    Fen payment = 0, principal = 0, interest = 0, prepaid = 0;
-    PartRow c{}, f{}; // the parts' sums
+    PartRow c{}, f{}; // the parts' sums; the plan's are theirs added at the end
     for (std::size_t k = 0; k < result.rows.size(); ++k) {
         PlanRow &row = result.rows[k];
         row.period = static_cast<int>(k) + 1;
         fillPart(row.*slot, run, at, row.period);
         row.date = due[k];
-        row.rate = row.commercial.active ? row.commercial.rate : row.fund.rate;
-        row.principal = row.commercial.principal + row.fund.principal;
-        row.interest = row.commercial.interest + row.fund.interest;
-        row.prepaid = row.commercial.prepaid + row.fund.prepaid;
-        row.balance = row.commercial.balance + row.fund.balance;
+        const PartRow &rc = row.commercial, &rf = row.fund;
+        row.rate = rc.active ? rc.rate : rf.rate;
+        row.principal = rc.principal + rf.principal;
+        row.interest = rc.interest + rf.interest;
+        row.prepaid = rc.prepaid + rf.prepaid;
+        row.balance = rc.balance + rf.balance;
         row.payment = row.principal + row.interest;
-        payment += row.payment;
-        principal += row.principal;
-        interest += row.interest;
-        prepaid += row.prepaid;
-        c.principal += row.commercial.principal;
-        c.interest += row.commercial.interest;
-        c.prepaid += row.commercial.prepaid;
-        f.principal += row.fund.principal;
-        f.interest += row.fund.interest;
-        f.prepaid += row.fund.prepaid;
+        c.principal += rc.principal;
+        c.interest += rc.interest;
+        c.prepaid += rc.prepaid;
+        f.principal += rf.principal;
+        f.interest += rf.interest;
+        f.prepaid += rf.prepaid;
     }
     PlanRow &t = result.totals;
-    t.payment = payment;
-    t.principal = principal;
-    t.interest = interest;
-    t.prepaid = prepaid;
+    t.principal = c.principal + f.principal;
+    t.interest = c.interest + f.interest;
+    t.prepaid = c.prepaid + f.prepaid;
+    t.payment = t.principal + t.interest;
     t.commercial = c;
     t.fund = f;
     dated::closeResult(result);
