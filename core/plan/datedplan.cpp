@@ -528,7 +528,8 @@ int rank(const Event &e)
 // The parts' lines as rows by date: an instalment before a prepayment on its day.
 // Each row is written where it stays: a row built aside and copied in stalls
 // on its own stores.
-std::vector<PlanRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], const MicroPercent rates[2])
+std::vector<PlanRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], const MicroPercent rates[2],
+                               Fen (&sums)[2][3])
 {
     std::vector<PlanRow> rows;
     if (!runs[0] != !runs[1]) {
@@ -536,8 +537,12 @@ std::vector<PlanRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], con
         const int p = runs[0] ? 0 : 1;
         const auto &entries = runs[p]->entries;
         rows.resize(entries.size());
+        Fen lines[3] = {}; // in registers: sums kept in memory wait on their own stores
         for (std::size_t k = 0; k < entries.size(); ++k) {
             const Entry &e = entries[k];
+            lines[0] += e.principal;
+            lines[1] += e.interest;
+            lines[2] += e.prepaid;
             PlanRow &row = rows[k];
             PartRow &slot = p == 0 ? row.commercial : row.fund;
             slot.active = true;
@@ -550,9 +555,11 @@ std::vector<PlanRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], con
             row.date = e.date;
             row.payment = e.principal + e.interest;
         }
+        std::copy(lines, lines + 3, sums[p]);
         return rows;
     }
     std::size_t at[2] = {0, 0};
+    Fen part[2][3] = {}; // each part's sums, as `lines` above
     Fen balance[2] = {amounts[0], amounts[1]}; // a part's figures carried into rows without it
     MicroPercent rate[2] = {rates[0], rates[1]};
     const auto key = [](const Entry &e) { return std::pair(e.date, e.period == 0); };
@@ -580,6 +587,9 @@ std::vector<PlanRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], con
                 slot.principal = e.principal;
                 slot.interest = e.interest;
                 slot.prepaid = e.prepaid;
+                part[p][0] += e.principal;
+                part[p][1] += e.interest;
+                part[p][2] += e.prepaid;
                 balance[p] = e.balance;
                 rate[p] = e.rate;
                 row.period = e.period;
@@ -597,6 +607,7 @@ std::vector<PlanRow> mergeRows(const PartRun *runs[2], const Fen amounts[2], con
         row.rate = runs[0] ? row.commercial.rate : row.fund.rate;
     }
     rows.resize(n);
+    std::copy(&part[0][0], &part[0][0] + 6, &sums[0][0]);
     return rows;
 }
 
@@ -647,21 +658,8 @@ PlanResult makeDatedPlan(const DatedInput &input)
     const PartRun *view[2] = {runs[0] ? &*runs[0] : nullptr, runs[1] ? &*runs[1] : nullptr};
     const Fen amounts[2] = {s.parts[0] ? s.parts[0]->amount : 0, s.parts[1] ? s.parts[1]->amount : 0};
     const MicroPercent rates[2] = {s.parts[0] ? s.parts[0]->rate : 0, s.parts[1] ? s.parts[1]->rate : 0};
-    result.rows = mergeRows(view, amounts, rates);
-    // Each line is in exactly one row: summed over the lines, a third of the
-    // rows' bytes. In registers: sums kept in the totals row wait on their own stores.
-    Fen sums[2][3] = {};
-    for (int p = 0; p < 2; ++p) {
-        if (!runs[p])
-            continue;
-        Fen lines[3] = {};
-        for (const Entry &e : runs[p]->entries) {
-            lines[0] += e.principal;
-            lines[1] += e.interest;
-            lines[2] += e.prepaid;
-        }
-        std::copy(lines, lines + 3, sums[p]);
-    }
+    Fen sums[2][3] = {}; // principal, interest, prepaid of each part
+    result.rows = mergeRows(view, amounts, rates, sums);
     const Fen principal = sums[0][0] + sums[1][0], interest = sums[0][1] + sums[1][1],
               prepaid = sums[0][2] + sums[1][2];
     PlanRow &t = result.totals;
