@@ -463,6 +463,8 @@ PartRun dated::runPart(const PartSetup &setup, const Shared &s, std::vector<Adju
             }
         }
 
+        // The instalment as instalmentPeriod books it, written out: a third
+        // caller makes the compiler stop inlining that into the quiet loops.
         const Fen principal =
             k == last ? balance : std::clamp<Fen>(annuity ? payment - interest : payment, 0, balance);
         balance -= principal;
