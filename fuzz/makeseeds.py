@@ -300,6 +300,9 @@ prepayment_seeds = {
     # A 4 元 loan lowered by −10^15 in the month it starts: sums that lie
     # at 10^15, where a money text keeps no digit to round by.
     "minus-ten-to-the-15": prepayment(LOWER, ["4", "1", "3", "2005", "9", "2005", "9", "-1e15"]),
+    # A loan whose exponent, 2^64, is past what the exponent reader holds.
+    "loan-exponent-2-to-the-64": prepayment(PAYOFF, ["1e18446744073709551616", "1", "6", "2005", "3", "2005", "9",
+                                                     "100"]),
 }
 
 # ---- principal: amount|rate|years -------------------------------------------------
