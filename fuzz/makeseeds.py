@@ -294,6 +294,25 @@ prepaymentplan_seeds = {
     "tiny-loan-high-rate": prepayment(LOWER, ["2", "49", "20", "2024", "1", "2026", "7", ".2"]),
 }
 
+# ---- prepayment: the same mode byte and 8 texts, in the classic calculation ------
+
+prepayment_seeds = {
+    # A 4 元 loan lowered by −10^15 in the month it starts: sums that lie
+    # at 10^15, where a money text keeps no digit to round by.
+    "minus-ten-to-the-15": prepayment(LOWER, ["4", "1", "3", "2005", "9", "2005", "9", "-1e15"]),
+    # A loan whose exponent, 2^64, is past what the exponent reader holds.
+    "loan-exponent-2-to-the-64": prepayment(PAYOFF, ["1e18446744073709551616", "1", "6", "2005", "3", "2005", "9",
+                                                     "100"]),
+}
+
+# ---- principal: amount|rate|years -------------------------------------------------
+
+principal_seeds = {
+    # −1 year: a total of 10^15 less 0.33 元, whose 15 digits carry into a
+    # sixteenth.
+    "total-carries-to-ten-to-the-15": "1e15|7.2e-14|-1",
+}
+
 # ---- planfile: every key, each kind of value it refuses ---------------------------
 
 
@@ -453,3 +472,7 @@ for name, data in plan_seeds.items():
     write("plan", name, data)
 for name, data in planfile_seeds.items():
     write("planfile", name, data)
+for name, data in prepayment_seeds.items():
+    write("prepayment", name, data)
+for name, data in principal_seeds.items():
+    write("principal", name, data)
