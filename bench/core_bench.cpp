@@ -1,8 +1,8 @@
 // The calculations from field texts to field texts, as a button press runs them.
-#include "core/plan/datedplan.h"
+#include "core/engine/datedplan.h"
 #include "core/classic/loancalc.h"
 #include "core/base/numbertext.h"
-#include "core/plan/repaymentplan.h"
+#include "core/engine/repaymentplan.h"
 #include "core/statement/statementfit.h"
 #include "tests/bankrows.h"
 

@@ -3,7 +3,7 @@
 // adjustments, and in 按日期计算), adding an adjustment, copying 1200 rows,
 // opening a 1200-row plan file, and the same keystroke and opening with
 // thousands of adjustments of each kind (targets, reported but not failed).
-#include "core/plan/repaymentplan.h"
+#include "core/engine/repaymentplan.h"
 #include "ui/common/look.h"
 #include "ui/classic/mainwindow.h"
 #include "ui/document/planfile.h"

@@ -1,5 +1,5 @@
 #include "checks.h"
-#include "core/plan/datedplan.h"
+#include "core/engine/datedplan.h"
 #include "tests/datedchecks.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "checks.h"
-#include "core/plan/repaymentplan.h"
+#include "core/engine/repaymentplan.h"
 #include "planinput.h"
 #include "tests/planchecks.h"
 

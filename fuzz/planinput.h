@@ -7,7 +7,7 @@
 // where raw holds up to 8 adjustments of 16 bytes each, built as no field could build them.
 
 #include "checks.h"
-#include "core/plan/repaymentplan.h"
+#include "core/engine/repaymentplan.h"
 
 #include <cstring>
 #include <string>

@@ -3,7 +3,7 @@
 // What every valid dated plan must satisfy, shared by the unit tests and the
 // fuzz target: the first rule a plan breaks, in words, or empty.
 
-#include "core/plan/datedplan.h"
+#include "core/engine/datedplan.h"
 
 #include <string>
 

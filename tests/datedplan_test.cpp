@@ -1,7 +1,7 @@
 // The dated plan against figures from tests/plan_reference.py (--dated), an
 // independent computation in exact fractions, and against the periodic plan.
 
-#include "core/plan/datedplan.h"
+#include "core/engine/datedplan.h"
 #include "datedchecks.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "core/plan/plansnapshot.h"
-#include "core/plan/repaymentplan.h"
+#include "core/engine/plansnapshot.h"
+#include "core/engine/repaymentplan.h"
 #include "planchecks.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // What every valid plan must satisfy, shared by the unit tests and the fuzz
 // target: the first rule a plan breaks, in words, or empty.
 
-#include "core/plan/repaymentplan.h"
+#include "core/engine/repaymentplan.h"
 
 #include <algorithm>
 #include <string>

@@ -4,7 +4,7 @@
 #include "programtest.h"
 #include "ui/plan/documentactions.h"
 
-#include "core/plan/datedplan.h"
+#include "core/engine/datedplan.h"
 #include "ui/view/planview.h"
 #include "ui/store/lprquotes.h"
 #include "ui/chart/planchart.h"

@@ -1,7 +1,7 @@
 #include "planhost.h"
 #include "uitest.h"
 
-#include "core/plan/repaymentplan.h"
+#include "core/engine/repaymentplan.h"
 #include "ui/common/look.h"
 #include "ui/document/planfile.h"
 #include "ui/plan/planwindow.h"

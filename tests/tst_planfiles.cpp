@@ -2,7 +2,7 @@
 #include "ui/plan/documentactions.h"
 
 #include "app/session.h"
-#include "core/plan/repaymentplan.h"
+#include "core/engine/repaymentplan.h"
 #include "ui/document/planfile.h"
 #include "ui/document/planstate.h"
 #include "ui/store/scenarios.h"

@@ -1,7 +1,7 @@
 #include "planhost.h"
 #include "uitest.h"
 
-#include "core/plan/datedplan.h"
+#include "core/engine/datedplan.h"
 #include "core/plan/plantext.h"
 #include "ui/common/look.h"
 #include "ui/import/columnmapdialog.h"

@@ -3,7 +3,7 @@
 // The repayment plan of what the prepayment window shows.
 
 #include "core/classic/loancalc.h"
-#include "core/plan/repaymentplan.h"
+#include "core/engine/repaymentplan.h"
 
 #include <string>
 

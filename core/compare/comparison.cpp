@@ -1,6 +1,6 @@
 #include "core/compare/comparison.h"
 
-#include "core/plan/planengine.h"
+#include "core/engine/planengine.h"
 #include "core/plan/planfields.h"
 #include "core/plan/plantext.h"
 

@@ -6,7 +6,7 @@
 // texts, never its results.
 
 #include "core/base/calendar.h"
-#include "core/plan/datedplan.h"
+#include "core/engine/datedplan.h"
 #include "core/plan/plantypes.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 // segments) and how a plan's rows are matched against it: shared by the fit
 // and 对账. Internal to core.
 
-#include "core/plan/datedplan.h"
+#include "core/engine/datedplan.h"
 #include "core/statement/statement.h"
 
 #include <cstddef>

@@ -70,7 +70,7 @@
 // engine's repricings before its conversion leave the rate as it was (no
 // quote known yet, or the base's own quote).
 
-#include "core/plan/datedplan.h"
+#include "core/engine/datedplan.h"
 #include "core/statement/statement.h"
 
 #include <cstddef>

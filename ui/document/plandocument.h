@@ -6,9 +6,9 @@
 
 // Qt 6.4's moc cannot parse <span>'s concepts; it needs none of the types.
 #ifndef Q_MOC_RUN
-#include "core/plan/datedplan.h"
+#include "core/engine/datedplan.h"
 #endif
-#include "core/plan/repaymentplan.h"
+#include "core/engine/repaymentplan.h"
 #include "ui/document/planfile.h"
 #include "ui/document/planinputs.h"
 #include "ui/document/planstate.h"

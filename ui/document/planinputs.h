@@ -5,8 +5,8 @@
 // adjustments read as the window's add buttons read them. Only Qt Core, as
 // planfile.h.
 
-#include "core/plan/datedplan.h"
-#include "core/plan/repaymentplan.h"
+#include "core/engine/datedplan.h"
+#include "core/engine/repaymentplan.h"
 #include "ui/document/planfile.h"
 
 #include <QDate>

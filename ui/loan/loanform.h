@@ -7,7 +7,7 @@
 
 // Qt 6.4's moc cannot parse <span>'s concepts; it needs none of the types.
 #ifndef Q_MOC_RUN
-#include "core/plan/datedplan.h"
+#include "core/engine/datedplan.h"
 #endif
 #include "ui/common/planform.h"
 #include "ui/document/planstate.h"

@@ -2,7 +2,7 @@
 
 #include "ui/store/keptsetting.h"
 
-#include "core/plan/repaymentplan.h"
+#include "core/engine/repaymentplan.h"
 
 #include <QCoreApplication>
 #include <QPointer>

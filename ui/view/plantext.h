@@ -2,7 +2,7 @@
 
 // How the plan's windows write months and money.
 
-#include "core/plan/repaymentplan.h"
+#include "core/engine/repaymentplan.h"
 
 #include <QString>
 

@@ -13,9 +13,9 @@
 // Qt 6.4's moc cannot parse <compare>'s and <span>'s concepts; it needs none
 // of the types.
 #ifndef Q_MOC_RUN
-#include "core/plan/repaymentplan.h"
-#include "core/plan/datedplan.h"
-#include "core/plan/plansnapshot.h"
+#include "core/engine/repaymentplan.h"
+#include "core/engine/datedplan.h"
+#include "core/engine/plansnapshot.h"
 #endif
 
 #include <QDate>

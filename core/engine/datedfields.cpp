@@ -1,4 +1,4 @@
-#include "core/plan/datedsetup.h"
+#include "core/engine/datedsetup.h"
 #include "core/plan/planfields.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // The dated plan as read from its fields, before it runs: each part's
 // opening and the events that change it. Internal to core.
 
-#include "core/plan/datedexact.h"
-#include "core/plan/datedplan.h"
+#include "core/engine/datedexact.h"
+#include "core/engine/datedplan.h"
 
 #include <optional>
 #include <string>
@@ -99,6 +99,44 @@ struct RunState {
     Wide carry = 0;
     MicroPercent rate = 0, base = 0;
 };
+
+// Interest that becomes fen at a due date (or a pay-off), over a divisor
+// known when compiled: dividing by a constant is a multiplication.
+template <std::int64_t divisor>
+inline Fen settleOver(Wide accrued, Wide &carry, Rounding rounding)
+{
+    if (rounding == Rounding::half)
+        return roundedInterest(accrued, divisor);
+    const Wide total = accrued + carry;
+    if (narrow(total)) {
+        const auto t = static_cast<std::int64_t>(total);
+        carry = t % divisor;
+        return t / divisor;
+    }
+    carry = total % divisor;
+    return static_cast<Fen>(total / divisor);
+}
+
+inline Fen settleInterest(Wide accrued, Wide &carry, const Shared &s)
+{
+    return s.divisor == accrualDivisor ? settleOver<accrualDivisor>(accrued, carry, s.rounding)
+                                       : settleOver<actual365Divisor>(accrued, carry, s.rounding);
+}
+
+// The days of period k counted from its start to `day` (its due date, or an
+// event in it): under 30/360 a whole period after the first is 30 days, and
+// a segment's end no later than that, so that none is negative.
+inline int daysInto(const Shared &s, int k, Date start, Date day, bool whole)
+{
+    if (s.dayCount != DayCount::thirty360 || k == 1)
+        return countedDays(s.dayCount, start, day);
+    return whole ? 30 : std::min(days30E360(start, day), 30);
+}
+
+// The period at which 等额本息 with payment m clears `balance` left after
+// period k, each later period its days at `rate`; `last` when it does not
+// before (datedclearing.cpp says how most walks are not run).
+int clearingPeriod(Fen balance, MicroPercent rate, Fen m, Wide carry, const Shared &s, int k, int last);
 
 // One part from its opening to its end. `outcomes` (by input index) is
 // written when given; `swapStrategies` runs each prepayment with the other

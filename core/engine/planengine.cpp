@@ -1,6 +1,6 @@
-#include "core/plan/planengine.h"
+#include "core/engine/planengine.h"
 
-#include "core/plan/datedsetup.h"
+#include "core/engine/datedsetup.h"
 #include "core/plan/planfields.h"
 #include "core/plan/plantext.h"
 

@@ -1,4 +1,4 @@
-#include "core/plan/datedplan.h"
+#include "core/engine/datedplan.h"
 #include "core/plan/tabletext.h"
 
 namespace core {

@@ -3,8 +3,8 @@
 // One computation in either mode: the input, which says the mode, and the
 // plan it produced, never changed after, shared by every view of it.
 
-#include "core/plan/datedplan.h"
-#include "core/plan/planengine.h"
+#include "core/engine/datedplan.h"
+#include "core/engine/planengine.h"
 
 #include <memory>
 #include <variant>

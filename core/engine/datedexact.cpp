@@ -1,4 +1,4 @@
-#include "core/plan/datedexact.h"
+#include "core/engine/datedexact.h"
 
 #include <algorithm>
 #include <cmath>

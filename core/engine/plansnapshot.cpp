@@ -1,4 +1,4 @@
-#include "core/plan/plansnapshot.h"
+#include "core/engine/plansnapshot.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 // Internal to core.
 
 #include "core/base/bignum.h"
-#include "core/plan/datedplan.h"
+#include "core/engine/datedplan.h"
 
 #include <cstdint>
 #include <memory>

@@ -46,7 +46,7 @@
 
 #include "core/base/calendar.h"
 #include "core/base/lpr.h"
-#include "core/plan/repaymentplan.h"
+#include "core/engine/repaymentplan.h"
 
 #include <optional>
 #include <span>
